@@ -1,0 +1,118 @@
+#include "support/synth.h"
+
+#include "data/appdata.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "platform/prompter.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kestrum::bench {
+
+namespace {
+RecordingPrompter g_silent;
+}
+
+BenchStore::BenchStore() : dir_(std::make_unique<QTemporaryDir>())
+{
+    qputenv("KESTRUM_SETTINGS_FILE", (dir_->path() + QStringLiteral("/settings.ini")).toLocal8Bit());
+    setPrompter(&g_silent);
+    appData() = AppData{};
+    resolveDataLocation(appData(), dir_->path());
+    initSchema(appData());
+}
+
+BenchStore::~BenchStore() { setPrompter(nullptr); }
+
+QString BenchStore::location() const { return dir_->path(); }
+QString BenchStore::path() const { return db().path(); }
+
+void makeParts(int n, int vendors)
+{
+    Database::Scope scope;
+    for (int v = 0; v < vendors; ++v)
+        db().queryText(QStringLiteral("Insert into VENDOR ([Vendor],[Website]) values ('Vendor %1','https://vendor%1.example')").arg(v + 1));
+    for (int i = 1; i <= n; ++i)
+        db().queryText(QStringLiteral("Insert into PART ([Part #],[Description],[Part Cost],[Vendor],[Stock],[Loss]) "
+                                      "values ('P-%1','Part %1','%2','Vendor %3',%4,0)")
+                           .arg(i, 6, 10, QLatin1Char('0'))
+                           .arg(0.01 * (i % 500 + 1), 0, 'f', 2)
+                           .arg(i % vendors + 1)
+                           .arg(i % 7 == 0 ? 100 : 0));
+}
+
+QStringList makeAssemblyTree(const AssemblyShape& shape)
+{
+    makeParts(shape.distinctParts, shape.vendors);
+    QStringList names{QStringLiteral("TOP")};
+    for (int i = 1; i <= shape.assemblies; ++i)
+        names << QStringLiteral("SUB-%1").arg(i, 3, 10, QLatin1Char('0'));
+    Database::Scope scope;
+    // Level of each assembly: spread the subs over the levels, each child of one at the level above.
+    QList<int> level(names.size(), 0);
+    for (int i = 1; i < names.size(); ++i)
+        level[i] = 1 + (i - 1) % shape.levels;
+    QList<int> itemCount(names.size(), 0);
+    auto addLine = [&](int assembly, const QString& part, int qty) {
+        db().queryText(QStringLiteral("Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Reference Designator],[Part Cost],[Extended]) "
+                                      "values (%1,%2,%3,%4,'R%2','0.10',0.1)")
+                           .arg(sqlText(names[assembly])).arg(++itemCount[assembly]).arg(sqlText(part)).arg(qty));
+    };
+    for (int i = 0; i < names.size(); ++i) {
+        db().queryText(QStringLiteral("Insert into PART ([Part #],[Type],[Status],[Description],[Part Cost]) values (%1,'Assembly','Active','Assembly %2','0.00')")
+                           .arg(sqlText(names[i])).arg(i));
+        if (shape.tasks)
+            db().queryText(QStringLiteral("Insert into TASK ([Assembly],[Task #],[Task Name],[Resource],[Hours],[Rate],[Total]) "
+                                          "values (%1,1,'Build','Bench %2',0.5,40,20)")
+                               .arg(sqlText(names[i])).arg(i % 3 + 1));
+    }
+    for (int i = 1; i < names.size(); ++i) {
+        // parent: an assembly one level up
+        int parent = 0;
+        for (int p = i - 1; p >= 0; --p)
+            if (level[p] == level[i] - 1) { parent = p; break; }
+        addLine(parent, names[i], 1 + i % 2);
+    }
+    const int perAssembly = qMax(1, shape.lines / int(names.size()));
+    int part = 0;
+    for (int i = 0; i < names.size(); ++i)
+        for (int l = 0; l < perAssembly; ++l)
+            addLine(i, QStringLiteral("P-%1").arg(part++ % shape.distinctParts + 1, 6, 10, QLatin1Char('0')), 1 + l % 4);
+    return names;
+}
+
+void rawExec(void* handle, const QString& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(static_cast<sqlite3*>(handle), sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "baseline: %s\n", err ? err : "?");
+        std::abort();
+    }
+}
+
+double timeRawSqlite(const QString& path, const std::function<void(void*)>& work)
+{
+    sqlite3* handle = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &handle);
+    QElapsedTimer t;
+    t.start();
+    work(handle);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    sqlite3_close(handle);
+    return ms;
+}
+
+void report(const QString& name, double ms, double baselineMs)
+{
+    std::printf("%s: %.2f ms (raw SQLite baseline %.2f ms, ratio %.1f)\n", qPrintable(name), ms, baselineMs,
+                baselineMs > 0 ? ms / baselineMs : 0.0);
+    std::fflush(stdout);
+}
+
+} // namespace kestrum::bench

@@ -1,0 +1,48 @@
+#pragma once
+// Synthetic data sets for the benchmarks: a fresh data location, parts, nested assemblies with
+// bills and tasks, vendors, and CAD BOM files; plus a raw-SQLite baseline timer.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace kestrum::bench {
+
+// A fresh data location with the schema initialised; messages go to a silent prompter.
+class BenchStore {
+public:
+    BenchStore();
+    ~BenchStore();
+    QString location() const;
+    QString path() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+struct AssemblyShape {
+    int levels = 5;            // depth of the tree below the top assembly
+    int assemblies = 30;       // sub-assemblies in all
+    int lines = 3000;          // bill lines over all assemblies
+    int distinctParts = 1000;  // parts that the lines use
+    int vendors = 8;
+    bool tasks = true;         // tasks on every assembly
+};
+
+// Builds parts, vendors and a tree of assemblies named "TOP", "SUB-001" ...; returns the
+// names of all assemblies, top first. Written in one transaction.
+QStringList makeAssemblyTree(const AssemblyShape& shape);
+// Adds n plain parts "P-000001" ... with costs and vendors.
+void makeParts(int n, int vendors = 8);
+
+// Runs work against a raw SQLite connection on the same file (the baseline of the ratios).
+double timeRawSqlite(const QString& path, const std::function<void(void* sqlite3Handle)>& work);
+// Runs sql on a raw handle, aborting on error.
+void rawExec(void* handle, const QString& sql);
+
+// Prints "name: X ms (baseline Y ms, ratio Z)".
+void report(const QString& name, double ms, double baselineMs);
+
+} // namespace kestrum::bench

@@ -1,0 +1,32 @@
+#include "cli/cli.h"
+
+#include "data/appdata.h"
+#include "data/database.h"
+
+namespace kestrum::cli {
+namespace {
+
+int runInfo(Context& ctx, Args& args)
+{
+    QStringList pos;
+    if (!args.positional(pos, 0, 0))
+        return usageError(args.error);
+    openDataStore(ctx);
+    out(appData().dataFolder);
+    out(db().path());
+    int status = 0;
+    for (const QString& table : recordTableNames()) {
+        const QString n = db().queryText(QStringLiteral("Select count(*) from %1").arg(sqlName(table)));
+        if (db().lastFailed())
+            status = 1;
+        out(table + QLatin1Char(' ') + (n.isEmpty() ? QStringLiteral("0") : n));
+    }
+    return status;
+}
+
+const Register reg({QStringLiteral("info"),
+                    QStringLiteral("info                 initialise the data store; print its folder, database and row counts"),
+                    runInfo});
+
+} // namespace
+} // namespace kestrum::cli

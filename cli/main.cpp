@@ -1,0 +1,149 @@
+// kestrum: the command-line door to the same logic as the desktop program.
+#include "cli/cli.h"
+
+#include "data/appdata.h"
+#include "data/schema.h"
+#include "data/stamps.h"
+#include "platform/prompter.h"
+
+#include <QCoreApplication>
+#include <QMap>
+
+#include <cstdio>
+
+namespace kestrum::cli {
+
+namespace {
+QMap<QString, Command>& registry()
+{
+    static QMap<QString, Command> commands;
+    return commands;
+}
+
+int printUsage(FILE* to)
+{
+    std::fprintf(to, "usage: kestrum [--data DIR] [--yes] COMMAND [ARGS]\n\ncommands:\n");
+    for (const auto& c : registry())
+        std::fprintf(to, "  %s\n", qPrintable(c.usage));
+    return to == stdout ? 0 : 2;
+}
+} // namespace
+
+Register::Register(Command command) { registry().insert(command.name, std::move(command)); }
+
+int usageError(const QString& text)
+{
+    std::fprintf(stderr, "kestrum: %s\n", text.toUtf8().constData());
+    return 2;
+}
+
+void out(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString Args::option(const QString& name, const QString& fallback)
+{
+    const QString flagName = QStringLiteral("--") + name;
+    for (qsizetype i = 0; i < args_.size(); ++i) {
+        if (args_[i] == flagName) {
+            if (i + 1 >= args_.size()) {
+                error = flagName + QStringLiteral(" needs a value");
+                args_.removeAt(i);
+                return fallback;
+            }
+            const QString v = args_[i + 1];
+            args_.remove(i, 2);
+            return v;
+        }
+        if (args_[i].startsWith(flagName + QLatin1Char('='))) {
+            const QString v = args_[i].mid(flagName.size() + 1);
+            args_.removeAt(i);
+            return v;
+        }
+    }
+    return fallback;
+}
+
+QStringList Args::options(const QString& name)
+{
+    QStringList values;
+    const QString marker = QStringLiteral("\x01none");
+    for (;;) {
+        const QString v = option(name, marker);
+        if (v == marker)
+            break;
+        values << v;
+    }
+    return values;
+}
+
+bool Args::flag(const QString& name)
+{
+    return args_.removeAll(QStringLiteral("--") + name) > 0;
+}
+
+bool Args::positional(QStringList& out, int min, int max)
+{
+    if (!error.isEmpty())
+        return false;
+    out.clear();
+    for (const auto& a : args_) {
+        if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
+            error = QStringLiteral("unknown option ") + a;
+            return false;
+        }
+        out << a;
+    }
+    if (out.size() < min || (max >= 0 && out.size() > max)) {
+        error = QStringLiteral("wrong number of arguments");
+        return false;
+    }
+    return true;
+}
+
+void openDataStore(const Context& ctx)
+{
+    loadUserName();
+    resolveDataLocation(appData(), ctx.dataLocation);
+    initSchema(appData());
+}
+
+} // namespace kestrum::cli
+
+int main(int argc, char** argv)
+{
+    using namespace kestrum;
+    using namespace kestrum::cli;
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    Context ctx;
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--data")) {
+            if (i + 1 >= args.size())
+                return usageError(QStringLiteral("--data needs a folder"));
+            ctx.dataLocation = args[++i];
+        } else if (a.startsWith(QLatin1String("--data="))) {
+            ctx.dataLocation = a.mid(7);
+        } else if (a == QLatin1String("--yes")) {
+            ctx.yes = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            return printUsage(stdout);
+        } else {
+            rest << a;
+        }
+    }
+    if (rest.isEmpty())
+        return printUsage(stderr);
+    const QString name = rest.takeFirst();
+    const auto it = registry().constFind(name);
+    if (it == registry().constEnd())
+        return usageError(QStringLiteral("unknown command ") + name);
+    ConsolePrompter console(ctx.yes);
+    PrompterGuard guard(&console);
+    Args cmdArgs(rest);
+    return it->run(ctx, cmdArgs);
+}

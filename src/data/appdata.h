@@ -1,0 +1,35 @@
+#pragma once
+// The state of the data set that the whole program shares for a run: locations, the nine table
+// definitions, the user columns, the user name and the currency code.
+#include "data/tabledef.h"
+#include "data/usercolumns.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kestrum {
+
+struct AppData {
+    QString dataLocation;  // chosen folder, without a trailing '/'
+    QString dataFolder;    // dataLocation + "/Kestrum"
+    QString userName = QStringLiteral("User");
+    QString currencyCode = QStringLiteral("USD");
+    UserColumnList userColumns;
+    QList<TableDef> tables;  // BOM, PART, TASK, VENDOR, ORD, PO, CUSTOMER, POITEMS, WORKORDER
+
+    TableDef* table(const QString& name);  // by name, ignoring case; nullptr when unknown
+    QString databasePath() const { return dataFolder + QStringLiteral("/BOM.db"); }
+    QString documentsFolder() const { return dataFolder + QStringLiteral("/Data"); }
+    QString picturesFolder() const { return dataFolder + QStringLiteral("/Pictures"); }
+};
+
+AppData& appData();
+
+// The nine record tables in the order the schema creates them.
+const QStringList& recordTableNames();
+// The seven tables that take user columns, in that order.
+const QStringList& userColumnTableNames();
+// The order in which display settings are saved when the main window closes.
+const QStringList& displaySaveOrder();
+
+} // namespace kestrum

@@ -1,0 +1,382 @@
+#include "data/database.h"
+
+#include "platform/prompter.h"
+
+#include <QFile>
+#include <QLibrary>
+
+namespace kestrum {
+
+namespace {
+using OpenFn = int (*)(const char*, void**);
+using ExecFn = int (*)(void*, const char*, int (*)(void*, int, char**, char**), void*, char**);
+using CloseFn = int (*)(void*);
+using FreeFn = void (*)(void*);
+using ErrmsgFn = const char* (*)(void*);
+
+struct Callback {
+    void (*fn)(void*, int, char**, char**);
+    void* ctx;
+};
+
+int rowTrampoline(void* p, int argc, char** values, char** names)
+{
+    auto* cb = static_cast<Callback*>(p);
+    if (cb->fn)
+        cb->fn(cb->ctx, argc, values, names);
+    return 0;
+}
+
+// Decodes "&#NNN;" for code points above 255 (and the NUL character), which narrow() wrote.
+void decodeReferences(QString& s)
+{
+    qsizetype from = 0;
+    while ((from = s.indexOf(QLatin1String("&#"), from)) >= 0) {
+        qsizetype i = from + 2;
+        uint value = 0;
+        int digits = 0;
+        while (i < s.size() && digits < 8 && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) {
+            value = value * 10 + uint(s[i].unicode() - '0');
+            ++i;
+            ++digits;
+        }
+        const bool decodable = digits > 0 && i < s.size() && s[i] == QLatin1Char(';')
+            && (value == 0 || (value > 255 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)));
+        if (!decodable) {
+            from += 2;
+            continue;
+        }
+        const QString ch = value == 0 ? QString(QChar(u'\0')) : QString::fromUcs4(reinterpret_cast<const char32_t*>(&value), 1);
+        s.replace(from, i + 1 - from, ch);
+        from += ch.size();
+    }
+}
+} // namespace
+
+struct Database::Engine {
+    QLibrary library;
+    OpenFn open = nullptr;
+    ExecFn exec = nullptr;
+    CloseFn close = nullptr;
+    FreeFn free = nullptr;
+    ErrmsgFn errmsg = nullptr;
+};
+
+QString Database::defaultLibraryName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("sqlite3.dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("libsqlite3.dylib");
+#else
+    return QStringLiteral("libsqlite3.so.0");
+#endif
+}
+
+Database::Database(const QString& libraryName) : engine_(new Engine)
+{
+    engine_->library.setFileName(libraryName.isEmpty() ? defaultLibraryName() : libraryName);
+    const bool loaded = engine_->library.load();
+    const QString caption = QStringLiteral("dll error");
+    if (!loaded)
+        messageBoxUntranslated(QStringLiteral("Missing sqlite3.dll"), caption);
+    auto resolve = [&](const char* symbol) {
+        return loaded ? engine_->library.resolve(symbol) : nullptr;
+    };
+    engine_->exec = reinterpret_cast<ExecFn>(resolve("sqlite3_exec"));
+    if (!engine_->exec)
+        messageBoxUntranslated(QStringLiteral("Missing sqlite3_EXEC PROCESS"), caption);
+    engine_->open = reinterpret_cast<OpenFn>(resolve("sqlite3_open"));
+    if (!engine_->open)
+        messageBoxUntranslated(QStringLiteral("Missing sqlite3_open PROCESS"), caption);
+    engine_->close = reinterpret_cast<CloseFn>(resolve("sqlite3_close"));
+    if (!engine_->close)
+        messageBoxUntranslated(QStringLiteral("Missing sqlite3_close PROCESS"), caption);
+    // Not part of the bound set: used only when present, to free and describe errors.
+    engine_->free = reinterpret_cast<FreeFn>(resolve("sqlite3_free"));
+    engine_->errmsg = reinterpret_cast<ErrmsgFn>(resolve("sqlite3_errmsg"));
+}
+
+Database::~Database()
+{
+    if (scopeHandle_)
+        closeConnection(scopeHandle_);
+    delete engine_;
+}
+
+Database& Database::instance()
+{
+    static Database db;
+    return db;
+}
+
+bool Database::isBound() const { return engine_->open && engine_->exec && engine_->close; }
+
+void Database::setPath(const QString& path) { path_ = path; }
+
+QByteArray Database::narrow(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const auto ucs4 = text.toUcs4();
+    for (char32_t cp : ucs4) {
+        if (cp != 0 && cp <= 0xFF) {
+            out.append(char(cp));
+        } else {
+            if (cp >= 0xD800 && cp <= 0xDFFF)  // a lone surrogate: not a character
+                cp = 0xFFFD;
+            out.append("&#");
+            out.append(QByteArray::number(uint(cp)));
+            out.append(';');
+        }
+    }
+    return out;
+}
+
+QString Database::widen(const char* bytes)
+{
+    if (!bytes)
+        return {};
+    QString s = QString::fromLatin1(bytes);
+    if (s.contains(QLatin1String("&#")))
+        decodeReferences(s);
+    return s;
+}
+
+bool Database::openConnection(void** handle, int* code, QString* error)
+{
+    *handle = nullptr;
+    if (!isBound()) {
+        *code = 1;
+        *error = QStringLiteral("database engine not available");
+        return false;
+    }
+    // The path is a file-system name: it goes to the engine in the system's file name encoding.
+    const QByteArray name = QFile::encodeName(path_);
+    const int rc = engine_->open(name.constData(), handle);
+    if (rc != 0) {
+        *code = rc;
+        *error = (engine_->errmsg && *handle) ? widen(engine_->errmsg(*handle))
+                                               : QStringLiteral("unable to open database file");
+        if (*handle)
+            engine_->close(*handle);
+        *handle = nullptr;
+        return false;
+    }
+    char* msg = nullptr;
+    engine_->exec(*handle, "PRAGMA busy_timeout=5000", nullptr, nullptr, &msg);
+    if (msg && engine_->free)
+        engine_->free(msg);
+    return true;
+}
+
+void Database::closeConnection(void* handle)
+{
+    if (handle && engine_->close)
+        engine_->close(handle);
+}
+
+Database::Run Database::run(const QByteArray& sql, RowFn fn, void* ctx)
+{
+    Run r;
+    void* handle = scopeHandle_;
+    const bool own = handle == nullptr;
+    if (own && !openConnection(&handle, &r.code, &r.error))
+        return r;
+    r.opened = true;
+    Callback cb{fn, ctx};
+    char* msg = nullptr;
+    r.code = engine_->exec(handle, sql.constData(), rowTrampoline, &cb, &msg);
+    if (r.code != 0)
+        r.error = msg ? widen(msg) : QString();
+    if (msg && engine_->free)
+        engine_->free(msg);
+    if (own)
+        closeConnection(handle);
+    return r;
+}
+
+bool Database::execRaw(const char* sql)
+{
+    Run r = run(QByteArray(sql), nullptr, nullptr);
+    return r.opened && r.code == 0;
+}
+
+void Database::reportTextFailure(const QString& statement, const Run& r)
+{
+    messageBox(statement, QStringLiteral("Data Base"));
+    messageBox(QStringLiteral("SQL Error #%1").arg(r.code) + r.error, QStringLiteral("Data Base"));
+}
+
+QString Database::queryText(const QString& statement, bool joinColumns)
+{
+    struct Ctx {
+        QString text;
+        bool join;
+    } ctx{QString(), joinColumns};
+    auto onRow = [](void* p, int argc, char** values, char**) {
+        auto* c = static_cast<Ctx*>(p);
+        for (int i = 0; i < argc; ++i) {
+            if (i == 0) {
+                if (!values[0])
+                    continue;
+                c->text += widen(values[0]);
+                if (c->join)
+                    c->text += QLatin1Char('|');
+            } else {
+                c->text += widen(values[i]);
+                c->text += QLatin1Char('|');
+            }
+        }
+    };
+    const Run r = run(narrow(statement), onRow, &ctx);
+    lastFailed_ = !r.opened || r.code != 0;
+    if (lastFailed_) {
+        reportTextFailure(statement, r);
+        return {};
+    }
+    return ctx.text;
+}
+
+namespace {
+void put(QStringList& list, qsizetype index, const QString& value)
+{
+    while (list.size() <= index)
+        list.append(QString());
+    list[index] = value;
+}
+} // namespace
+
+int Database::queryTable(QStringList& columnNames, QStringList& values, QStringList& firstColumn,
+                         const QString& statement)
+{
+    struct Ctx {
+        QStringList* names;
+        QStringList* values;
+        QStringList* first;
+        int rows = 0;
+        int cols = 0;
+    } ctx{&columnNames, &values, &firstColumn};
+    auto onRow = [](void* p, int argc, char** vals, char** names) {
+        auto* c = static_cast<Ctx*>(p);
+        for (int i = 1; i < argc; ++i)
+            put(*c->names, i - 1, widen(names[i]));
+        c->cols = argc > 0 ? argc - 1 : 0;
+        put(*c->first, c->rows, argc > 0 ? widen(vals[0]) : QString());
+        for (int i = 1; i < argc; ++i)
+            put(*c->values, qsizetype(c->rows) * c->cols + (i - 1), widen(vals[i]));
+        ++c->rows;
+    };
+    const Run r = run(narrow(statement) + ';', onRow, &ctx);
+    lastFailed_ = !r.opened || r.code != 0;
+    if (lastFailed_)
+        messageBox(r.error, QStringLiteral("Database Status"), MsgButtons::Ok, MsgIcon::Information);
+    rowCount = ctx.rows;
+    columnCount = ctx.cols;
+    return r.opened ? ctx.rows : -1;
+}
+
+QueryRows Database::select(const QString& statement)
+{
+    QueryRows out;
+    auto onRow = [](void* p, int argc, char** vals, char** names) {
+        auto* o = static_cast<QueryRows*>(p);
+        if (o->columns.isEmpty())
+            for (int i = 0; i < argc; ++i)
+                o->columns << widen(names[i]);
+        QStringList row;
+        row.reserve(argc);
+        for (int i = 0; i < argc; ++i)
+            row << widen(vals[i]);
+        o->rows << row;
+    };
+    const Run r = run(narrow(statement), onRow, &out);
+    lastFailed_ = !r.opened || r.code != 0;
+    out.ok = !lastFailed_;
+    if (lastFailed_)
+        messageBox(r.error, QStringLiteral("Database Status"), MsgButtons::Ok, MsgIcon::Information);
+    return out;
+}
+
+QString QueryRows::value(qsizetype row, qsizetype col) const
+{
+    if (row < 0 || row >= rows.size() || col < 0 || col >= rows[row].size())
+        return {};
+    return rows[row][col];
+}
+
+QString QueryRows::value(qsizetype row, const QString& column) const
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return value(row, i);
+    return {};
+}
+
+Database::Scope::Scope(Database& db) : db_(db)
+{
+    if (db_.scopeDepth_ == 0) {
+        int code = 0;
+        QString error;
+        void* handle = nullptr;
+        if (!db_.openConnection(&handle, &code, &error))
+            return;  // statements run call by call and report their own failures
+        db_.scopeHandle_ = handle;
+        if (!db_.execRaw("BEGIN")) {
+            db_.closeConnection(handle);
+            db_.scopeHandle_ = nullptr;
+            return;
+        }
+        depth_ = db_.scopeDepth_ = 1;
+    } else {
+        depth_ = ++db_.scopeDepth_;
+        db_.execRaw(QByteArray("SAVEPOINT kestrum_scope_" + QByteArray::number(depth_)).constData());
+    }
+    active_ = true;
+}
+
+void Database::Scope::rollback()
+{
+    if (!active_ || rolledBack_)
+        return;
+    rolledBack_ = true;
+    if (depth_ == 1) {
+        db_.execRaw("ROLLBACK");
+    } else {
+        const QByteArray name = "kestrum_scope_" + QByteArray::number(depth_);
+        db_.execRaw(QByteArray("ROLLBACK TO " + name + "; RELEASE " + name).constData());
+    }
+}
+
+Database::Scope::~Scope()
+{
+    if (!active_)
+        return;
+    if (depth_ == 1) {
+        if (!rolledBack_ && !db_.execRaw("COMMIT")) {
+            messageBox(QStringLiteral("The changes could not be saved."), QStringLiteral("Data Base"));
+            db_.execRaw("ROLLBACK");
+        }
+        db_.closeConnection(db_.scopeHandle_);
+        db_.scopeHandle_ = nullptr;
+    } else if (!rolledBack_) {
+        db_.execRaw(QByteArray("RELEASE kestrum_scope_" + QByteArray::number(depth_)).constData());
+    }
+    db_.scopeDepth_ = depth_ - 1;
+}
+
+QString sqlText(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+QString sqlName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char(']'), QLatin1String("]]"));
+    return QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+} // namespace kestrum

@@ -1,0 +1,108 @@
+#pragma once
+// Access to the one SQLite file of the data set. Every statement is text; values enter it only
+// through sqlText(), names only through sqlName(). Outside a Scope each call opens and closes
+// the file; inside one, the calls share one connection and one transaction.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kestrum {
+
+// The rows of a query, every column included (the first one too).
+struct QueryRows {
+    QStringList columns;
+    QList<QStringList> rows;
+    bool ok = true;  // false when the file could not be opened or the statement failed
+    qsizetype size() const { return rows.size(); }
+    bool isEmpty() const { return rows.isEmpty(); }
+    QString value(qsizetype row, qsizetype col) const;
+    QString value(qsizetype row, const QString& column) const;  // by name, ignoring case
+};
+
+class Database {
+public:
+    // Binds the engine from the named shared library (the system SQLite when empty); each
+    // missing piece is reported in its own "dll error" box.
+    explicit Database(const QString& libraryName = QString());
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static Database& instance();
+    static QString defaultLibraryName();
+
+    bool isBound() const;
+    QString path() const { return path_; }
+    void setPath(const QString& path);
+
+    // All result rows as one text: per row the values each followed by "|" (the first one only
+    // when joinColumns); a NULL first value adds nothing. Empty on no rows or failure.
+    QString queryText(const QString& statement, bool joinColumns = false);
+    // Rows into three lists: ids (first column) into firstColumn, the other columns row-major
+    // into values, their names into columnNames. The lists grow when too small; entries past
+    // the delivered rows keep what they held. Returns the rows delivered, or -1 when the file
+    // could not be opened (reported, lists untouched).
+    int queryTable(QStringList& columnNames, QStringList& values, QStringList& firstColumn,
+                   const QString& statement);
+    // The same rows as one structure; failures reported as queryTable reports them.
+    QueryRows select(const QString& statement);
+
+    int rowCount = 0;     // rows delivered by the last queryTable
+    int columnCount = 0;  // columns after the first in the last queryTable
+
+    // Whether the last call failed (statement error or file not opened).
+    bool lastFailed() const { return lastFailed_; }
+
+    // Text at the engine boundary: 8-bit ISO 8859-1; a character above U+00FF travels as a
+    // decimal character reference "&#NNN;" and is turned back when read.
+    static QByteArray narrow(const QString& text);
+    static QString widen(const char* bytes);
+
+    // One connection and one transaction for its lifetime; nested scopes become savepoints.
+    // A failing statement inside fails alone; the scope commits at its end unless rolled back.
+    class Scope {
+    public:
+        explicit Scope(Database& db = Database::instance());
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        void rollback();  // undo everything since this scope began (once)
+        bool isOpen() const { return active_; }
+
+    private:
+        Database& db_;
+        bool active_ = false;
+        bool rolledBack_ = false;
+        int depth_ = 0;
+    };
+    bool inScope() const { return scopeDepth_ > 0; }
+
+    struct Engine;
+
+private:
+    friend class Scope;
+    struct Run {
+        int code = 0;
+        QString error;
+        bool opened = false;
+    };
+    using RowFn = void (*)(void* ctx, int argc, char** values, char** names);
+    Run run(const QByteArray& sql, RowFn fn, void* ctx);
+    bool openConnection(void** handle, int* code, QString* error);
+    void closeConnection(void* handle);
+    void reportTextFailure(const QString& statement, const Run& r);
+    bool execRaw(const char* sql);
+
+    Engine* engine_;
+    QString path_;
+    void* scopeHandle_ = nullptr;
+    int scopeDepth_ = 0;
+    bool lastFailed_ = false;
+};
+
+QString sqlText(const QString& value);
+QString sqlName(const QString& name);
+inline Database& db() { return Database::instance(); }
+
+} // namespace kestrum

@@ -1,0 +1,251 @@
+#include "data/schema.h"
+
+#include "data/buildconfig.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "platform/prompter.h"
+#include "platform/usersettings.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace kestrum {
+
+namespace {
+struct Col {
+    const char* name;
+    const char* type;
+    int kind;
+    int visible;
+    int readOnly;
+};
+
+// Stamp columns close every table that carries them.
+#define STAMPS {"Created", "TEXT", 14, 0, 1}, {"Updated", "TEXT", 14, 0, 1}, {"User", "TEXT", 1, 0, 1}
+
+const Col kBom[] = {
+    {"Assembly", "TEXT", -1, 0, 1}, {"Item", "INTEGER", -1, 1, 0}, {"Part #", "TEXT", 21, 1, 0},
+    {"Quantity", "INTEGER", -1, 1, 0}, {"Reference Designator", "TEXT", -1, 1, 0},
+    {"Picture", "TEXT", 7, 1, 0}, {"Description", "TEXT", 2, 1, 0}, {"Part Cost", "TEXT", 2, 1, 0},
+    {"Extended", "REAL", 20, 1, 0}, {"Comments", "TEXT", 2, 0, 0}, STAMPS};
+const Col kPart[] = {
+    {"Part #", "TEXT", 21, 1, 0}, {"Type", "TEXT", -1, 1, 1}, {"Status", "TEXT", -1, 1, 0},
+    {"Picture", "TEXT", 7, 1, 0}, {"Description", "TEXT", 2, 1, 0},
+    {"Approved Part #", "TEXT", -1, 0, 0}, {"Vendor Part #", "TEXT", 21, 1, 0},
+    {"Vendor", "TEXT", 13, 1, 0}, {"Manufacturer", "TEXT", 13, 0, 0}, {"Part Cost", "TEXT", -1, 0, 0},
+    {"Make/Buy", "TEXT", -1, 0, 0}, {"Document", "TEXT", 3, 0, 0}, {"Category", "TEXT", -1, 0, 0},
+    {"Loss", "REAL", -1, 0, 0}, {"Stock", "INTEGER", 39, 0, 0}, {"Used On", "TEXT", 18, 0, 0},
+    {"Sales Price", "REAL", 20, 0, 0}, {"Comments", "TEXT", 2, 0, 0}, STAMPS};
+const Col kTask[] = {
+    {"Assembly", "TEXT", -1, 1, 0}, {"Task #", "INTEGER", -1, 1, 0}, {"Task Name", "TEXT", -1, 1, 0},
+    {"Description", "TEXT", 2, 1, 0}, {"Resource", "TEXT", 1, 1, 0}, {"Hours", "REAL", -1, 1, 0},
+    {"Rate", "REAL", 20, 1, 0}, {"Total", "REAL", 20, 1, 0}, {"Comments", "TEXT", 2, 0, 0}, STAMPS};
+const Col kVendor[] = {
+    {"Vendor", "TEXT", 13, 1, 0}, {"Category", "TEXT", -1, 1, 0}, {"Type", "TEXT", -1, 1, 0},
+    {"Website", "TEXT", 4, 1, 0}, {"Order Site", "TEXT", 4, 1, 0}, {"Logo", "TEXT", 7, 1, 0},
+    {"Phone", "TEXT", 27, 1, 0}, {"Contact", "TEXT", 1, 1, 0}, {"E-Mail", "TEXT", 29, 1, 0},
+    {"Fax", "TEXT", 28, 0, 0}, {"Address", "TEXT", 30, 1, 0}, {"Country", "TEXT", -1, 1, 0},
+    {"Currency", "TEXT", 20, 0, 0}, {"Comments", "TEXT", 2, 0, 0}, STAMPS};
+const Col kOrd[] = {
+    {"Order #", "TEXT", 21, 1, 1}, {"Part #", "TEXT", 21, 1, 1}, {"Status", "TEXT", -1, 1, 0},
+    {"Description", "TEXT", 2, 1, 1}, {"Quantity", "INTEGER", -1, 1, 1}, {"Need-By", "TEXT", 14, 1, 0},
+    {"Target Parts", "REAL", 20, 1, 0}, {"Target Labor", "REAL", 20, 1, 0},
+    {"Target Total", "REAL", 20, 1, 0}, {"Actual Parts", "REAL", 20, 1, 0},
+    {"Actual Labor", "REAL", 20, 1, 0}, {"Actual Total", "REAL", 20, 1, 0},
+    {"Comments", "TEXT", 2, 0, 0}, STAMPS};
+const Col kPo[] = {
+    {"PO #", "TEXT", 21, 1, 1}, {"Order #", "TEXT", 21, 1, 1}, {"Status", "TEXT", -1, 1, 0},
+    {"Vendor", "TEXT", 13, 1, 0}, {"Contact", "TEXT", 1, 1, 0}, {"Phone", "TEXT", 27, 1, 0},
+    {"E-Mail", "TEXT", 29, 1, 0}, {"Fax", "TEXT", 28, 1, 0}, {"Address", "TEXT", 30, 1, 0},
+    {"Country", "TEXT", -1, 1, 0}, {"Currency", "TEXT", 20, 1, 0}, {"Method", "TEXT", -1, 1, 0},
+    {"Terms", "TEXT", 2, 1, 0}, {"Due Date", "TEXT", 14, 1, 0}, {"Shipping Method", "TEXT", 15, 1, 0},
+    {"Tracking #", "TEXT", 21, 1, 0}, {"Sub-Total", "TEXT", 20, 1, 0}, {"Tax", "TEXT", 37, 1, 0},
+    {"Shipping Cost", "TEXT", 20, 1, 0}, {"Total", "TEXT", 20, 1, 0}, {"Comments", "TEXT", 2, 0, 0},
+    STAMPS};
+const Col kCustomer[] = {
+    {"CO #", "TEXT", 21, 1, 1}, {"Order #", "TEXT", 21, 1, 0}, {"Status", "TEXT", -1, 1, 0},
+    {"Customer", "TEXT", 1, 1, 0}, {"Contact", "TEXT", 1, 1, 0}, {"Phone", "TEXT", 27, 1, 0},
+    {"E-Mail", "TEXT", 29, 1, 0}, {"Fax", "TEXT", 28, 1, 0}, {"Address", "TEXT", 30, 1, 0},
+    {"Country", "TEXT", -1, 1, 0}, {"Currency", "TEXT", 20, 1, 0}, {"Terms", "TEXT", 2, 1, 0},
+    {"Promise Date", "TEXT", 14, 1, 0}, {"Ship Date", "TEXT", 14, 1, 0},
+    {"Shipping Method", "TEXT", 15, 1, 0}, {"Tracking #", "TEXT", 21, 1, 0},
+    {"Sub-Total", "TEXT", 20, 1, 0}, {"Tax", "TEXT", 37, 1, 0}, {"Shipping Cost", "TEXT", 20, 1, 0},
+    {"Total", "TEXT", 20, 1, 0}, {"Comments", "TEXT", 2, 1, 0}, STAMPS};
+const Col kPoItems[] = {
+    {"Order #", "TEXT", -1, 0, 1}, {"PO #", "TEXT", -1, 0, 1}, {"Item", "INTEGER", -1, 1, 0},
+    {"Quantity", "INTEGER", -1, 1, 0}, {"Part #", "TEXT", -1, 1, 0}, {"Description", "TEXT", 1, 1, 0},
+    {"Cost", "REAL", 20, 1, 0}, {"Extended", "REAL", 20, 1, 0}, {"Status", "TEXT", -1, 1, 0}};
+const Col kWorkOrder[] = {
+    {"Order #", "TEXT", -1, 0, 1}, {"Resource", "TEXT", -1, 1, 1}, {"Rate", "REAL", -1, 1, 1},
+    {"Target Hours", "REAL", -1, 1, 1}, {"Actual Hours", "REAL", -1, 1, 0},
+    {"Total", "REAL", -1, 1, 0}, {"Comments", "TEXT", -1, 1, 0}};
+#undef STAMPS
+
+template <size_t N>
+void addAll(TableDef& def, const Col (&cols)[N])
+{
+    for (const Col& c : cols)
+        addColumnDef(def, QString::fromLatin1(c.name), QString::fromLatin1(c.type), c.kind, c.visible,
+                     c.readOnly);
+}
+
+QString bracketedList(const QStringList& names)
+{
+    QStringList out;
+    for (const auto& n : names)
+        out << sqlName(n);
+    return out.join(QLatin1Char(','));
+}
+} // namespace
+
+TableDef standardTableDef(const QString& table)
+{
+    TableDef def;
+    def.name = table.toUpper();
+    if (def.name == "BOM") addAll(def, kBom);
+    else if (def.name == "PART") addAll(def, kPart);
+    else if (def.name == "TASK") addAll(def, kTask);
+    else if (def.name == "VENDOR") addAll(def, kVendor);
+    else if (def.name == "ORD") addAll(def, kOrd);
+    else if (def.name == "PO") addAll(def, kPo);
+    else if (def.name == "CUSTOMER") addAll(def, kCustomer);
+    else if (def.name == "POITEMS") addAll(def, kPoItems);
+    else if (def.name == "WORKORDER") addAll(def, kWorkOrder);
+    return def;
+}
+
+void resolveDataLocation(AppData& app, const QString& overrideLocation)
+{
+    QString location = overrideLocation;
+    if (location.isEmpty()) {
+        location = UserSettings::readText(QString::fromLatin1(kDataLocationKey));
+        if (location.isEmpty()) {
+            location = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            if (location.isEmpty())
+                location = QDir::homePath();
+            QDir().mkpath(location);
+            UserSettings::writeText(QString::fromLatin1(kDataLocationKey), location);
+        }
+    }
+    location = QDir::fromNativeSeparators(location);
+    while (location.size() > 1 && location.endsWith(QLatin1Char('/')))
+        location.chop(1);
+    const QString folder = location + QStringLiteral("/Kestrum");
+    if (folder != app.dataFolder)
+        app.userColumns = UserColumnList{};  // the new data set's own list is read by initSchema
+    app.dataLocation = location;
+    app.dataFolder = folder;
+    QDir().mkpath(app.dataFolder);
+    Database::instance().setPath(app.databasePath());
+}
+
+void createTable(const TableDef& def)
+{
+    QString sql = QStringLiteral("Create Table if not exists %1 (id INTEGER PRIMARY KEY").arg(sqlName(def.name));
+    for (const auto& c : def.columns)
+        sql += QStringLiteral(",%1 %2").arg(sqlName(c.name), c.type);
+    sql += QLatin1Char(')');
+    db().queryText(sql);
+}
+
+int tableColumns(const QString& table, QStringList& names)
+{
+    names.clear();
+    const QueryRows rows = db().select(QStringLiteral("PRAGMA table_info(%1)").arg(sqlName(table)));
+    if (!rows.ok || rows.isEmpty())
+        return -1;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QString name = rows.value(r, QStringLiteral("name"));
+        if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+            names << name;
+    }
+    return int(names.size());
+}
+
+QString keepLeftoverTempTable()
+{
+    QStringList names;
+    if (tableColumns(QStringLiteral("sql_temp"), names) < 0)
+        return {};
+    QString kept;
+    for (int i = 1;; ++i) {
+        kept = QStringLiteral("sql_temp_kept_%1").arg(i);
+        QStringList ignored;
+        if (tableColumns(kept, ignored) < 0)
+            break;
+    }
+    db().queryText(QStringLiteral("ALTER TABLE sql_temp RENAME TO %1").arg(sqlName(kept)));
+    if (db().lastFailed())
+        return {};
+    messageBox(QStringLiteral("Rows left by an interrupted table rebuild were kept in the table ") + kept,
+               QStringLiteral("Data Base"), MsgButtons::Ok, MsgIcon::Information);
+    return kept;
+}
+
+void ensureTable(const TableDef& def)
+{
+    QStringList stored;
+    const int n = tableColumns(def.name, stored);
+    if (n < 1) {
+        createTable(def);
+        return;
+    }
+    bool same = n == def.columnCount();
+    for (int i = 0; same && i < n; ++i)
+        same = stored[i].compare(def.columns[i].name, Qt::CaseInsensitive) == 0;
+    if (same)
+        return;
+
+    Database::Scope scope;
+    keepLeftoverTempTable();
+    QStringList kept;
+    for (const auto& name : stored)
+        if (def.hasColumn(name))
+            kept << name;
+    // Each step must succeed before the next may drop anything; otherwise nothing changes.
+    auto step = [&](const QString& sql) {
+        db().queryText(sql);
+        return !db().lastFailed();
+    };
+    const QString all = bracketedList(stored);
+    const bool done = step(QStringLiteral("Create Table sql_temp (%1);").arg(all))
+        && step(QStringLiteral("Insert into sql_temp Select %1 from %2;").arg(all, sqlName(def.name)))
+        && step(QStringLiteral("Drop Table %1").arg(sqlName(def.name)))
+        && (createTable(def), !db().lastFailed())
+        && (kept.isEmpty()
+            || step(QStringLiteral("Insert into %1 (%2) Select %2 from sql_temp;")
+                        .arg(sqlName(def.name), bracketedList(kept))))
+        && step(QStringLiteral("Drop Table sql_temp;"));
+    if (!done)
+        scope.rollback();
+}
+
+void initSchema(AppData& app)
+{
+    QDir().mkdir(app.documentsFolder());
+    QDir().mkdir(app.picturesFolder());
+    Database::Scope scope;
+    db().queryText(QStringLiteral("Create Table if not exists GlobalParam (id INTEGER PRIMARY KEY,[field] TEXT , [value] TEXT)"));
+    db().queryText(QStringLiteral("Create Table if not exists TableParam (id integer primary key,[Table] TEXT,[Item] TEXT,[Data] TEXT)"));
+    keepLeftoverTempTable();
+    loadUserColumns(app.userColumns);
+    app.tables.clear();
+    for (const QString& name : recordTableNames()) {
+        TableDef def = standardTableDef(name);
+        if (userColumnTableNames().contains(name))
+            applyUserColumns(app.userColumns, def);
+        ensureTable(def);
+        loadTableDisplay(def, name);
+        app.tables.append(def);
+    }
+    getGlobalParam(QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
+    getGlobalParam(QStringLiteral("POPREFIX"), QStringLiteral("PO"));
+    getGlobalParam(QStringLiteral("COPREFIX"), QStringLiteral("CO"));
+    if (getGlobalParam(QStringLiteral("NewarkAPIKey"), QString()).isEmpty())
+        setGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral(KESTRUM_DEFAULT_NEWARK_KEY));
+    if (getGlobalParam(QStringLiteral("OctapartAPIKey"), QString()).isEmpty())
+        setGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral(KESTRUM_DEFAULT_OCTOPART_KEY));
+    app.currencyCode = getGlobalParam(QStringLiteral("Currency"), QStringLiteral("USD"));
+}
+
+} // namespace kestrum

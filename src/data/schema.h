@@ -1,0 +1,29 @@
+#pragma once
+// Where the data lives and what the database looks like: the data folder, BOM.db, the settings
+// tables, the nine record tables (created, or rebuilt when their column set changed) and the
+// default settings rows.
+#include "data/appdata.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kestrum {
+
+// Sets the data location (the per-user value, or the documents folder written back to it),
+// creates <location>/Kestrum and points Database at its BOM.db. A non-empty override is used
+// for this run only and is not stored.
+void resolveDataLocation(AppData& app, const QString& overrideLocation = QString());
+// Creates the folders and tables, fills the table definitions and ensures the default settings.
+void initSchema(AppData& app);
+
+// The standard columns of a record table (no user columns).
+TableDef standardTableDef(const QString& table);
+void createTable(const TableDef& def);
+// Names of the stored table's columns after `id`; -1 when the table does not exist.
+int tableColumns(const QString& table, QStringList& names);
+// Creates the table, or rebuilds it in one transaction when its column names differ.
+void ensureTable(const TableDef& def);
+// A `sql_temp` left by an interrupted rebuild is renamed, never dropped; returns the new name.
+QString keepLeftoverTempTable();
+
+} // namespace kestrum

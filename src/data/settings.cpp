@@ -1,0 +1,185 @@
+#include "data/settings.h"
+
+#include "data/appdata.h"
+#include "data/database.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace kestrum {
+
+QString getGlobalParam(const QString& field, const QString& defaultValue)
+{
+    const QString value = db().queryText(
+        QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower(%1) order by id limit 1")
+            .arg(sqlText(field)));
+    if (value.isEmpty() && !defaultValue.isEmpty()) {
+        setGlobalParam(field, defaultValue);
+        return defaultValue;
+    }
+    return value;
+}
+
+void setGlobalParam(const QString& field, const QString& value)
+{
+    const QString existing = db().queryText(
+        QStringLiteral("Select [field] from GlobalParam where lower([field]) = lower(%1) order by id limit 1")
+            .arg(sqlText(field)));
+    if (db().lastFailed())
+        return;  // a failed read must not add a second row for the key
+    if (!existing.isEmpty())
+        db().queryText(QStringLiteral("Update GlobalParam set [value] = %1 where lower([field]) = lower(%2)")
+                           .arg(sqlText(value), sqlText(field)));
+    else
+        db().queryText(QStringLiteral("Insert into GlobalParam ([field],[value]) values (%1,%2)")
+                           .arg(sqlText(field), sqlText(value)));
+}
+
+void loadTableDisplay(TableDef& def, const QString& table)
+{
+    auto read = [&](const char* item) {
+        return db().queryText(
+            QStringLiteral("Select [Data] from TableParam where [Table] = %1 and [Item] = %2 order by id limit 1")
+                .arg(sqlText(table), sqlText(QString::fromLatin1(item))));
+    };
+    const QString display = read("DISPLAY");
+    if (!display.isEmpty()) {
+        const auto split = splitFields(display, 128 > def.columnCount() ? 128 : def.columnCount());
+        for (int i = 0; i < def.columnCount(); ++i)
+            def.columns[i].visible = qint16(i < split.count ? leadingInt(split.fields[i]) : 0);
+    }
+    for (auto& c : def.columns)
+        c.width = 0;
+    const QString width = read("WIDTH");
+    if (!width.isEmpty()) {
+        const auto split = splitFields(width, 128 > def.columnCount() ? 128 : def.columnCount());
+        for (int i = 0; i < def.columnCount(); ++i)
+            def.columns[i].width = qint16(i < split.count ? leadingInt(split.fields[i]) : 0);
+    }
+}
+
+void saveTableDisplay(const TableDef& def, const QString& table)
+{
+    QStringList visible, widths;
+    for (const auto& c : def.columns) {
+        visible << QString::number(c.visible);
+        widths << QString::number(c.width);
+    }
+    setTableParam(visible.join(QLatin1Char(',')), table, QStringLiteral("DISPLAY"));
+    setTableParam(widths.join(QLatin1Char(',')), table, QStringLiteral("WIDTH"));
+}
+
+void setTableParam(const QString& data, const QString& table, const QString& item)
+{
+    const QString count = db().queryText(
+        QStringLiteral("Select Count([Data]) from TableParam where [Table] = %1 and [Item] = %2")
+            .arg(sqlText(table), sqlText(item)));
+    if (db().lastFailed())
+        return;
+    if (leadingInt(count) != 0)
+        db().queryText(QStringLiteral("Update TableParam Set [Data] = %1 where [Table] = %2 and [Item] = %3")
+                           .arg(sqlText(data), sqlText(table), sqlText(item)));
+    else
+        db().queryText(QStringLiteral("Insert into TableParam ([Data],[Table],[Item]) values (%1,%2,%3)")
+                           .arg(sqlText(data), sqlText(table), sqlText(item)));
+}
+
+QString currencyText(const QString& amount, const QString& currencyCode)
+{
+    static const QString codes = QStringLiteral("AUDCADCNYEURGBPJPYUSD");
+    static const QString symbols = QStringLiteral("$$\u00a5\u20ac\u00a3\u00a5$");
+    const qsizetype p = currencyCode.isEmpty() ? -1 : codes.indexOf(currencyCode);
+    const QString symbol = p >= 0 ? QString(symbols[p / 3]) : QString();
+    const float value = float(leadingNumber(amount));
+    return symbol + QString::asprintf("%0.2f", double(value));
+}
+
+QString currencyText(const QString& amount) { return currencyText(amount, appData().currencyCode); }
+
+SplitResult splitFields(const QString& text, int maxFields)
+{
+    SplitResult r;
+    if (text.isEmpty())
+        return r;
+    bool quoted = false;
+    QString current;
+    for (QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            if (r.count < maxFields) {
+                r.fields << current;
+                ++r.count;
+                if (!current.isEmpty())
+                    ++r.nonEmpty;
+            }
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    // The text after the last comma is the last field; when max fields are already stored it
+    // replaces nothing and is dropped, so a list never holds more than max fields.
+    if (r.count < maxFields) {
+        r.fields << current;
+        ++r.count;
+        ++r.nonEmpty;
+    }
+    return r;
+}
+
+// Locale-independent on purpose: the program's numbers are always written with a '.'.
+double leadingNumber(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || (text[i].unicode() >= 9 && text[i].unicode() <= 13)))
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
+            ++i;
+        return i - from;
+    };
+    qsizetype mantissa = digits();
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return 0.0;
+    const qsizetype beforeExp = i;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            ++i;
+        if (digits() == 0)
+            i = beforeExp;
+    }
+    return text.mid(start, i - start).toLatin1().toDouble();
+}
+
+int leadingInt(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || (text[i].unicode() >= 9 && text[i].unicode() <= 13)))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    qint64 v = 0;
+    while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+        v = v * 10 + (text[i++].unicode() - '0');
+        if (v > qint64(INT_MAX) + 1)
+            v = qint64(INT_MAX) + 1;
+    }
+    if (negative)
+        v = -v;
+    return int(std::clamp<qint64>(v, INT_MIN, INT_MAX));
+}
+
+} // namespace kestrum

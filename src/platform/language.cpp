@@ -1,0 +1,138 @@
+#include "platform/language.h"
+
+#include "platform/prompter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace kestrum {
+
+namespace {
+QString g_programFolder;
+
+struct LanguageName {
+    const char* stem;
+    const char* display;
+};
+constexpr LanguageName kLanguages[kLanguageCount] = {
+    {"english", "English"},      {"french", "Fran\u00e7ais"},   {"spanish", "Espa\u00f1ol"},
+    {"italian", "Italiano"},     {"german", "Deutsch"},         {"portuguese", "Portugu\u00eas"},
+    {"chinese", "\u4e2d\u570b\u7684"}, {"japanese", "\u65e5\u672c\u306e"},
+};
+
+// Compares ignoring the case of A to Z only; every other letter must match exactly.
+bool equalAsciiCaseless(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 'a' && x <= 'z') x = char16_t(x - 32);
+        if (y >= 'a' && y <= 'z') y = char16_t(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+QString programFolder()
+{
+    if (g_programFolder.isEmpty() && QCoreApplication::instance())
+        g_programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return g_programFolder;
+}
+
+void setProgramFolder(const QString& folder)
+{
+    g_programFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QStringList Language::parse(const QByteArray& bytes)
+{
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = char16_t(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8));
+        if (unit == u'\r') {
+            lines << current;
+            current.clear();
+        } else if (unit >= 0x20) {
+            current.append(QChar(unit));
+        }
+    }
+    return lines;
+}
+
+int Language::loadFile(const QString& fileName, QStringList& list)
+{
+    QFile f(programFolder() + fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        messageBoxUntranslated(fileName + QStringLiteral(":Missing"), QStringLiteral("Missing File"));
+        return 0;
+    }
+    const QByteArray bytes = f.readAll();
+    const QStringList lines = parse(bytes.mid(2));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i < list.size())
+            list[i] = lines[i];
+        else
+            list.append(lines[i]);
+    }
+    return int(lines.size());
+}
+
+void Language::reset()
+{
+    index_ = 0;
+    sourceTexts_.clear();
+    translatedTexts_.clear();
+}
+
+void Language::load(int index)
+{
+    index_ = index;
+    if (index < 1 || index >= kLanguageCount)
+        return;
+    const int count = loadFile(QStringLiteral("english.txt"), sourceTexts_);
+    sourceTexts_ = sourceTexts_.mid(0, count);
+    loadFile(languageFileStem(index) + QStringLiteral(".txt"), translatedTexts_);
+}
+
+QString Language::translate(const QString& text) const
+{
+    if (index_ == 0)
+        return text;
+    for (qsizetype i = 0; i < sourceTexts_.size(); ++i) {
+        if (equalAsciiCaseless(text, sourceTexts_[i])) {
+            // A missing or empty translation shows the English text, never an empty label.
+            const QString t = i < translatedTexts_.size() ? translatedTexts_[i] : QString();
+            return t.isEmpty() ? text : t;
+        }
+    }
+    return text;
+}
+
+Language& language()
+{
+    static Language lang;
+    return lang;
+}
+
+QString translate(const QString& text) { return language().translate(text); }
+
+QString languageDisplayName(int index)
+{
+    if (index < 0 || index >= kLanguageCount)
+        return {};
+    return QString::fromUtf8(kLanguages[index].display);
+}
+
+QString languageFileStem(int index)
+{
+    if (index < 0 || index >= kLanguageCount)
+        return {};
+    return QString::fromLatin1(kLanguages[index].stem);
+}
+
+} // namespace kestrum

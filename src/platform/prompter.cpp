@@ -1,0 +1,72 @@
+#include "platform/prompter.h"
+
+#include "platform/language.h"
+
+#include <cstdio>
+
+namespace kestrum {
+
+namespace {
+Prompter* g_prompter = nullptr;
+}
+
+Prompter& prompter()
+{
+    static ConsolePrompter fallback(false);
+    return g_prompter ? *g_prompter : fallback;
+}
+
+void setPrompter(Prompter* p) { g_prompter = p; }
+
+MsgAnswer messageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon)
+{
+    return prompter().show({translate(text), translate(caption), buttons, icon});
+}
+
+MsgAnswer messageBoxUntranslated(const QString& text, const QString& caption, MsgButtons buttons,
+                                 MsgIcon icon)
+{
+    return prompter().show({text, caption, buttons, icon});
+}
+
+MsgAnswer ConsolePrompter::scripted(MsgButtons buttons, bool yes)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::OkCancel: return yes ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return yes ? MsgAnswer::Yes : MsgAnswer::No;
+    }
+    return MsgAnswer::Cancel;
+}
+
+MsgAnswer ConsolePrompter::show(const Message& message)
+{
+    const QByteArray line = (message.caption + QStringLiteral(": ") + message.text).toUtf8();
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
+    return scripted(message.buttons, yes_);
+}
+
+MsgAnswer RecordingPrompter::show(const Message& message)
+{
+    messages_.append(message);
+    if (message.buttons == MsgButtons::Ok)
+        return MsgAnswer::Ok;
+    if (!answers_.isEmpty())
+        return answers_.takeFirst();
+    return default_;
+}
+
+QStringList RecordingPrompter::texts() const
+{
+    QStringList out;
+    for (const auto& m : messages_)
+        out << m.text;
+    return out;
+}
+
+PrompterGuard::PrompterGuard(Prompter* p) : previous_(g_prompter) { g_prompter = p; }
+PrompterGuard::~PrompterGuard() { g_prompter = previous_; }
+
+} // namespace kestrum

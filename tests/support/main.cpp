@@ -1,0 +1,29 @@
+// Shared main of every test program: a Qt application object, settings kept out of the home
+// folder, and the program folder pointed at the built language files.
+#include "platform/language.h"
+#include "support/testenv.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#ifdef KESTRUM_GUI_TESTS
+#include <QApplication>
+using TestApp = QApplication;
+#else
+#include <QCoreApplication>
+using TestApp = QCoreApplication;
+#endif
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    TestApp app(argc, argv);
+    kestrum::setProgramFolder(kestrum::test::binDir());
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

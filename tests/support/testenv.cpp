@@ -1,0 +1,56 @@
+#include "support/testenv.h"
+
+#include "data/schema.h"
+#include "data/stamps.h"
+#include "platform/language.h"
+
+#include <QStandardPaths>
+
+namespace kestrum::test {
+
+void DataStoreTest::SetUp()
+{
+    ASSERT_TRUE(tmp.isValid());
+    location = tmp.path() + QStringLiteral("/location");
+    qputenv("KESTRUM_SETTINGS_FILE", (tmp.path() + QStringLiteral("/settings.ini")).toLocal8Bit());
+    previous_ = &prompter();
+    setPrompter(&prompts);
+    language().reset();
+    appData() = AppData{};
+    loadUserName();
+    resolveDataLocation(appData(), location);
+    initSchema(appData());
+    ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+void DataStoreTest::TearDown()
+{
+    setPrompter(previous_ == &prompts ? nullptr : previous_);
+    language().reset();
+    appData() = AppData{};
+}
+
+QString DataStoreTest::sql(const QString& statement)
+{
+    const QString r = db().queryText(statement);
+    EXPECT_FALSE(db().lastFailed()) << statement.toStdString();
+    return r;
+}
+
+int DataStoreTest::count(const QString& table, const QString& where)
+{
+    return sql(QStringLiteral("Select count(*) from %1 %2").arg(sqlName(table), where)).toInt();
+}
+
+void DataStoreTest::restart()
+{
+    appData() = AppData{};
+    loadUserName();
+    resolveDataLocation(appData(), location);
+    initSchema(appData());
+}
+
+QString binDir() { return QStringLiteral(KESTRUM_BIN_DIR); }
+QString testDataPath(const QString& name) { return QStringLiteral(KESTRUM_TEST_DATA "/") + name; }
+
+} // namespace kestrum::test
