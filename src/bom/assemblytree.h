@@ -8,7 +8,7 @@ namespace kestrum {
 
 struct AssemblyEntry {
     QString name;    // `Part #` of the assembly
-    QString status;  // `Status` of its PART row ("Active", "Hold", "Archive" ...)
+    int status = 0;  // 0 OK, 1 Hold (`Status` exactly "Hold"), 2 Archive (exactly "Archive")
 };
 
 struct AssemblyList {
@@ -44,7 +44,7 @@ struct StatusColours {
     QColor text;
     QColor background;
 };
-// Colours of an assembly's tree item by its status.
-StatusColours applyStatusColours(const QString& status);
+// The colour pair of the gradient painted behind an assembly's header, from its `Status`.
+StatusColours applyStatusColours(const QString& assemblyPartNumber);
 
 } // namespace kestrum
