@@ -161,7 +161,8 @@ HttpResult QtHttpClient::get(const QUrl& url, const HttpLimits& limits, HttpSink
             if (reply->error() != QNetworkReply::NoError || !started) {
                 result.error = started ? HttpError::Incomplete : HttpError::Connection;
                 result.detail = redactAddress(reply->errorString(), url);
-            } else if (declared >= 0 && received != declared) {
+            } else if (declared >= 0 && received != declared && !reply->hasRawHeader("Content-Encoding")) {
+                // (A compressed body declares its compressed length; Qt hands it over inflated.)
                 result.error = HttpError::Incomplete;
             }
             return result;

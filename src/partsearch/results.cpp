@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace kestrum {
 
@@ -113,21 +114,23 @@ std::optional<QList<ResultRow>> readOctopartAnswer(const QString& answer)
         QString imageAddress = cellText(image.value(QLatin1String("url_90px")));
         if (imageAddress.isEmpty())
             imageAddress = cellText(image.value(QLatin1String("url")));
+        // The part's own cells, shared by each of its offers.
+        ResultRow part(ResultColumnCount);
+        part[ColPartNumber] = cellText(item.value(QLatin1String("mpn")));
+        part[ColDescription] = cellText(item.value(QLatin1String("short_description")));
+        part[ColManufacturer] =
+            cellText(item.value(QLatin1String("manufacturer")).toObject().value(QLatin1String("displayname")));
+        part[ColImage] = imageAddress;
+        part[ColDataSheet] =
+            cellText(firstOf(item.value(QLatin1String("datasheets"))).toObject().value(QLatin1String("url")));
         for (const QJsonValue& ov : item.value(QLatin1String("offers")).toArray()) {
             const QJsonObject offer = ov.toObject();
-            ResultRow row(ResultColumnCount);
-            row[ColPartNumber] = cellText(item.value(QLatin1String("mpn")));
-            row[ColDescription] = cellText(item.value(QLatin1String("short_description")));
-            row[ColManufacturer] =
-                cellText(item.value(QLatin1String("manufacturer")).toObject().value(QLatin1String("displayname")));
+            ResultRow row = part;
             row[ColVendor] =
                 cellText(offer.value(QLatin1String("supplier")).toObject().value(QLatin1String("displayname")));
             row[ColSku] = cellText(offer.value(QLatin1String("sku")));
             row[ColAvailable] = cellText(offer.value(QLatin1String("avail")));
             row[ColCost] = cellText(firstOf(offer.value(QLatin1String("prices"))).toArray().at(1));
-            row[ColImage] = imageAddress;
-            row[ColDataSheet] =
-                cellText(firstOf(item.value(QLatin1String("datasheets"))).toObject().value(QLatin1String("url")));
             keepIfComplete(rows, row);
         }
     }
@@ -141,18 +144,25 @@ void sortResultRows(QList<ResultRow>& rows, int column, bool ascending)
 {
     if (column < 0 || column >= ResultColumnCount)
         return;
-    const bool numeric = std::any_of(rows.cbegin(), rows.cend(), [column](const ResultRow& r) {
-        return !r[column].isEmpty() && sortNumber(r[column]) != 0.0;
+    // Each cell is read as a number once, not once per comparison.
+    QList<double> numbers(rows.size());
+    bool numeric = false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        numbers[i] = sortNumber(rows[i][column]);
+        numeric = numeric || (!rows[i][column].isEmpty() && numbers[i] != 0.0);
+    }
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (numeric)
+            return ascending ? numbers[a] < numbers[b] : numbers[b] < numbers[a];
+        return ascending ? rows[a][column] < rows[b][column] : rows[b][column] < rows[a][column];
     });
-    auto before = [&](const ResultRow& a, const ResultRow& b) {
-        if (numeric) {
-            const double x = sortNumber(a[column]);
-            const double y = sortNumber(b[column]);
-            return ascending ? x < y : y < x;
-        }
-        return ascending ? a[column] < b[column] : b[column] < a[column];
-    };
-    std::stable_sort(rows.begin(), rows.end(), before);
+    QList<ResultRow> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype i : order)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 int ResultListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
