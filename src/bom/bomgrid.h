@@ -25,6 +25,7 @@ struct GridHooks {
     std::function<void(const QString& select)> refillTree;  // refill the assembly tree, selecting that name
     std::function<void()> repaint;                          // draw the current marks and rows again
     std::function<void()> createOrder;                      // run the Create Order dialog (insert in "ORD")
+    std::function<void(const QString& source)> copyPart;    // run the Copy Part dialog for that number
 };
 
 struct GridState {
