@@ -70,6 +70,7 @@ bool commitBomPartNumber(const EditContext& e)
     return true;
 }
 
+// Leaves the grid to be reloaded by the caller.
 bool commitBom(GridState& grid, const EditContext& e)
 {
     if (e.column == QLatin1String("Part #")) {
@@ -86,7 +87,7 @@ bool commitBom(GridState& grid, const EditContext& e)
         if (e.column == QLatin1String("Part Cost"))
             setLineExtended(e.rowId);
     }
-    rollUpPanels(grid);
+    rollUpPanels(grid.panels);
     return true;
 }
 
@@ -196,6 +197,8 @@ bool commitCell(GridState& grid, const EditContext& e)
         loadAssemblies(assemblyList());
         grid.refillTree(grid.currentAssembly);
         grid.reload();
+    } else if (e.table == QLatin1String("BOM") && accepted) {
+        grid.reload();  // the roll-up changed costs across the panels
     } else {
         grid.repaint();
     }
