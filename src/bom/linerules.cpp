@@ -56,16 +56,17 @@ bool commitBomPartNumber(const EditContext& e)
         if (cost > 0)
             setColumn(QStringLiteral("BOM"), e.rowId, QStringLiteral("Part Cost"), QString::number(cost, 'f', 2));
         setLineExtended(e.rowId);
-    } else if (part.ok) {
-        // A number no part has: the line creates it.
+    } else if (part.ok && !e.newText.isEmpty()) {
+        // A number no part has: the line creates it (a cleared number is no part).
         db().queryText(QStringLiteral("Insert into PART ([Part #],[Description],[Part Cost],[Picture],[User],[Created]) "
                                       "Select [Part #],[Description],[Part Cost],[Picture],[User],[Created] from BOM where id = '%1'")
                            .arg(e.rowId));
         db().queryText(QStringLiteral("Update PART set [Status] = 'OK', [Type] = 'Part' where lower([Part #]) = lower(%1)").arg(sqlText(e.newText)));
     }
-    updateUsedOn(e.newText);
+    if (!e.newText.isEmpty())
+        updateUsedOn(e.newText);
     // The part the line held before lost a use.
-    if (!before.isNull() && partKey(before) != partKey(e.newText))
+    if (!before.isEmpty() && partKey(before) != partKey(e.newText))
         updateUsedOn(before);
     return true;
 }

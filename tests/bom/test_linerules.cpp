@@ -60,6 +60,12 @@ TEST_F(LineRulesTest, BillLinePartNumberPullsFromCatalogueOrCreatesThePart)
     EXPECT_EQ(partField(QStringLiteral("NEW-9"), QStringLiteral("Part Cost")), QStringLiteral("1.25"));
     EXPECT_EQ(partField(QStringLiteral("NEW-9"), QStringLiteral("Picture")), QStringLiteral("p.png"));
     EXPECT_DOUBLE_EQ(partField(QStringLiteral("TOP"), QStringLiteral("Part Cost")).toDouble(), 0.3 + 2.5);
+
+    // Clearing the number creates no blank part, and the part it held loses the use.
+    const int parts = count(QStringLiteral("PART"));
+    EXPECT_TRUE(commit(g, QStringLiteral("Part #"), b, QString()));
+    EXPECT_EQ(count(QStringLiteral("PART")), parts);
+    EXPECT_EQ(partField(QStringLiteral("NEW-9"), QStringLiteral("Used On")), QStringLiteral("Not Used"));
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_TRUE(refills.isEmpty());
 }
