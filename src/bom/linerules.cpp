@@ -82,7 +82,7 @@ bool commitBom(GridState& grid, const EditContext& e)
     }
     if (e.column == QLatin1String("Part Cost") || e.column == QLatin1String("Description") || e.column == QLatin1String("Picture")) {
         const QString part = readColumn(QStringLiteral("BOM"), e.rowId, QStringLiteral("Part #"));
-        if (!part.isNull())
+        if (!part.isEmpty())
             db().queryText(QStringLiteral("Update PART set %1 = %2 where lower([Part #]) = lower(%3)")
                                .arg(sqlName(e.column), sqlText(e.newText), sqlText(part)));
         if (e.column == QLatin1String("Part Cost"))
@@ -126,7 +126,7 @@ void commitPart(GridState& grid, const EditContext& e)
     setColumn(part, e.rowId, e.column, e.newText);
     if (e.column == QLatin1String("Part Cost") || e.column == QLatin1String("Description") || e.column == QLatin1String("Picture")) {
         const QString number = readColumn(part, e.rowId, QStringLiteral("Part #"));
-        if (number.isNull())
+        if (number.isEmpty())
             return;
         db().queryText(QStringLiteral("Update BOM set %1 = %2 where lower([Part #]) = lower(%3)").arg(sqlName(e.column), sqlText(e.newText), sqlText(number)));
         if (e.column == QLatin1String("Part Cost")) {
@@ -141,9 +141,10 @@ void commitTask(const EditContext& e)
     const QString task = QStringLiteral("TASK");
     if (e.column == QLatin1String("Rate")) {
         const QString resource = readColumn(task, e.rowId, QStringLiteral("Resource"));
+        // The edited row itself always takes the rate, also when it has no resource yet.
         if (!resource.isNull())
-            db().queryText(QStringLiteral("Update TASK set [Rate] = %1, [Total] = [Hours] * %1 where lower([Resource]) = lower(%2)")
-                               .arg(sqlText(e.newText), sqlText(resource)));
+            db().queryText(QStringLiteral("Update TASK set [Rate] = %1, [Total] = [Hours] * %1 where lower([Resource]) = lower(%2) or id = %3")
+                               .arg(sqlText(e.newText), sqlText(resource), idText(e.rowId)));
         return;
     }
     setColumn(task, e.rowId, e.column, e.newText);

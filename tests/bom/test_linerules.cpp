@@ -192,6 +192,11 @@ TEST_F(LineRulesTest, TaskRateIsSharedByItsResource)
     EXPECT_DOUBLE_EQ(field(QStringLiteral("TASK"), t3, QStringLiteral("Total")).toDouble(), 12);
     commit(g, QStringLiteral("Resource"), t3, QStringLiteral("Lonely"));
     EXPECT_DOUBLE_EQ(field(QStringLiteral("TASK"), t3, QStringLiteral("Rate")).toDouble(), 12);
+    // A task without a resource still takes its own new rate.
+    sql(QStringLiteral("Update TASK set [Resource] = NULL where id = %1").arg(t3));
+    commit(g, QStringLiteral("Rate"), t3, QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(field(QStringLiteral("TASK"), t3, QStringLiteral("Total")).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(field(QStringLiteral("TASK"), t1, QStringLiteral("Rate")).toDouble(), 12);
 }
 
 TEST_F(LineRulesTest, CustomerNameFillsContactFromAnEarlierOrder)
