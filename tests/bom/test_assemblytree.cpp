@@ -36,6 +36,10 @@ TEST_F(AssemblyTreeTest, LoadsAssembliesInIdOrderWithExactTypeAndStatus)
     EXPECT_EQ(list.indexOf(QStringLiteral("X")), -1);
     list.entries.append({QStringLiteral("Late"), 0});
     EXPECT_EQ(list.indexOf(QStringLiteral("LATE")), 3);
+    // Only ASCII letters fold, as the database's lower() folds them.
+    list.entries.append({QStringLiteral("MOTEUR-É"), 0});
+    EXPECT_EQ(list.indexOf(QStringLiteral("moteur-É")), 4);
+    EXPECT_EQ(list.indexOf(QStringLiteral("moteur-é")), -1);
     reload();
     EXPECT_TRUE(isAssembly(QStringLiteral("a3")));
     EXPECT_FALSE(isAssembly(QStringLiteral("x")));
