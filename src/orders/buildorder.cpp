@@ -37,7 +37,7 @@ void ensureOrderIndexes()
 
 bool BuildOrderCreator::isRunning() { return g_running; }
 
-CreateOrderResult BuildOrderCreator::create(const QString& assembly, const QString& countText,
+CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& countText,
                                             const QString& description)
 {
     if (g_running)

@@ -18,7 +18,8 @@ public:
     // What the Create Order dialog's OK does: count is the text of its Count box (leading digits;
     // none gives 0). Progress and status go through progress(). Refuses (with a message) an
     // empty assembly and a negative count; does nothing while another creation runs.
-    CreateOrderResult create(const QString& assembly, const QString& countText, const QString& description);
+    // The assembly is taken by value: it may name an entry of the list that creation reloads.
+    CreateOrderResult create(QString assembly, const QString& countText, const QString& description);
 
     // True while a creation runs: the dialog ignores OK and Cancel meanwhile (the progress pump
     // lets their clicks through).
