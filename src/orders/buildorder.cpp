@@ -24,11 +24,12 @@ void ensureOrderIndexes()
 {
     static const char* const statements[] = {
         "Create Index if not exists kestrum_part_lower_partno on PART(lower([Part #]))",
+        "Create Index if not exists kestrum_part_partno on PART([Part #])",
         "Create Index if not exists kestrum_bom_lower_assembly on BOM(lower([Assembly]))",
         "Create Index if not exists kestrum_task_lower_assembly on TASK(lower([Assembly]))",
         "Create Index if not exists kestrum_workorder_lower_order on WORKORDER(lower([Order #]))",
         "Create Index if not exists kestrum_po_lower_order on PO(lower([Order #]))",
-        "Create Index if not exists kestrum_poitems_lower_po on POITEMS(lower([PO #]))",
+        "Create Index if not exists kestrum_poitems_lower_po on POITEMS(lower([PO #]),[Item])",
     };
     for (const char* s : statements)
         db().queryText(QString::fromLatin1(s));
@@ -170,10 +171,12 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
 {
     if (failed || part == orderedAssembly)
         return quantity;
-    const QString stockText = partField(part, QStringLiteral("Stock"));
-    if ((failed = db().lastFailed()))
+    // Stock and vendor of the part's first row, read together.
+    const QueryRows row = db().select(
+        QStringLiteral("Select [Stock],[Vendor] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(part)));
+    if ((failed = !row.ok))
         return quantity;
-    const qint64 stock = qint64(leadingNumber(stockText));
+    const qint64 stock = qint64(leadingNumber(row.value(0, 0)));
     // A negative stock makes the take negative: the shortfall is bought on top.
     const qint64 take = qMin(quantity, stock);
     if (take != 0) {
@@ -184,12 +187,8 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
         flatBill.addFlatBillLine(part, kStockMarker, take, 0.0f);
     }
     const qint64 remaining = quantity - take;
-    if (!isAssembly(part)) {
-        const QString vendor = partField(part, QStringLiteral("Vendor"));
-        if ((failed = db().lastFailed()))
-            return remaining;
-        flatBill.addFlatBillLine(part, vendor, remaining, 0.0f);
-    }
+    if (!isAssembly(part))
+        flatBill.addFlatBillLine(part, row.value(0, 1), remaining, 0.0f);
     return remaining;
 }
 
