@@ -66,9 +66,13 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
             return {};
         }
         ensureOrderIndexes();
-        loadAssemblies(assemblyList());
-        order = nextDocumentNumber(QStringLiteral("ORD"), QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
-        failed = order.isEmpty();
+        // Without the list every sub-assembly would be bought as a part.
+        loadAssemblies(assemblies_);
+        failed = db().lastFailed();
+        if (!failed) {
+            order = nextDocumentNumber(QStringLiteral("ORD"), QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
+            failed = order.isEmpty();
+        }
         if (!failed) {
             const QString now = sqlText(nowText());
             db().queryText(QStringLiteral("Insert into ORD ([Order #],[Part #],[Quantity],[Description],[Created],"
@@ -148,12 +152,13 @@ void BuildOrderCreator::explodeAssembly(const QString& order, const QString& ass
         QString part = line[1];
         QString vendor = line[3];
         const qint64 q = qint64(leadingNumber(line[2]));
-        preferredApprovedPart(part, vendor, line[5]);
-        if ((failed = db().lastFailed()))
+        bool readFailed = false;
+        preferredApprovedPart(part, vendor, line[5], &readFailed);
+        if ((failed = readFailed))
             break;
         const qint64 lineQuantity = q * needed;
         const qint64 lineNeeded = qint64(double(lineQuantity) * double(lf));
-        if (isAssembly(part)) {
+        if (isAssemblyName(part)) {
             if (chain_.contains(partKey(part))) {
                 reportCircle(part, assembly);
                 continue;
@@ -187,7 +192,7 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
         flatBill.addFlatBillLine(part, kStockMarker, take, 0.0f);
     }
     const qint64 remaining = quantity - take;
-    if (!isAssembly(part))
+    if (!isAssemblyName(part))
         flatBill.addFlatBillLine(part, row.value(0, 1), remaining, 0.0f);
     return remaining;
 }
