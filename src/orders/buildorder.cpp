@@ -18,22 +18,21 @@ bool g_running = false;
 
 const QString kCaption = QStringLiteral("Create Order");
 
-// The look-ups of a creation compare lower-cased names; indexes on those expressions keep each
-// one a seek instead of a scan, which is what makes large bills fast.
+// Start-up indexes the lower-cased part and assembly names; a creation also joins bill lines
+// to parts by the exact part number and looks up its work orders, POs and PO lines, and these
+// indexes keep each of those a seek instead of a scan of tables that grow with every order.
 void ensureOrderIndexes()
 {
     static const char* const statements[] = {
-        "Create Index if not exists kestrum_part_lower_partno on PART(lower([Part #]))",
-        "Create Index if not exists kestrum_part_partno on PART([Part #])",
-        "Create Index if not exists kestrum_bom_lower_assembly on BOM(lower([Assembly]))",
-        "Create Index if not exists kestrum_task_lower_assembly on TASK(lower([Assembly]))",
-        "Create Index if not exists kestrum_workorder_lower_order on WORKORDER(lower([Order #]))",
-        "Create Index if not exists kestrum_po_lower_order on PO(lower([Order #]))",
-        "Create Index if not exists kestrum_poitems_lower_po on POITEMS(lower([PO #]),[Item])",
+        "Create Index if not exists PART_Part on PART([Part #])",
+        "Create Index if not exists WORKORDER_Order_ci on WORKORDER(lower([Order #]))",
+        "Create Index if not exists PO_Order_ci on PO(lower([Order #]))",
+        "Create Index if not exists POITEMS_PO_ci on POITEMS(lower([PO #]),[Item])",
     };
     for (const char* s : statements)
         db().queryText(QString::fromLatin1(s));
 }
+
 } // namespace
 
 bool BuildOrderCreator::isRunning() { return g_running; }
