@@ -60,38 +60,7 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
     QString order;
     {
         Database::Scope scope;
-        if (!scope.isOpen()) {
-            messageBox(QStringLiteral("The order was not created."), kCaption, MsgButtons::Ok, MsgIcon::Error);
-            return {};
-        }
-        ensureOrderIndexes();
-        // Without the list every sub-assembly would be bought as a part.
-        loadAssemblies(assemblies_);
-        failed = db().lastFailed();
-        if (!failed) {
-            order = nextDocumentNumber(QStringLiteral("ORD"), QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
-            failed = order.isEmpty();
-        }
-        if (!failed) {
-            const QString now = sqlText(nowText());
-            db().queryText(QStringLiteral("Insert into ORD ([Order #],[Part #],[Quantity],[Description],[Created],"
-                                          "[Updated],[User],[Status]) values (%1,%2,%3,%4,%5,%5,%6,%7)")
-                               .arg(sqlText(order), sqlText(assembly), sqlText(QString::number(count)),
-                                    sqlText(description), now, sqlText(userName()), sqlText(QStringLiteral("Created"))));
-            failed = db().lastFailed();
-        }
-        explosionCount = 0;
-        orderedAssembly = assembly;
-        flatBill.clear();
-        chain_.clear();
-        circleReported_ = false;
-        if (!failed)
-            explodeAssembly(order, assembly, count);
-        if (!failed)
-            failed = !calculateTargetCosts(order, assembly, count);
-        if (!failed)
-            failed = !createPurchaseOrders(order, flatBill.lines());
-        if (failed) {
+        if (!scope.isOpen() || !writeOrder(assembly, count, description, order)) {
             scope.rollback();
             messageBox(QStringLiteral("The order was not created."), kCaption, MsgButtons::Ok, MsgIcon::Error);
             return {};
@@ -103,6 +72,33 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
     if (db().lastFailed() || leadingInt(stored) == 0)
         return {};
     return {true, order};
+}
+
+bool BuildOrderCreator::writeOrder(const QString& assembly, int count, const QString& description, QString& order)
+{
+    explosionCount = 0;
+    orderedAssembly = assembly;
+    flatBill.clear();
+    chain_.clear();
+    circleReported_ = false;
+    failed = false;
+    ensureOrderIndexes();
+    // Without the list every sub-assembly would be bought as a part.
+    loadAssemblies(assemblies_);
+    if (db().lastFailed())
+        return false;
+    order = nextDocumentNumber(QStringLiteral("ORD"), QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
+    if (order.isEmpty())
+        return false;
+    const QString now = sqlText(nowText());
+    db().queryText(QStringLiteral("Insert into ORD ([Order #],[Part #],[Quantity],[Description],[Created],"
+                                  "[Updated],[User],[Status]) values (%1,%2,%3,%4,%5,%5,%6,%7)")
+                       .arg(sqlText(order), sqlText(assembly), sqlText(QString::number(count)), sqlText(description),
+                            now, sqlText(userName()), sqlText(QStringLiteral("Created"))));
+    if (db().lastFailed())
+        return false;
+    explodeAssembly(order, assembly, count);
+    return !failed && calculateTargetCosts(order, assembly, count) && createPurchaseOrders(order, flatBill.lines());
 }
 
 void BuildOrderCreator::explodeAssembly(const QString& order, const QString& assembly, qint64 quantity)

@@ -35,6 +35,8 @@ public:
     bool failed = false;  // a statement failed: the creation is abandoned
 
 private:
+    // The steps inside the creation's transaction; false when one failed.
+    bool writeOrder(const QString& assembly, int count, const QString& description, QString& order);
     bool isAssemblyName(const QString& part) const { return assemblies_.indexOf(part) >= 0; }
     void reportCircle(const QString& assembly, const QString& onBillOf);
     // The assemblies as the database holds them when creation starts; the shared list the
