@@ -25,7 +25,7 @@ public:
     // lets their clicks through).
     static bool isRunning();
 
-    // The steps of a creation, public for the tests; they expect the creation's state below.
+    // The explosion steps; create() sets up the state below before it calls them.
     void explodeAssembly(const QString& order, const QString& assembly, qint64 quantity);
     qint64 allocateFromStock(const QString& part, qint64 quantity);
 
