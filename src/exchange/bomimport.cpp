@@ -1,5 +1,8 @@
 #include "exchange/bomimport.h"
 
+#include "bom/assemblytree.h"
+#include "bom/whereused.h"
+
 #include "data/appdata.h"
 #include "data/database.h"
 #include "data/settings.h"
@@ -161,7 +164,7 @@ bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const
     return ok;
 }
 
-ImportOutcome runImport(ImportPreview& p, const QString& assemblyName, const ImportBomHooks& hooks)
+ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
 {
     ImportOutcome outcome;
     if (g_running)
@@ -172,7 +175,7 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName, const Imp
         messageBox(QStringLiteral("Assembly Name can not be blank"), caption, MsgButtons::Ok, MsgIcon::Information);
         return outcome;
     }
-    if (hooks.isAssembly && hooks.isAssembly(assemblyName)) {
+    if (isAssembly(assemblyName)) {
         messageBox(QStringLiteral("Assembly Name already exists"), caption, MsgButtons::Ok, MsgIcon::Information);
         return outcome;
     }
@@ -243,8 +246,9 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName, const Imp
                 w.failed = true;
             if (w.failed)
                 break;
-            if (hooks.updateUsedOn)
-                hooks.updateUsedOn(part);
+            updateUsedOn(part);
+            if ((w.failed = db().lastFailed()))
+                break;
             ++added;
         } else if (refCol >= 0) {
             const QueryRows cur = w.rows(

@@ -4,17 +4,9 @@
 // part; further rows for a part merge their designators into its line.
 #include <QString>
 
-#include <functional>
-
 namespace kestrum {
 
 class ImportPreview;
-
-// The bill-of-materials bookkeeping the import relies on, handed in by the caller.
-struct ImportBomHooks {
-    std::function<bool(const QString& partNumber)> isAssembly;
-    std::function<void(const QString& partNumber)> updateUsedOn;
-};
 
 struct ImportOutcome {
     bool ran = false;    // false: refused (blank or existing name), already running, or undone
@@ -24,7 +16,8 @@ struct ImportOutcome {
 
 // The whole import, in one transaction: stored completely or, after a database error, not at
 // all. Reports through progress() and the prompter; refuses to start while an import runs.
-ImportOutcome runImport(ImportPreview& preview, const QString& assemblyName, const ImportBomHooks& hooks);
+// The assembly list (assemblyList()) must be loaded: it tells whether the name is taken.
+ImportOutcome runImport(ImportPreview& preview, const QString& assemblyName);
 bool importRunning();
 
 // Joins the cells of file columns that carry the same mapping into the first of them (";"
