@@ -279,3 +279,27 @@ TEST_F(BomImportTest, ImportTeachesTheDictionary)
     next.selectHeader(0);
     EXPECT_EQ(next.mapping.mid(0, 2), (QStringList{"Quantity", "Part #"}));
 }
+
+TEST_F(BomImportTest, LeftoverLinesOfTheNameReceiveTheMerge)
+{
+    // A line left under the new name (its assembly record was deleted) takes the designators;
+    // its part, missing from the catalogue, is created.
+    sql("Insert into BOM ([Assembly],[Item],[Part #],[Reference Designator],[Quantity]) values ('asm','4','p1','R9','1')");
+    load(write("Ref,Part\r\nR1,P1\r\nR2,P1\r\nC1,P2\r\n"), {{"Ref", "Reference Designator"}, {"Part", "Part #"}});
+    EXPECT_EQ(run(QStringLiteral("ASM")).linesAdded, 1);
+    EXPECT_EQ(bomValue("p1", "Reference Designator"), QStringLiteral("R9,R1,R2"));
+    EXPECT_EQ(bomValue("p1", "Quantity"), QStringLiteral("3"));
+    EXPECT_EQ(count("BOM"), 2);
+    EXPECT_EQ(count("PART", "where [Part #] = 'P1' and [Type] = 'Part'"), 1);
+}
+
+TEST_F(BomImportTest, LinesMovedByAnAssemblyColumnAreLookedUpEachRow)
+{
+    // The moved line is no longer on the imported assembly, so the next row of the part adds
+    // another line, moved as well.
+    load(write("Ref,Part,Where\r\nR1,P1,X\r\nR2,P1,X\r\n"),
+         {{"Ref", "Reference Designator"}, {"Part", "Part #"}, {"Where", "Assembly"}});
+    EXPECT_EQ(run(QStringLiteral("ASM")).linesAdded, 2);
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'X'"), 2);
+    EXPECT_EQ(sql("Select group_concat([Reference Designator], '|') from BOM"), QStringLiteral("R1|R2"));
+}
