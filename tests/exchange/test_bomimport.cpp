@@ -262,11 +262,17 @@ TEST_F(BomImportTest, NoSecondImportWhileOneRuns)
     progressSink.onPump = [&] {
         EXPECT_TRUE(importRunning());
         nested << runImport(other, QStringLiteral("OTHER")).ran;
+        // Nor does the preview being imported change under it.
+        pv->setMapping(0, QStringLiteral("Description"));
+        pv->selectHeader(1);
+        EXPECT_EQ(pv->chooseFile(QStringLiteral("/x/other.bom"), -1), FileComma);
     };
     EXPECT_TRUE(run(QStringLiteral("ASM")).ran);
     EXPECT_EQ(nested, (QList<bool>{false, false, false}));
     EXPECT_FALSE(importRunning());
     EXPECT_EQ(count("PART", "where [Part #] = 'OTHER'"), 0);
+    EXPECT_EQ(count("BOM"), 2);
+    EXPECT_EQ(pv->mapping[0], QStringLiteral("Part #"));
 }
 
 TEST_F(BomImportTest, ImportTeachesTheDictionary)

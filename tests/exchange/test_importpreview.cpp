@@ -106,6 +106,11 @@ TEST_F(ImportPreviewTest, AutomaticAndDictionaryMapping)
     p.chooseFile(write("part #,Updated,EXTENDED,mpn,Odd,Value\r\nX,1,2,3,4,5\r\n", "map.csv"), -1);
     p.selectHeader(0);
     EXPECT_EQ(mapping(p), (QStringList{"Part #", "Not Used", "Extended", "Vendor Part #", "Whatever", "Not Used"}));
+    // The drop-down list opens on the first choice beginning with the mapping.
+    EXPECT_EQ(p.columnChoices.value(p.choiceIndex(0)), QStringLiteral("Part #"));
+    EXPECT_EQ(p.columnChoices.value(p.choiceIndex(3)), QStringLiteral("Vendor Part #"));
+    EXPECT_EQ(p.choiceIndex(2), -1);  // Extended is not offered
+    EXPECT_EQ(p.choiceIndex(1), 0);
 }
 
 TEST_F(ImportPreviewTest, DelimiterDetectedWhenNoTypeChosen)
