@@ -147,11 +147,12 @@ void ImportPreview::parseHeader()
         totalWidth += columnWidths[k];
     }
 
-    // Headers named like a bill column map to it; the rest as the dictionary remembers them.
+    // Headers named like a bill column map to it (padding around the name does not count, as
+    // in "| Quantity |"); the rest as the dictionary remembers them.
     const QStringList bom = bomColumnNames();
     for (int k = 0; k < columnCount; ++k) {
         for (const QString& name : bom)
-            if (!isProtectedColumn(name) && name.compare(headerTexts[k], Qt::CaseInsensitive) == 0) {
+            if (!isProtectedColumn(name) && name.compare(headerTexts[k].trimmed(), Qt::CaseInsensitive) == 0) {
                 mapping[k] = name;
                 break;
             }
@@ -212,6 +213,9 @@ int ImportPreview::columnOfHeader(const QString& header) const
         for (int k = 0; k < columnCount; ++k)
             if (headerTexts[k].compare(header, cs) == 0)
                 return k;
+    for (int k = 0; k < columnCount; ++k)
+        if (headerTexts[k].trimmed().compare(header.trimmed(), Qt::CaseInsensitive) == 0)
+            return k;
     return -1;
 }
 

@@ -49,7 +49,8 @@ public:
     // The choice the drop-down list selects for a column: the first that begins with the
     // column's mapping (ignoring case); -1 when none does.
     int choiceIndex(int column) const;
-    // The file column whose header text is header (exactly, else ignoring case); -1 when none.
+    // The file column whose header text is header: exactly, else ignoring case, else ignoring
+    // case and surrounding blanks; -1 when none.
     int columnOfHeader(const QString& header) const;
     QString cell(int row, int column) const;
     bool isRawMode() const { return columnCount == 0; }

@@ -113,6 +113,21 @@ TEST_F(ImportPreviewTest, AutomaticAndDictionaryMapping)
     EXPECT_EQ(p.choiceIndex(1), 0);
 }
 
+TEST_F(ImportPreviewTest, BarTableHeadersMatchWithoutTheirPadding)
+{
+    ImportPreview p;
+    // Padded bar tables hold more spaces than bars: the type is chosen, not detected.
+    EXPECT_EQ(detectDelimiter(QStringLiteral("| Quantity | Description | Value | RefDes |")), FileSpace);
+    p.chooseFile(testDataPath(QStringLiteral("exchange/pipe_table.bom.md")), FileBar);
+    p.selectHeader(2);
+    EXPECT_EQ(headers(p), (QStringList{"", " Quantity ", " Description ", " Value ", " RefDes ", ""}));
+    EXPECT_EQ(mapping(p), (QStringList{"Not Used", "Quantity", "Description", "Not Used", "Not Used", "Not Used"}));
+    EXPECT_EQ(p.columnOfHeader(QStringLiteral("refdes")), 4);
+    EXPECT_EQ(p.columnOfHeader(QStringLiteral("Value")), 3);
+    ASSERT_EQ(p.rowCount, 4);  // the rule row, two parts and the empty last line
+    EXPECT_EQ(p.cells[1], (QStringList{"", " 2 ", " Chip resistor 0603 ", " 1k ", " R1 R2 ", ""}));
+}
+
 TEST_F(ImportPreviewTest, DelimiterDetectedWhenNoTypeChosen)
 {
     ImportPreview p;
