@@ -1,0 +1,408 @@
+#include "exchange/bomimport.h"
+
+#include "bom/assemblytree.h"
+#include "bom/partkey.h"
+#include "bom/whereused.h"
+
+#include "data/appdata.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "data/stamps.h"
+#include "exchange/importpreview.h"
+#include "platform/language.h"
+#include "platform/progress.h"
+#include "platform/prompter.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+
+namespace kestrum {
+
+namespace {
+bool g_running = false;
+
+const QString kPartNumber = QStringLiteral("Part #");
+
+class RunningGuard {
+public:
+    RunningGuard() { g_running = true; }
+    ~RunningGuard() { g_running = false; }
+    RunningGuard(const RunningGuard&) = delete;
+    RunningGuard& operator=(const RunningGuard&) = delete;
+};
+
+// The first file column carrying that mapping; -1 when none.
+int mappedColumn(const ImportPreview& p, const QString& name)
+{
+    for (int k = 0; k < p.columnCount && k < p.mapping.size(); ++k)
+        if (p.mapping[k] == name)
+            return k;
+    return -1;
+}
+
+QString caseless(const QString& column, const QString& value)
+{
+    return QStringLiteral("lower(%1) = lower(%2)").arg(sqlName(column), sqlText(value));
+}
+
+// The statements of one import; the first failure is remembered and ends the import.
+struct Writer {
+    bool failed = false;
+    QString stamp;
+    QString user;
+
+    QString value(const QString& statement)
+    {
+        const QString r = db().queryText(statement);
+        failed = failed || db().lastFailed();
+        return r;
+    }
+    QueryRows rows(const QString& statement)
+    {
+        QueryRows r = db().select(statement);
+        failed = failed || !r.ok;
+        return r;
+    }
+    void exec(const QString& statement) { value(statement); }
+
+    void insert(const QString& table, const QStringList& columns, const QStringList& values)
+    {
+        QStringList names, texts;
+        for (const QString& c : columns)
+            names << sqlName(c);
+        for (const QString& v : values)
+            texts << sqlText(v);
+        exec(QStringLiteral("Insert into %1 (%2) values (%3)")
+                 .arg(sqlName(table), names.join(QLatin1Char(',')), texts.join(QLatin1Char(','))));
+    }
+};
+
+void trimCells(ImportPreview& p)
+{
+    for (QStringList& row : p.cells)
+        for (QString& c : row)
+            c = c.trimmed();
+}
+
+// The assignments of the row's mapped cells to the table's columns of the same name.
+QStringList assignments(const ImportPreview& p, const QString& table, int row, bool* hasQuantity)
+{
+    QStringList out;
+    const TableDef* def = appData().table(table);
+    if (!def)
+        return out;
+    for (int k = 0; k < p.columnCount && k < p.mapping.size(); ++k) {
+        const QString& m = p.mapping[k];
+        if (m.isEmpty() || m == kPartNumber || isProtectedColumn(m))
+            continue;
+        for (const ColumnDef& c : def->columns)
+            if (c.name == m) {
+                out << sqlName(m) + QStringLiteral(" = ") + sqlText(p.cell(row, k));
+                if (hasQuantity && m == QLatin1String("Quantity"))
+                    *hasQuantity = true;
+                break;
+            }
+    }
+    return out;
+}
+
+// The bill line of a part: its id and the two values a merge changes.
+struct BillLine {
+    QString id;
+    QString designators;
+    QString quantity;
+};
+
+// The rows of one import against the database. A vendor or part name met before is not looked
+// up again, nor is a part's bill line, unless a column moves new lines to other assemblies.
+class RowImporter {
+public:
+    RowImporter(ImportPreview& p, const QString& assembly)
+        : p_(p), assembly_(assembly), partCol_(mappedColumn(p, kPartNumber)),
+          vendorCol_(mappedColumn(p, QStringLiteral("Vendor"))), makerCol_(mappedColumn(p, QStringLiteral("Manufacturer"))),
+          refCol_(mappedColumn(p, QStringLiteral("Reference Designator"))),
+          remember_(mappedColumn(p, QStringLiteral("Assembly")) < 0)
+    {
+        // One stamp for every record of the import: it is stored as one transaction.
+        w.stamp = nowText();
+        w.user = userName();
+    }
+
+    Writer w;
+    int added = 0;
+
+    // The assembly record: a part of that name becomes the assembly, else a new record.
+    void makeAssembly()
+    {
+        const QString where = caseless(kPartNumber, assembly_);
+        if (w.value(QStringLiteral("Select count(id) from PART where %1").arg(where)).toInt() > 0)
+            w.exec(QStringLiteral("Update PART set [Type] = 'Assembly' where %1").arg(where));
+        else if (!w.failed)
+            w.insert(QStringLiteral("PART"),
+                     {QStringLiteral("Type"), kPartNumber, QStringLiteral("User"), QStringLiteral("Created"),
+                      QStringLiteral("Updated"), QStringLiteral("Make/Buy"), QStringLiteral("Status")},
+                     {QStringLiteral("Assembly"), assembly_, w.user, w.stamp, w.stamp, QStringLiteral("Make"),
+                      QStringLiteral("OK")});
+    }
+
+    // The lines the assembly already has (left over from deleted assemblies), first by id per part.
+    void loadLines()
+    {
+        if (!remember_)
+            return;
+        const QueryRows rows = w.rows(QStringLiteral("Select id,[Part #],[Reference Designator],[Quantity] from BOM where %1 order by id")
+                                          .arg(caseless(QStringLiteral("Assembly"), assembly_)));
+        for (const QStringList& r : rows.rows)
+            if (!lines_.contains(partKey(r.value(1))))
+                lines_.insert(partKey(r.value(1)), {r.value(0), r.value(2), r.value(3)});
+    }
+
+    // Merged designators and quantities are written once per line, after the last row.
+    void writeMerges()
+    {
+        for (const QString& key : std::as_const(merged_)) {
+            const BillLine& line = lines_[key];
+            w.exec(QStringLiteral("Update BOM set [Reference Designator] = %1, [Quantity] = %2 where id = %3")
+                       .arg(sqlText(line.designators), sqlText(line.quantity), sqlText(line.id)));
+            if (w.failed)
+                return;
+        }
+        merged_.clear();
+    }
+
+    // False for a row without a part number, which is skipped.
+    bool importRow(int r)
+    {
+        const QString part = partCol_ >= 0 ? p_.cell(r, partCol_) : QString();
+        if (part.isEmpty())
+            return false;
+        progress().setStatus(QStringLiteral("Adding Line %1  Part:%2").arg(r + 1).arg(part));
+        if (vendorCol_ >= 0)
+            ensureVendor(p_.cell(r, vendorCol_));
+        if (makerCol_ >= 0)
+            ensureVendor(p_.cell(r, makerCol_));
+        const QString key = partKey(part);
+        QString description, cost;
+        if (!remember_ || !parts_.contains(key)) {
+            if (!ensurePart(part, description, cost))
+                return true;
+            parts_.insert(key);
+        }
+        auto known = remember_ ? lines_.find(key) : lines_.end();
+        if (known != lines_.end()) {
+            if (mergeInto(*known, r))
+                merged_.insert(key);
+            return true;
+        }
+        BillLine line = findLine(part);
+        if (w.failed)
+            return true;
+        if (line.id.isEmpty()) {
+            addLine(part, description, cost, r);
+            return true;
+        }
+        if (mergeInto(line, r))
+            writeLine(line);
+        return true;
+    }
+
+private:
+    void ensureVendor(const QString& name)
+    {
+        if (name.size() < 2 || vendors_.contains(partKey(name)))
+            return;  // too short to be a vendor's name, or met before
+        const QueryRows found = w.rows(QStringLiteral("Select [Vendor] from VENDOR where %1 order by id limit 1")
+                                           .arg(caseless(QStringLiteral("Vendor"), name)));
+        if (w.failed)
+            return;
+        if (found.isEmpty())
+            w.insert(QStringLiteral("VENDOR"),
+                     {QStringLiteral("Vendor"), QStringLiteral("Website"), QStringLiteral("Created"),
+                      QStringLiteral("Updated"), QStringLiteral("User")},
+                     {name, QStringLiteral("www.") + name + QStringLiteral(".com"), w.stamp, w.stamp, w.user});
+        vendors_.insert(partKey(name));
+    }
+
+    // Creates the part record when the number is new; else hands back its description and cost.
+    bool ensurePart(const QString& part, QString& description, QString& cost)
+    {
+        const QueryRows known = w.rows(QStringLiteral("Select [Description],[Part Cost] from PART where %1 order by id limit 1")
+                                           .arg(caseless(kPartNumber, part)));
+        if (w.failed)
+            return false;
+        if (!known.isEmpty()) {
+            description = known.value(0, 0);
+            cost = known.value(0, 1);
+            return true;
+        }
+        w.insert(QStringLiteral("PART"),
+                 {kPartNumber, QStringLiteral("Type"), QStringLiteral("User"), QStringLiteral("Created"),
+                  QStringLiteral("Updated"), QStringLiteral("Status")},
+                 {part, QStringLiteral("Part"), w.user, w.stamp, w.stamp, QStringLiteral("OK")});
+        return !w.failed;
+    }
+
+    BillLine readLine(const QString& where)
+    {
+        const QueryRows rows = w.rows(
+            QStringLiteral("Select id,[Reference Designator],[Quantity] from BOM where %1 order by id limit 1").arg(where));
+        return {rows.value(0, 0), rows.value(0, 1), rows.value(0, 2)};
+    }
+
+    BillLine findLine(const QString& part)
+    {
+        if (remember_)
+            return {};  // every line the assembly had is known since loadLines()
+        return readLine(caseless(QStringLiteral("Assembly"), assembly_) + QStringLiteral(" and ") + caseless(kPartNumber, part));
+    }
+
+    void addLine(const QString& part, const QString& description, const QString& cost, int r)
+    {
+        w.insert(QStringLiteral("BOM"),
+                 {QStringLiteral("Assembly"), QStringLiteral("Item"), kPartNumber, QStringLiteral("User"),
+                  QStringLiteral("Created"), QStringLiteral("Updated"), QStringLiteral("Part Cost"),
+                  QStringLiteral("Description")},
+                 {assembly_, QStringLiteral("1"), part, w.user, w.stamp, w.stamp, cost, description});
+        if (w.failed || !writeMappedColumns(p_, part, assembly_, r)) {
+            w.failed = true;
+            return;
+        }
+        if (remember_) {
+            const BillLine line = readLine(QStringLiteral("id = last_insert_rowid()"));
+            if (w.failed)
+                return;
+            lines_.insert(partKey(part), line);
+        }
+        updateUsedOn(part);
+        w.failed = db().lastFailed();
+        if (!w.failed)
+            ++added;
+    }
+
+    // A further row of a part on the bill: its designators join the line's, one more piece.
+    // False when no designator column is mapped: then the row changes nothing.
+    bool mergeInto(BillLine& line, int r)
+    {
+        if (refCol_ < 0)
+            return false;
+        line.designators = line.designators + QLatin1Char(',') + p_.cell(r, refCol_);
+        line.designators.remove(QLatin1Char(' '));
+        line.quantity = QString::number(leadingInt(line.quantity) + 1);
+        return true;
+    }
+
+    void writeLine(const BillLine& line)
+    {
+        w.exec(QStringLiteral("Update BOM set [Reference Designator] = %1, [Quantity] = %2 where id = %3")
+                   .arg(sqlText(line.designators), sqlText(line.quantity), sqlText(line.id)));
+    }
+
+    ImportPreview& p_;
+    QString assembly_;
+    int partCol_, vendorCol_, makerCol_, refCol_;
+    bool remember_;
+    QSet<QString> vendors_;
+    QHash<QString, BillLine> lines_;
+    QSet<QString> parts_;   // part numbers looked up or created
+    QSet<QString> merged_;  // lines whose merged values are still to be written
+};
+} // namespace
+
+bool importRunning() { return g_running; }
+
+QString recordsAddedText(int lines)
+{
+    return QStringLiteral("%1 records added").arg(lines, 3, 10, QLatin1Char('0'));
+}
+
+void mergeSameColumns(ImportPreview& p)
+{
+    for (int a = 0; a < p.columnCount; ++a) {
+        if (p.mapping[a].isEmpty())
+            continue;
+        for (int b = a + 1; b < p.columnCount; ++b) {
+            if (p.mapping[b] != p.mapping[a])
+                continue;
+            for (QStringList& row : p.cells)
+                if (b < row.size() && a < row.size() && !row[b].isEmpty())
+                    row[a] += QLatin1Char(';') + row[b];
+            p.mapping[b].clear();
+        }
+    }
+}
+
+bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const QString& assemblyName, int row)
+{
+    bool ok = true;
+    bool hasQuantity = false;
+    QStringList bom = assignments(p, QStringLiteral("BOM"), row, &hasQuantity);
+    if (!bom.isEmpty()) {
+        if (!hasQuantity)
+            bom << QStringLiteral("[Quantity] = '1'");
+        db().queryText(QStringLiteral("Update BOM set %1 where %2 and %3")
+                           .arg(bom.join(QLatin1Char(',')), caseless(kPartNumber, partNumber),
+                                caseless(QStringLiteral("Assembly"), assemblyName)));
+        ok = !db().lastFailed();
+    }
+    const QStringList part = assignments(p, QStringLiteral("PART"), row, nullptr);
+    if (!part.isEmpty()) {
+        db().queryText(QStringLiteral("Update PART set %1 where %2")
+                           .arg(part.join(QLatin1Char(',')), caseless(kPartNumber, partNumber)));
+        ok = ok && !db().lastFailed();
+    }
+    return ok;
+}
+
+ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
+{
+    ImportOutcome outcome;
+    if (g_running)
+        return outcome;
+    RunningGuard running;
+    const QString caption = QStringLiteral("Import");
+    if (assemblyName.isEmpty()) {
+        messageBox(QStringLiteral("Assembly Name can not be blank"), caption, MsgButtons::Ok, MsgIcon::Information);
+        return outcome;
+    }
+    if (isAssembly(assemblyName)) {
+        messageBox(QStringLiteral("Assembly Name already exists"), caption, MsgButtons::Ok, MsgIcon::Information);
+        return outcome;
+    }
+
+    progress().setRange(0, p.rowCount);
+    progress().setPosition(0);
+    trimCells(p);
+    mergeSameColumns(p);
+
+    auto scope = std::make_unique<Database::Scope>();
+    RowImporter rows(p, assemblyName);
+    rows.makeAssembly();
+    rows.loadLines();
+    for (int r = 0; r < p.rowCount && !rows.w.failed; ++r) {
+        progress().pump();
+        if (rows.importRow(r))
+            progress().setPosition(rows.added);
+    }
+    if (!rows.w.failed)
+        rows.writeMerges();
+    if (!rows.w.failed)
+        p.saveDictionary();
+    if (rows.w.failed) {
+        scope->rollback();
+        scope.reset();
+        messageBox(QStringLiteral("The import was stopped by a database error; nothing was stored."), caption,
+                   MsgButtons::Ok, MsgIcon::Warning);
+        return outcome;
+    }
+    scope.reset();
+    outcome.ran = true;
+    outcome.linesAdded = rows.added;
+    if (rows.added > 0)
+        outcome.resultName = assemblyName;
+    messageBoxUntranslated(recordsAddedText(rows.added), translate(caption), MsgButtons::Ok, MsgIcon::Information);
+    return outcome;
+}
+
+} // namespace kestrum
