@@ -1,0 +1,33 @@
+#pragma once
+// What the main window asks of the grid in its middle: the table and assembly it shows, its
+// search box, reloading, and the Delete and Insert keys forwarded to it. The full grid view
+// implements this; until then PlainGrid shows the rows read-only.
+#include <QWidget>
+
+namespace kestrum {
+
+class GridPane : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    virtual void setTable(const QString& table) = 0;  // table name; its TableDef from appData()
+    virtual QString table() const = 0;
+    virtual void setCurrentAssembly(const QString& name) = 0;
+    virtual QString currentAssembly() const = 0;
+    // Makes the first panel (the current assembly's own bill) the active one.
+    virtual void activateFirstPanel() = 0;
+    virtual void clearSearch() = 0;
+    virtual void reload() = 0;
+
+public slots:
+    // The Delete and Insert keys, forwarded while the grid's window is active.
+    virtual void deleteRequest() { emit deleteRequested(); }
+    virtual void insertRequest() { emit insertRequested(); }
+
+signals:
+    void deleteRequested();
+    void insertRequested();
+};
+
+} // namespace kestrum

@@ -1,0 +1,41 @@
+#pragma once
+// A read-only table of the current table's rows, standing in the grid's place until the full
+// grid view exists.
+#include "shell/gridpane.h"
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace kestrum {
+
+class GridRowsModel;
+
+class PlainGrid : public GridPane {
+    Q_OBJECT
+public:
+    explicit PlainGrid(QWidget* parent = nullptr);
+
+    void setTable(const QString& table) override;
+    QString table() const override { return table_; }
+    void setCurrentAssembly(const QString& name) override;
+    QString currentAssembly() const override { return assembly_; }
+    void activateFirstPanel() override {}
+    void clearSearch() override;
+    void reload() override;
+
+    QTableView* view() const { return view_; }
+    int rowCount() const;
+
+private:
+    void applyFilter();
+
+    QString table_ = QStringLiteral("BOM");
+    QString assembly_;
+    QLabel* title_;
+    QLineEdit* search_;
+    QTableView* view_;
+    GridRowsModel* model_;
+};
+
+} // namespace kestrum
