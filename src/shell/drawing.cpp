@@ -70,7 +70,9 @@ QFont arialFont(qreal size, bool bold, bool pixels)
 void dialogColours(QWidget* dialog)
 {
     dialog->setAttribute(Qt::WA_StyledBackground, true);
-    dialog->setStyleSheet(QStringLiteral(
+    const QString font = QStringLiteral("QDialog, QDialog * { font-family: \"%1\"; font-size: 10pt; }")
+                             .arg(segoeFont(10, false).family());
+    dialog->setStyleSheet(font + QStringLiteral(
         "QDialog { background: rgb(60,80,160); }"
         "QLabel, QCheckBox, QRadioButton { color: white; background: transparent; }"
         "QGroupBox { color: white; border: 1px solid rgba(255,255,255,90); border-radius: 6px;"
@@ -82,7 +84,8 @@ void dialogColours(QWidget* dialog)
         "  selection-background-color: rgb(0,150,200); selection-color: white; }"
         "QLineEdit:focus, QComboBox:focus, QAbstractSpinBox:focus { border: 1px solid rgb(0,229,255); }"
         "QLineEdit:read-only { color: rgb(210,210,210); }"
-        "QComboBox::drop-down { border: none; width: 18px; }"
+        "QComboBox::drop-down { border: none; width: 20px; }"
+        "QComboBox::down-arrow { image: url(:/art/arrow.svg); width: 11px; height: 11px; }"
         "QComboBox QAbstractItemView { background: rgb(32,32,32); color: white;"
         "  selection-background-color: rgb(60,80,160); border: 1px solid rgb(20,28,70); }"));
 }
