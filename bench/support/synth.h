@@ -46,3 +46,12 @@ void rawExec(void* handle, const QString& sql);
 void report(const QString& name, double ms, double baselineMs);
 
 } // namespace kestrum::bench
+
+namespace kestrum::bench {
+
+// `bills` assemblies "L<level>-<n>" spread evenly over `levels` levels, each below one assembly
+// of the level above; every bill holds the part `sharedPart` and `fillerLines` other parts.
+// Returns the assembly names, top level first. Written in one transaction.
+QStringList makeLayeredBills(int bills, int levels, const QString& sharedPart, int fillerLines);
+
+} // namespace kestrum::bench
