@@ -6,6 +6,7 @@
 #include "platform/prompter.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <sqlite3.h>
@@ -85,6 +86,25 @@ QStringList makeAssemblyTree(const AssemblyShape& shape)
         for (int l = 0; l < perAssembly; ++l)
             addLine(i, QStringLiteral("P-%1").arg(part++ % shape.distinctParts + 1, 6, 10, QLatin1Char('0')), 1 + l % 4);
     return names;
+}
+
+void makeCadBomFile(const QString& path, int rows, int distinctParts, int vendors)
+{
+    QByteArray text = "Designator,Part Number,Vendor,Manufacturer,Description\r\n";
+    for (int i = 0; i < rows; ++i) {
+        const int part = i % distinctParts + 1;
+        text += QStringLiteral("R%1,P-%2,Vendor %3,Maker %4,\"Part %2, 0603\"\r\n")
+                    .arg(i + 1)
+                    .arg(part, 6, 10, QLatin1Char('0'))
+                    .arg(part % vendors + 1)
+                    .arg(part % 20 + 1)
+                    .toLatin1();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
 }
 
 void rawExec(void* handle, const QString& sql)
