@@ -20,14 +20,32 @@ public:
     virtual void clearSearch() = 0;
     virtual void reload() = 0;
 
+    // The record commands of the mini menu, on the grid's table and selection.
+    virtual void addRecord() = 0;
+    virtual void deleteRecords() = 0;
+    virtual void copyRecord() = 0;
+    virtual void deleteAssembly() = 0;
+
 public slots:
     // The Delete and Insert keys, forwarded while the grid's window is active.
-    virtual void deleteRequest() { emit deleteRequested(); }
-    virtual void insertRequest() { emit insertRequested(); }
+    virtual void deleteRequest()
+    {
+        emit deleteRequested();
+        deleteRecords();
+    }
+    virtual void insertRequest()
+    {
+        emit insertRequested();
+        addRecord();
+    }
 
 signals:
     void deleteRequested();
     void insertRequested();
+    // The assemblies changed: the tree is to be refilled, selecting that assembly.
+    void treeRefillRequested(const QString& select);
+    // The copy command asks for the Copy Part dialog for that part or assembly.
+    void copyPartRequested(const QString& source);
 };
 
 } // namespace kestrum

@@ -1,5 +1,7 @@
 #include "shell/plaingrid.h"
 
+#include "bom/linerules.h"
+#include "bom/partdialogs.h"
 #include "data/appdata.h"
 #include "platform/language.h"
 #include "shell/drawing.h"
@@ -8,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -24,9 +27,9 @@ public:
         beginResetModel();
         all_ = std::move(rows);
         shown_.clear();
-        for (const QStringList& r : all_.rows)
-            if (filter.isEmpty() || r.join(QLatin1Char('\x1f')).contains(filter, Qt::CaseInsensitive))
-                shown_ << r;
+        for (qsizetype i = 0; i < all_.rows.size(); ++i)
+            if (filter.isEmpty() || all_.rows[i].join(QLatin1Char('\x1f')).contains(filter, Qt::CaseInsensitive))
+                shown_ << i;
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(shown_.size()); }
@@ -38,7 +41,7 @@ public:
     {
         if (!index.isValid() || role != Qt::DisplayRole)
             return {};
-        const QStringList& r = shown_[index.row()];
+        const QStringList& r = all_.rows[shown_[index.row()]];
         return index.column() < r.size() ? r[index.column()] : QString();
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
@@ -50,10 +53,11 @@ public:
         return section + 1;
     }
     const GridRows& rows() const { return all_; }
+    qint64 idAt(int row) const { return row >= 0 && row < shown_.size() ? all_.ids.value(shown_[row]) : -1; }
 
 private:
     GridRows all_;
-    QList<QStringList> shown_;
+    QList<qsizetype> shown_;  // the rows that pass the search text
 };
 
 PlainGrid::PlainGrid(QWidget* parent) : GridPane(parent)
@@ -100,10 +104,20 @@ PlainGrid::PlainGrid(QWidget* parent) : GridPane(parent)
     lay->addLayout(top);
     lay->addWidget(view_, 1);
     connect(search_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    state_.hooks.reloadGrid = [this] { reload(); };
+    state_.hooks.repaint = [this] { view_->viewport()->update(); };
+    state_.hooks.refillTree = [this](const QString& select) { emit treeRefillRequested(select); };
+    state_.hooks.copyPart = [this](const QString& source) { emit copyPartRequested(source); };
 }
 
 void PlainGrid::setTable(const QString& table) { table_ = table; }
 void PlainGrid::setCurrentAssembly(const QString& name) { assembly_ = name; }
+
+void PlainGrid::activateFirstPanel()
+{
+    for (qsizetype i = 0; i < state_.panels.size(); ++i)
+        state_.panels[i].active = i == 0;
+}
 void PlainGrid::clearSearch() { search_->clear(); }
 int PlainGrid::rowCount() const { return model_->rowCount(); }
 
@@ -113,10 +127,80 @@ void PlainGrid::reload()
     const bool perAssembly = table_ == QLatin1String("BOM") || table_ == QLatin1String("TASK");
     title_->setText(perAssembly && !assembly_.isEmpty() ? table_ + QStringLiteral("  \u2013  ") + assembly_
                                                        : table_);
-    model_->setRows(def ? readGridRows(*def, assembly_) : GridRows{}, search_->text());
+    GridRows rows = def ? readGridRows(*def, assembly_) : GridRows{};
+    // The record rules work on panels: the assembly's bill and its sub-assemblies' for BOM and
+    // TASK, the whole table otherwise. This grid shows the first panel.
+    state_.table = table_;
+    state_.currentAssembly = assembly_;
+    if (perAssembly) {
+        reloadPanels(state_);
+    } else {
+        BomPanel all;
+        all.rowIds = rows.ids;
+        all.marks = QList<int>(rows.ids.size(), 0);
+        all.active = true;
+        state_.panels = {all};
+    }
+    if (state_.firstActivePanel() < 0 && !state_.panels.isEmpty())
+        state_.panels[0].active = true;
+    model_->setRows(std::move(rows), search_->text());
     view_->resizeColumnsToContents();
     for (int c = 0; c < model_->columnCount(); ++c)
         view_->setColumnWidth(c, qBound(70, view_->columnWidth(c) + 16, 360));
+}
+
+void PlainGrid::markSelection()
+{
+    if (state_.panels.isEmpty())
+        return;
+    QList<qint64> selected;
+    for (const QModelIndex& i : view_->selectionModel()->selectedRows())
+        selected << model_->idAt(i.row());
+    for (BomPanel& p : state_.panels)
+        p.marks.fill(0);
+    BomPanel& shown = state_.panels[0];
+    for (qsizetype r = 0; r < shown.rowIds.size() && r < shown.marks.size(); ++r)
+        if (selected.contains(shown.rowIds[r]))
+            shown.marks[r] = 1;
+}
+
+void PlainGrid::followState()
+{
+    // A rule may turn the grid to another assembly (after deleting one).
+    if (state_.currentAssembly != assembly_) {
+        assembly_ = state_.currentAssembly;
+        reload();
+    }
+}
+
+void PlainGrid::addRecord()
+{
+    if (insertRecord(state_))
+        reload();
+}
+
+void PlainGrid::deleteRecords()
+{
+    markSelection();
+    bool any = false;
+    for (const BomPanel& p : state_.panels)
+        any = any || p.marks.contains(1);
+    if (any)
+        deleteSelectedRecords(state_);
+}
+
+void PlainGrid::copyRecord()
+{
+    markSelection();
+    kestrum::copyRecord(state_);
+}
+
+void PlainGrid::deleteAssembly()
+{
+    if (table_ != QLatin1String("BOM"))
+        return;
+    kestrum::deleteAssembly(state_);
+    followState();
 }
 
 void PlainGrid::applyFilter()

@@ -14,9 +14,8 @@ GridRows readGridRows(const TableDef& def, const QString& assembly)
             names << sqlName(c.name);
         }
     }
-    if (names.isEmpty())
-        return out;
-    QString sql = QStringLiteral("Select %1 from %2").arg(names.join(QLatin1Char(',')), sqlName(def.name));
+    QString sql = QStringLiteral("Select %1 from %2").arg((QStringList{QStringLiteral("id")} + names).join(QLatin1Char(',')),
+                                                           sqlName(def.name));
     const bool perAssembly = def.name == QLatin1String("BOM") || def.name == QLatin1String("TASK");
     if (perAssembly)
         sql += QStringLiteral(" where lower([Assembly]) = lower(%1)").arg(sqlText(assembly));
@@ -28,7 +27,10 @@ GridRows readGridRows(const TableDef& def, const QString& assembly)
         sql += QStringLiteral(" order by id");
     const QueryRows rows = db().select(sql);
     out.ok = rows.ok;
-    out.rows = rows.rows;
+    for (const QStringList& r : rows.rows) {
+        out.ids << r.value(0).toLongLong();
+        out.rows << r.mid(1);
+    }
     return out;
 }
 

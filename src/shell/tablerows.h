@@ -11,8 +11,9 @@ namespace kestrum {
 struct TableDef;
 
 struct GridRows {
-    QStringList columns;
-    QList<QStringList> rows;
+    QStringList columns;      // the visible columns
+    QList<QStringList> rows;  // their values
+    QList<qint64> ids;        // the `id` of each row
     bool ok = true;
 };
 

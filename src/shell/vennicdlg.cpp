@@ -13,6 +13,7 @@
 #include "shell/imagemenu.h"
 #include "shell/keyforwarder.h"
 #include "shell/minimenu.h"
+#include "shell/partdialogs.h"
 #include "shell/plaingrid.h"
 #include "shell/setupdialog.h"
 #include "shell/splash.h"
@@ -85,6 +86,8 @@ void VennicDlg::setGrid(GridPane* grid)
     grid_->setTable(table);
     grid_->setCurrentAssembly(assembly);
     grid_->show();
+    connect(grid_, &GridPane::treeRefillRequested, this, &VennicDlg::refillTree);
+    connect(grid_, &GridPane::copyPartRequested, this, &VennicDlg::copyPart);
     vennic().grid = grid_;
     layoutChildren();
 }
@@ -167,21 +170,39 @@ void VennicDlg::runSetup()
 void VennicDlg::miniCommand(int index)
 {
     switch (index) {
-    case 0: addRecord(); break;
-    // Delete, Columns, Print, Copy, Add Assy and Delete Assy arrive with the record operations,
-    // the column picker and printing; until then they leave the data as it is.
+    case 0: grid_->addRecord(); break;
+    case 1: grid_->deleteRecords(); break;
+    case 2: break;  // Columns: the column picker is not built yet
+    case 3: break;  // Print: printing is not built yet
+    case 4: grid_->copyRecord(); break;
+    case 5: addAssembly(); break;
+    case 6: grid_->deleteAssembly(); break;
     default: break;
     }
     updateMiniMenu();
 }
 
-void VennicDlg::addRecord()
+void VennicDlg::addAssembly()
 {
-    const QString table = grid_->table();
-    if (table != QLatin1String("PO") && table != QLatin1String("CUSTOMER"))
-        return;  // other tables get their records from the record operations of the bills
-    if (!createNumberedRecord(table).isEmpty())
+    NewAssy dlg(this);
+    if (dlg.exec() == QDialog::Accepted)
+        refillTree(dlg.assemblyNumber());
+}
+
+void VennicDlg::copyPart(const QString& source)
+{
+    CopyPart dlg(source, this);
+    dlg.exec();
+}
+
+void VennicDlg::refillTree(const QString& select)
+{
+    tree_->fill(select);
+    if (grid_->currentAssembly().isEmpty() || assemblyList().indexOf(grid_->currentAssembly()) < 0) {
+        grid_->setCurrentAssembly(tree_->firstVisibleText());
         grid_->reload();
+    }
+    updateMiniMenu();
 }
 
 void VennicDlg::updateMiniMenu()

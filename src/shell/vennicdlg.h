@@ -49,9 +49,10 @@ private:
     void runImport();
     void runExport();
     void runSetup();
-    void addRecord();
+    void addAssembly();
+    void copyPart(const QString& source);
+    void refillTree(const QString& select);
     void onAssemblySelected(int k);
-    void fillTreeAndFollow();
 
     QString overrideLocation_;
     CImageMenu* menu_;

@@ -1,8 +1,10 @@
 // The main window: tables of the picture menu, the tree pane, the mini menu per table, the tree
 // selection, forwarded keys, Export and Help.
 #include "shell/assemblytreeview.h"
+#include "shell/graphicbutton.h"
 #include "shell/imagemenu.h"
 #include "shell/minimenu.h"
+#include "shell/partdialogs.h"
 #include "shell/plaingrid.h"
 #include "shell/vennic.h"
 #include "shell/vennicdlg.h"
@@ -21,6 +23,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -209,17 +212,113 @@ TEST_F(MainWindowTest, HelpOpensTheProgramsOwnPages)
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
-TEST_F(MainWindowTest, AddOnPurchaseOrdersCreatesANumberedRecord)
+// Clicks mini-menu item a (items are 126 pixels wide from the tree pane's edge).
+void clickMini(VennicDlg* dlg, int a)
+{
+    CMiniMenu* mini = dlg->miniMenu();
+    QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(mini->leftOrigin() + 126 * a + 60, 18));
+}
+
+// Answers the modal dialog that the next command opens.
+template <class Dialog, class Fn>
+void whenOpened(Fn fn)
+{
+    QTimer::singleShot(0, [fn] {
+        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+            fn(d);
+    });
+}
+
+TEST_F(MainWindowTest, AddCreatesARecordOfTheGridsTable)
 {
     open();
     pick(5);  // Buy
-    const int before = count(QStringLiteral("PO"));
-    QTest::mouseClick(dlg->miniMenu(), Qt::LeftButton, {}, QPoint(60, 18));  // Add
-    EXPECT_EQ(count(QStringLiteral("PO")), before + 1);
-    EXPECT_EQ(grid()->rowCount(), before + 1);
-    pick(2);  // Parts: Add waits for the record operations and changes nothing
-    QTest::mouseClick(dlg->miniMenu(), Qt::LeftButton, {}, QPoint(60, 18));
-    EXPECT_EQ(count(QStringLiteral("PART")), 0);
+    clickMini(dlg, 0);
+    EXPECT_EQ(count(QStringLiteral("PO")), 1);
+    EXPECT_EQ(grid()->rowCount(), 1);
+    EXPECT_TRUE(grid()->view()->model()->index(0, 0).data().toString().startsWith(QStringLiteral("PO")));
+    pick(2);  // Parts
+    clickMini(dlg, 0);
+    EXPECT_EQ(count(QStringLiteral("PART")), 1);
+    EXPECT_EQ(grid()->rowCount(), 1);
+}
+
+TEST_F(MainWindowTest, DeleteRemovesTheSelectedRowsAfterConfirmation)
+{
+    test::loadDemoData();
+    open();
+    pick(2);  // Parts
+    grid()->view()->selectRow(12);
+    prompts.script({MsgAnswer::No});
+    clickMini(dlg, 1);
+    EXPECT_EQ(count(QStringLiteral("PART")), 13);
+    grid()->view()->selectRow(12);
+    prompts.script({MsgAnswer::Yes});
+    clickMini(dlg, 1);
+    EXPECT_EQ(prompts.texts().count(QStringLiteral("Delete Records?")), 2);
+    EXPECT_EQ(count(QStringLiteral("PART")), 12);
+    EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where [Part #] = 'CBL-M12-2M'")), 0);
+    EXPECT_EQ(grid()->rowCount(), 12);
+}
+
+TEST_F(MainWindowTest, AddAssyCreatesTheFirstAssemblyAndSelectsIt)
+{
+    open();
+    whenOpened<NewAssy>([](NewAssy* d) {
+        d->edit(1024)->setText(QStringLiteral("ROBOT-ARM"));
+        d->edit(1026)->setText(QStringLiteral("Arm with three axes"));
+        QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    clickMini(dlg, 5);
+    ASSERT_EQ(dlg->tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg->tree()->currentItem(), dlg->tree()->topLevelItem(0));
+    EXPECT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("ROBOT-ARM"));
+    EXPECT_EQ(grid()->rowCount(), 1);  // its first, empty line
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(dlg->miniMenu()->slot(i).enabled) << i;
+}
+
+TEST_F(MainWindowTest, DeleteAssyRemovesTheAssemblyAndTurnsToTheNextOne)
+{
+    test::loadDemoData();
+    open();
+    QTreeWidgetItem* kit = dlg->tree()->topLevelItem(1);
+    QTest::mouseClick(dlg->tree()->viewport(), Qt::LeftButton, {}, dlg->tree()->visualItemRect(kit).center());
+    ASSERT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("CBL-KIT"));
+    prompts.script({MsgAnswer::Yes});
+    clickMini(dlg, 6);
+    EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where [Part #] = 'CBL-KIT'")), 0);
+    EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where [Assembly] = 'CBL-KIT'")), 0);
+    EXPECT_EQ(dlg->tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("CTL-100"));
+}
+
+TEST_F(MainWindowTest, CopyOnPartsCopiesTheSelectedPartUnderTheNewNumber)
+{
+    test::loadDemoData();
+    open();
+    pick(2);  // Parts
+    grid()->view()->selectRow(7);  // U-STM32F4
+    whenOpened<CopyPart>([](CopyPart* d) {
+        d->edit(1058)->setText(QStringLiteral("U-STM32F4-B"));
+        QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    clickMini(dlg, 4);
+    EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where [Part #] = 'U-STM32F4-B'")), 1);
+    EXPECT_EQ(grid()->rowCount(), 14);
+}
+
+TEST_F(MainWindowTest, ColumnsAndPrintLeaveEverythingAsItWas)
+{
+    test::loadDemoData();
+    open();
+    const QString before = sql(QStringLiteral("Select count(*), max(id) from PART"));
+    clickMini(dlg, 2);
+    clickMini(dlg, 3);
+    pick(7);  // Import
+    pick(9);  // Search
+    EXPECT_EQ(sql(QStringLiteral("Select count(*), max(id) from PART")), before);
+    EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingSavesTheDisplaySettingsOfEveryTable)
