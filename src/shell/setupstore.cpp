@@ -7,6 +7,9 @@
 #include "platform/language.h"
 #include "platform/usersettings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace kestrum {
 
 namespace {
@@ -110,10 +113,24 @@ bool storeSetupValues(const SetupValues& v)
     UserSettings::writeInt(QString::fromLatin1(kLanguageKey), lang);
     if (lang != language().index())
         language().load(lang);
-    if (v.dataFolder == appData().dataFolder)
+    const QString location = chosenLocation(v.dataFolder);
+    if (location.isEmpty())
         return false;
-    UserSettings::writeText(QString::fromLatin1(kDataLocationKey), v.dataFolder);
+    UserSettings::writeText(QString::fromLatin1(kDataLocationKey), location);
     return true;
+}
+
+QString chosenLocation(const QString& folderText)
+{
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(folderText.trimmed()));
+    if (folder.isEmpty() || folder == QDir::cleanPath(appData().dataFolder))
+        return {};
+    // The field shows the data folder itself: a data folder chosen or typed back stands for its
+    // location, or the data set would be looked for in a new, empty folder inside it.
+    const QFileInfo info(folder);
+    if (info.fileName() == QLatin1String("Kestrum") && QFileInfo::exists(folder + QStringLiteral("/BOM.db")))
+        return info.dir().path();
+    return folder;
 }
 
 } // namespace kestrum

@@ -25,6 +25,11 @@ QString storedApiKey(const QString& provider);
 // is stored as the new data location (the data then lives in its "Kestrum" folder).
 bool storeSetupValues(const SetupValues& v);
 
+// The data location the Setup dialog's folder text stands for; empty when it names the data
+// folder in use (the text may differ in separators or a trailing '/'). A data folder (a
+// "Kestrum" folder holding BOM.db) stands for the location it lies in.
+QString chosenLocation(const QString& folderText);
+
 // Adds the user to the data set's list of users unless a name equal ignoring case is there.
 void addToUserList(const QString& user);
 // Keeps the company as a vendor: the row is added when missing, its address and phones updated.

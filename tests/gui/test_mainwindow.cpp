@@ -6,6 +6,7 @@
 #include "shell/minimenu.h"
 #include "shell/partdialogs.h"
 #include "shell/plaingrid.h"
+#include "shell/splash.h"
 #include "shell/vennic.h"
 #include "shell/vennicdlg.h"
 #include "shellfixture.h"
@@ -18,7 +19,9 @@
 #include "platform/language.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
@@ -319,6 +322,32 @@ TEST_F(MainWindowTest, ColumnsAndPrintLeaveEverythingAsItWas)
     pick(9);  // Search
     EXPECT_EQ(sql(QStringLiteral("Select count(*), max(id) from PART")), before);
     EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(MainWindowTest, AboutIsReachedFromTheMenusContextMenu)
+{
+    open();
+    QStringList offered;
+    bool aboutShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        for (QAction* a : popup->actions())
+            offered << a->text();
+        QTimer::singleShot(0, [&] {
+            if (auto* about = qobject_cast<CSplash*>(QApplication::activeModalWidget())) {
+                aboutShown = !about->hasTimer();
+                QTest::mouseClick(about->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
+            }
+        });
+        popup->actions().first()->trigger();
+        popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 40), dlg->imageMenu()->mapToGlobal(QPoint(40, 40)));
+    QApplication::sendEvent(dlg->imageMenu(), &event);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("About Kestrum...")});
+    EXPECT_TRUE(aboutShown);
 }
 
 TEST_F(MainWindowTest, ClosingSavesTheDisplaySettingsOfEveryTable)

@@ -5,6 +5,7 @@
 #include "shell/gridpane.h"
 #include "shell/imagemenu.h"
 #include "shell/setupdialog.h"
+#include "shell/setupstore.h"
 #include "shell/splash.h"
 #include "shell/vennicdlg.h"
 #include "shellfixture.h"
@@ -19,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -222,6 +225,25 @@ TEST_F(SetupTest, SetupWithTheLocationUnchangedKeepsTheDataSetOpen)
     QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->itemLeft(10) + 5 + menu->items()[10].width / 2, 60));
     EXPECT_EQ(main.tree()->topLevelItem(0), before);  // the tree was not rebuilt
     EXPECT_TRUE(UserSettings::readText(QString::fromLatin1(kDataLocationKey)).isEmpty());
+}
+
+TEST_F(SetupTest, TheFolderTextStandsForALocation)
+{
+    const QString other = tmp.path() + QStringLiteral("/other");
+    QDir().mkpath(other + QStringLiteral("/Kestrum"));
+    QFile(other + QStringLiteral("/Kestrum/BOM.db")).open(QIODevice::WriteOnly);
+    const QString folder = appData().dataFolder;
+    struct Case { QString text; QString location; };
+    const Case cases[] = {
+        {folder, QString()},                                                    // unchanged
+        {folder + QStringLiteral("/"), QString()},                              // the same folder
+        {QStringLiteral(" ") + folder, QString()},
+        {other, other},                                                         // a chosen location
+        {other + QStringLiteral("/Kestrum"), other},                            // another data folder
+        {tmp.path() + QStringLiteral("/new/Kestrum"), tmp.path() + QStringLiteral("/new/Kestrum")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chosenLocation(c.text), c.location) << c.text.toStdString();
 }
 
 TEST(Splash, StartUpSplashClosesByItselfAndTheAboutBoxWaitsForOk)
