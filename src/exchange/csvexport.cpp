@@ -32,20 +32,38 @@ bool writeFile(const QString& fileName, const QString& text)
 }
 } // namespace
 
+namespace {
+bool needsQuotes(const QString& value)
+{
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
+            return true;
+    }
+    return false;
+}
+
+void appendField(QString& out, const QString& value)
+{
+    if (!needsQuotes(value)) {
+        out += value;
+        return;
+    }
+    out += QLatin1Char('"');
+    for (QChar c : value) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}
+} // namespace
+
 QString csvField(const QString& value)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
-    bool quote = false;
-    for (QChar c : value)
-        if (special.contains(c)) {
-            quote = true;
-            break;
-        }
-    if (!quote)
-        return value;
-    QString out = value;
-    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    QString out;
+    appendField(out, value);
+    return out;
 }
 
 QByteArray csvBytes(const QString& text)
@@ -84,12 +102,16 @@ bool exportTableCsv(const TableDef& def, const QString& fileName)
         fields << csvField(n);
     text += fields.join(QLatin1Char(',')) + kCrLf;
 
-    text.reserve(text.size() + rows.size() * 16 * qMax<qsizetype>(names.size(), 1));
+    qsizetype size = text.size();
+    for (const QStringList& row : rows.rows)
+        for (const QString& v : row)
+            size += v.size() + 1;
+    text.reserve(size + size / 16);
     for (const QStringList& row : rows.rows) {
         for (qsizetype c = 1; c < row.size(); ++c) {
             if (c > 1)
                 text += QLatin1Char(',');
-            text += csvField(row[c]);
+            appendField(text, row[c]);
         }
         text += kCrLf;
     }

@@ -28,6 +28,9 @@ class ImportPreview {
 public:
     ImportPreview();  // loads the import dictionary
 
+    // While an import runs the preview does not change: chooseFile, selectHeader and
+    // setMapping leave it as it is.
+
     // Step 1: a file was chosen. Its extension may select the file type (csv comma, bom space);
     // otherwise comboSelection stays. Returns the file type now in force (-1 for none) and puts
     // the preview back into raw mode.
@@ -43,7 +46,11 @@ public:
 
     // A choice in the blue row: the column's mapping becomes text.
     void setMapping(int column, const QString& text);
-    // The file column whose header text is header (exactly, else ignoring case); -1 when none.
+    // The choice the drop-down list selects for a column: the first that begins with the
+    // column's mapping (ignoring case); -1 when none does.
+    int choiceIndex(int column) const;
+    // The file column whose header text is header: exactly, else ignoring case, else ignoring
+    // case and surrounding blanks; -1 when none.
     int columnOfHeader(const QString& header) const;
     QString cell(int row, int column) const;
     bool isRawMode() const { return columnCount == 0; }
