@@ -2,6 +2,7 @@
 #include "shell/graphicbutton.h"
 #include "shell/drawing.h"
 
+#include <QLabel>
 #include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
@@ -107,6 +108,22 @@ TEST_F(ButtonFixture, LatchedTextButtonShowsTheTickInItsRightHalf)
     button->setLatched(true);
     EXPECT_GT(greenIn(60, 120), 30);
     EXPECT_EQ(greenIn(0, 60), 0);
+}
+
+TEST(AttachButton, TakesThePlaceAndTextOfItsPlaceholder)
+{
+    QWidget dialog;
+    auto* placeholder = new QLabel(QStringLiteral("Database"), &dialog);
+    placeholder->setObjectName(QStringLiteral("7891"));
+    placeholder->setGeometry(30, 40, 120, 40);
+    CGraphicButton* b = attachButton(&dialog, 7891);
+    EXPECT_EQ(b->geometry(), QRect(30, 40, 120, 40));
+    EXPECT_EQ(b->label(), QStringLiteral("Database"));
+    EXPECT_EQ(b->objectName(), QStringLiteral("7891"));
+    EXPECT_TRUE(placeholder->isHidden());
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("7891")), b);
+    EXPECT_FALSE(b->isPictureButton());
+    EXPECT_TRUE(attachButton(&dialog, 1, QStringLiteral("OK"))->isPictureButton());
 }
 
 TEST(FitImageRect, KeepsProportionsInsideTheShrunkBox)
