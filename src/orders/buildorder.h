@@ -1,0 +1,49 @@
+#pragma once
+// Creation of a build order: the order row, the exploded bill with stock taken at once, work
+// orders, target costs and purchase orders, all written in one transaction or not at all.
+#include "bom/assemblytree.h"
+#include "orders/flatbill.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kestrum {
+
+struct CreateOrderResult {
+    bool created = false;
+    QString orderNumber;  // empty unless created
+};
+
+class BuildOrderCreator {
+public:
+    // What the Create Order dialog's OK does: count is the text of its Count box (leading digits;
+    // none gives 0). Progress and status go through progress(). Refuses (with a message) an
+    // empty assembly and a negative count; does nothing while another creation runs.
+    CreateOrderResult create(QString assembly, const QString& countText, const QString& description);
+
+    // True while a creation runs: the dialog ignores OK and Cancel meanwhile (the progress pump
+    // lets their clicks through).
+    static bool isRunning();
+
+    // The explosion steps; create() sets up the state below before it calls them.
+    void explodeAssembly(const QString& order, const QString& assembly, qint64 quantity);
+    qint64 allocateFromStock(const QString& part, qint64 quantity);
+
+    QString orderedAssembly;  // never taken from stock
+    FlatBill flatBill;
+    int explosionCount = 0;
+    bool failed = false;  // a statement failed: the creation is abandoned
+
+private:
+    // The steps inside the creation's transaction; false when one failed.
+    bool writeOrder(const QString& assembly, int count, const QString& description, QString& order);
+    bool isAssemblyName(const QString& part) const { return assemblies_.indexOf(part) >= 0; }
+    void reportCircle(const QString& assembly, const QString& onBillOf);
+    // The assemblies as the database holds them when creation starts; the shared list the
+    // tree refers to by index is left alone.
+    AssemblyList assemblies_;
+    QStringList chain_;  // partKey of the assemblies being exploded, outermost first
+    bool circleReported_ = false;
+};
+
+} // namespace kestrum
