@@ -65,6 +65,23 @@ QStringList parseDictionaryText(const QString& text)
     return r.fields.mid(0, r.count);
 }
 
+ImportStepState importStepState(int step)
+{
+    ImportStepState st;
+    step = qBound(0, step, 2);
+    st.selectHeaderEnabled = step == 1;
+    st.importEnabled = step == 2;
+    st.arrow = 3300 + step;
+    static const char* const instructions[] = {
+        "Select CSV or BOM File for import",
+        "Using left mouse button, select the row that contains the header information.",
+        "Verify that the file is separated into the correct headers. Assign your import file header (Red Row) to "
+        "a database column (Blue Row) by clicking on the blue row and selecting a database column. Enter an "
+        "assembly name."};
+    st.instruction = QString::fromLatin1(instructions[step]);
+    return st;
+}
+
 ImportPreview::ImportPreview()
 {
     dictionary = parseDictionaryText(getGlobalParam(kDictionaryField));

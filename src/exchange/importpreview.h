@@ -24,6 +24,18 @@ QStringList importColumnChoices();
 QString dictionaryText(const QStringList& entries);
 QStringList parseDictionaryText(const QString& text);
 
+// What the Import BOM File dialog shows in each of its three steps (0 choose the file, 1 choose
+// the header line, 2 map the columns and import): which buttons are enabled, which arrow
+// picture is visible, and the instruction (to be passed through translate()).
+struct ImportStepState {
+    bool fileEnabled = true;
+    bool selectHeaderEnabled = false;
+    bool importEnabled = false;
+    int arrow = 3300;  // picture id: 3300, 3301 or 3302
+    QString instruction;
+};
+ImportStepState importStepState(int step);
+
 class ImportPreview {
 public:
     ImportPreview();  // loads the import dictionary

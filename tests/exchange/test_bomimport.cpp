@@ -309,3 +309,17 @@ TEST_F(BomImportTest, LinesMovedByAnAssemblyColumnAreLookedUpEachRow)
     EXPECT_EQ(count("BOM", "where [Assembly] = 'X'"), 2);
     EXPECT_EQ(sql("Select group_concat([Reference Designator], '|') from BOM"), QStringLiteral("R1|R2"));
 }
+
+TEST_F(BomImportTest, CommaExportWithTrailingCommaAndUtf8Signs)
+{
+    load(testDataPath(QStringLiteral("exchange/eagle_bom_utf8.csv")),
+         {{"Part", "Reference Designator"}, {"MPN", "Part #"}, {"MF", "Manufacturer"}});
+    EXPECT_EQ(pv->columnCount, 8);  // the trailing comma leaves an empty last header
+    EXPECT_EQ(pv->mapping[4], QStringLiteral("Description"));
+    EXPECT_EQ(run(QStringLiteral("RTC")).linesAdded, 3);
+    EXPECT_EQ(bomValue("RC0402FR-074K7L", "Reference Designator"), QStringLiteral("R1,R2"));
+    EXPECT_EQ(bomValue("RC0402FR-074K7L", "Quantity"), QStringLiteral("2"));
+    EXPECT_EQ(partValue("GRM1555C1H220JA01D", "Description"), QString::fromUtf8("Capacitor, ceramic \u00b15%"));
+    EXPECT_EQ(bomValue("FC-135 32.7680KA-A3", "Description"), QString::fromUtf8("Crystal 32.768 kHz \u00b120 ppm"));
+    EXPECT_EQ(count("VENDOR", "where [Vendor] in ('Murata','Yageo','Epson')"), 3);
+}

@@ -211,3 +211,25 @@ TEST_F(ImportPreviewTest, DictionaryStopsAt48Pairs)
     EXPECT_EQ(ImportPreview().lookupDictionary(QStringLiteral("B7")), QStringLiteral("Comments"));
     EXPECT_EQ(ImportPreview().lookupDictionary(QStringLiteral("B8")), QStringLiteral("???"));
 }
+
+TEST_F(ImportPreviewTest, StepStates)
+{
+    struct Case {
+        int step;
+        bool header, import;
+        int arrow;
+        const char* starts;
+    } cases[] = {
+        {0, false, false, 3300, "Select CSV or BOM File"},
+        {1, true, false, 3301, "Using left mouse button"},
+        {2, false, true, 3302, "Verify that the file"},
+    };
+    for (const Case& c : cases) {
+        const ImportStepState st = importStepState(c.step);
+        EXPECT_TRUE(st.fileEnabled);
+        EXPECT_EQ(st.selectHeaderEnabled, c.header) << c.step;
+        EXPECT_EQ(st.importEnabled, c.import) << c.step;
+        EXPECT_EQ(st.arrow, c.arrow);
+        EXPECT_TRUE(st.instruction.startsWith(QLatin1String(c.starts))) << c.step;
+    }
+}
