@@ -1,0 +1,51 @@
+#pragma once
+// What the main window asks of the grid in its middle: the table and assembly it shows, its
+// search box, reloading, and the Delete and Insert keys forwarded to it. The full grid view
+// implements this; until then PlainGrid shows the rows read-only.
+#include <QWidget>
+
+namespace kestrum {
+
+class GridPane : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    virtual void setTable(const QString& table) = 0;  // table name; its TableDef from appData()
+    virtual QString table() const = 0;
+    virtual void setCurrentAssembly(const QString& name) = 0;
+    virtual QString currentAssembly() const = 0;
+    // Makes the first panel (the current assembly's own bill) the active one.
+    virtual void activateFirstPanel() = 0;
+    virtual void clearSearch() = 0;
+    virtual void reload() = 0;
+
+    // The record commands of the mini menu, on the grid's table and selection.
+    virtual void addRecord() = 0;
+    virtual void deleteRecords() = 0;
+    virtual void copyRecord() = 0;
+    virtual void deleteAssembly() = 0;
+
+public slots:
+    // The Delete and Insert keys, forwarded while the grid's window is active.
+    virtual void deleteRequest()
+    {
+        emit deleteRequested();
+        deleteRecords();
+    }
+    virtual void insertRequest()
+    {
+        emit insertRequested();
+        addRecord();
+    }
+
+signals:
+    void deleteRequested();
+    void insertRequested();
+    // The assemblies changed: the tree is to be refilled, selecting that assembly.
+    void treeRefillRequested(const QString& select);
+    // The copy command asks for the Copy Part dialog for that part or assembly.
+    void copyPartRequested(const QString& source);
+};
+
+} // namespace kestrum

@@ -1,0 +1,27 @@
+#pragma once
+// The program-wide key filter: keeps the Ctrl and Shift flags and hands the Delete and Insert
+// keys to the grid while the main window is active and the focus is not in a text input.
+#include <QObject>
+
+class QWidget;
+
+namespace kestrum {
+
+class KeyForwarder : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyForwarder(QWidget* mainWindow);
+    ~KeyForwarder() override;
+
+    // Whether typing into the widget edits text (line edits, spin boxes, date editors, editable
+    // combo boxes, text editors): there Delete and Insert stay with the widget.
+    static bool isTextInput(const QWidget* w);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* main_;
+};
+
+} // namespace kestrum

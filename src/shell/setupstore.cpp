@@ -1,0 +1,136 @@
+#include "shell/setupstore.h"
+
+#include "data/appdata.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "data/stamps.h"
+#include "platform/language.h"
+#include "platform/usersettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kestrum {
+
+namespace {
+QString param(const char* key, const char* def = "")
+{
+    return getGlobalParam(QString::fromLatin1(key), QString::fromLatin1(def));
+}
+void store(const char* key, const QString& value) { setGlobalParam(QString::fromLatin1(key), value); }
+} // namespace
+
+QString storedApiKey(const QString& provider)
+{
+    return provider == QLatin1String("Newark") ? param("NewarkAPIKey") : param("OctapartAPIKey");
+}
+
+SetupValues loadSetupValues()
+{
+    Database::Scope scope;
+    SetupValues v;
+    v.company = param("CompanyName", "My Company");
+    v.address = param("Address");
+    v.phone = param("Phone");
+    v.fax = param("Fax");
+    v.country = param("Country");
+    v.currency = param("Currency", "USD");
+    v.poPrefix = param("POPREFIX", "PO");
+    v.orderPrefix = param("ORDERPREFIX", "ORD");
+    v.coPrefix = param("COPREFIX", "CO");
+    v.language = UserSettings::readInt(QString::fromLatin1(kLanguageKey), 0);
+    v.dataFolder = appData().dataFolder;
+    v.user = UserSettings::readText(QString::fromLatin1(kUserNameKey), QStringLiteral("User"));
+    v.provider = param("SearchService", "Newark");
+    v.apiKey = storedApiKey(v.provider);
+    return v;
+}
+
+void addToUserList(const QString& user)
+{
+    const QString current = param("UserList");
+    const SplitResult split = splitFields(current, 20);
+    QStringList names;
+    for (const QString& n : split.fields)
+        if (!n.isEmpty())
+            names << n;
+    for (const QString& n : names)
+        if (n.toUpper() == user.toUpper())
+            return;
+    // The list has always kept its names in capitals once a second one joins.
+    if (names.isEmpty()) {
+        store("UserList", user);
+        return;
+    }
+    QStringList upper;
+    for (const QString& n : names)
+        upper << n.toUpper();
+    upper << user.toUpper();
+    store("UserList", upper.join(QLatin1Char(',')));
+}
+
+void keepCompanyAsVendor(const SetupValues& v)
+{
+    const QString where = QStringLiteral("lower([Vendor]) = lower(%1)").arg(sqlText(v.company));
+    QueryRows found = db().select(QStringLiteral("Select id from VENDOR where %1 order by id limit 1").arg(where));
+    if (!found.ok)
+        return;  // a failed read must not add a second row
+    if (found.isEmpty()) {
+        const QString now = nowText();
+        db().queryText(QStringLiteral("Insert into VENDOR ([Vendor],[User],[Created],[Updated]) values (%1,%2,%3,%4)")
+                           .arg(sqlText(v.company), sqlText(userName()), sqlText(now), sqlText(now)));
+        found = db().select(QStringLiteral("Select id from VENDOR where %1 order by id limit 1").arg(where));
+        if (!found.ok || found.isEmpty())
+            return;
+    }
+    db().queryText(QStringLiteral("Update VENDOR set [Address]=%1,[Phone]=%2,[Fax]=%3,[Country]=%4 where id=%5")
+                       .arg(sqlText(v.address), sqlText(v.phone), sqlText(v.fax), sqlText(v.country),
+                            sqlText(found.value(0, 0))));
+}
+
+bool storeSetupValues(const SetupValues& v)
+{
+    {
+        Database::Scope scope;
+        store("CompanyName", v.company);
+        store("Country", v.country);
+        store("Address", v.address);
+        store("Currency", v.currency);
+        appData().currencyCode = v.currency;
+        store("Phone", v.phone);
+        store("Fax", v.fax);
+        store("POPREFIX", v.poPrefix);
+        store("COPREFIX", v.coPrefix);
+        store("ORDERPREFIX", v.orderPrefix);
+        UserSettings::writeText(QString::fromLatin1(kUserNameKey), v.user);
+        loadUserName();
+        addToUserList(v.user);
+        store("SearchService", v.provider);
+        store(v.provider == QLatin1String("Newark") ? "NewarkAPIKey" : "OctapartAPIKey", v.apiKey);
+        keepCompanyAsVendor(v);
+    }
+    const int lang = v.language >= 0 && v.language < kLanguageCount ? v.language : 0;
+    UserSettings::writeInt(QString::fromLatin1(kLanguageKey), lang);
+    if (lang != language().index())
+        language().load(lang);
+    const QString location = chosenLocation(v.dataFolder);
+    if (location.isEmpty())
+        return false;
+    UserSettings::writeText(QString::fromLatin1(kDataLocationKey), location);
+    return true;
+}
+
+QString chosenLocation(const QString& folderText)
+{
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(folderText.trimmed()));
+    if (folder.isEmpty() || folder == QDir::cleanPath(appData().dataFolder))
+        return {};
+    // The field shows the data folder itself: a data folder chosen or typed back stands for its
+    // location, or the data set would be looked for in a new, empty folder inside it.
+    const QFileInfo info(folder);
+    if (info.fileName() == QLatin1String("Kestrum") && QFileInfo::exists(folder + QStringLiteral("/BOM.db")))
+        return info.dir().path();
+    return folder;
+}
+
+} // namespace kestrum

@@ -1,0 +1,38 @@
+#pragma once
+// The values the Setup dialog shows and stores: company details, currency, document prefixes,
+// the part search service and its key (data set settings), the user name and language
+// (per-user settings) and the data folder.
+#include <QString>
+
+namespace kestrum {
+
+struct SetupValues {
+    QString user;
+    int language = 0;
+    QString company, address, country, phone, fax;
+    QString currency;
+    QString orderPrefix, poPrefix, coPrefix;
+    QString dataFolder;
+    QString provider;
+    QString apiKey;
+};
+
+// Every value as stored (missing settings are stored with their defaults).
+SetupValues loadSetupValues();
+// The stored access key of a provider: "Newark" exactly, otherwise Octopart's.
+QString storedApiKey(const QString& provider);
+// Stores every value; returns true when the data folder was changed, in which case the text
+// is stored as the new data location (the data then lives in its "Kestrum" folder).
+bool storeSetupValues(const SetupValues& v);
+
+// The data location the Setup dialog's folder text stands for; empty when it names the data
+// folder in use (the text may differ in separators or a trailing '/'). A data folder (a
+// "Kestrum" folder holding BOM.db) stands for the location it lies in.
+QString chosenLocation(const QString& folderText);
+
+// Adds the user to the data set's list of users unless a name equal ignoring case is there.
+void addToUserList(const QString& user);
+// Keeps the company as a vendor: the row is added when missing, its address and phones updated.
+void keepCompanyAsVendor(const SetupValues& v);
+
+} // namespace kestrum

@@ -1,0 +1,47 @@
+#include "shell/splash.h"
+
+#include "shell/artwork.h"
+#include "shell/drawing.h"
+#include "shell/graphicbutton.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace kestrum {
+
+CSplash::CSplash(bool withTimer, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("2003"));
+    setWindowTitle(QStringLiteral("KESTRUM MRP"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(522, 352);
+    ok_ = new CGraphicButton(1, QStringLiteral("OK"), this);
+    connect(ok_, &CGraphicButton::command, this, [this] { accept(); });
+    if (withTimer) {
+        timer_ = new QTimer(this);
+        timer_->setObjectName(QStringLiteral("110"));
+        timer_->setSingleShot(true);
+        connect(timer_, &QTimer::timeout, this, &QDialog::accept);
+        timer_->start(kTimeoutMs);
+    }
+}
+
+void CSplash::resizeEvent(QResizeEvent*)
+{
+    ok_->setGeometry(width() - 52, height() - 46, 42, 42);
+}
+
+void CSplash::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), QColor(0, 0, 128));
+    art::drawCell(p, art::SplashPicture, 0, QRectF(0, 0, width(), height() - 50));
+    p.setFont(segoeFont(22, true, true));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(20, 20, width() - 40, height() - 70), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("KESTRUM MRP"));
+}
+
+} // namespace kestrum

@@ -1,0 +1,363 @@
+// The main window: tables of the picture menu, the tree pane, the mini menu per table, the tree
+// selection, forwarded keys, Export and Help.
+#include "shell/assemblytreeview.h"
+#include "shell/graphicbutton.h"
+#include "shell/imagemenu.h"
+#include "shell/minimenu.h"
+#include "shell/partdialogs.h"
+#include "shell/plaingrid.h"
+#include "shell/splash.h"
+#include "shell/vennic.h"
+#include "shell/vennicdlg.h"
+#include "shellfixture.h"
+
+#include "bom/assemblytree.h"
+#include "data/appdata.h"
+#include "data/schema.h"
+#include "data/settings.h"
+#include "platform/desktop.h"
+#include "platform/language.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kestrum;
+
+namespace {
+
+class MainWindowTest : public test::DataStoreTest {
+protected:
+    void TearDown() override
+    {
+        delete dlg;
+        desktop().opened.clear();
+        desktop().nextChoices.clear();
+        test::DataStoreTest::TearDown();
+    }
+    void open()
+    {
+        dlg = new VennicDlg(location);
+        dlg->resize(1300, 800);
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        dlg->imageMenu()->grab();  // the first paint measures the picture menu
+    }
+    // Clicks a picture-menu item as the user does.
+    void pick(int item)
+    {
+        CImageMenu* m = dlg->imageMenu();
+        const QPoint at(m->itemLeft(item) + 5 + m->items()[item].width / 2, 60);
+        QTest::mouseClick(m, Qt::LeftButton, {}, at);
+    }
+    PlainGrid* grid() const { return static_cast<PlainGrid*>(dlg->grid()); }
+
+    VennicDlg* dlg = nullptr;
+};
+
+TEST_F(MainWindowTest, EmptyDataSetOpensOnBomWithOnlyAddAssyEnabled)
+{
+    open();
+    EXPECT_EQ(dlg->grid()->table(), QStringLiteral("BOM"));
+    EXPECT_EQ(dlg->tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(dlg->imageMenu()->items()[0].marker);
+    CMiniMenu* mini = dlg->miniMenu();
+    ASSERT_EQ(mini->itemCount(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(mini->slot(i).enabled, i == 5) << i;
+}
+
+TEST_F(MainWindowTest, TreePaneAndMiniMenuFollowTheTable)
+{
+    test::loadDemoData();
+    open();
+    struct Case { int item; const char* table; int pane; int items; };
+    const Case cases[] = {
+        {2, "PART", 0, 5}, {0, "BOM", 150, 7}, {1, "TASK", 150, 4}, {3, "ORD", 0, 4},
+        {4, "VENDOR", 0, 4}, {5, "PO", 0, 4}, {6, "CUSTOMER", 0, 4},
+    };
+    for (const Case& c : cases) {
+        pick(c.item);
+        EXPECT_EQ(dlg->grid()->table(), QLatin1String(c.table));
+        EXPECT_EQ(dlg->tree()->isVisible(), c.pane > 0) << c.table;
+        EXPECT_EQ(dlg->tree()->width(), c.pane) << c.table;
+        EXPECT_EQ(dlg->grid()->geometry(), QRect(c.pane, 110, 1300 - c.pane, 800 - 146)) << c.table;
+        EXPECT_EQ(dlg->miniMenu()->geometry(), QRect(0, 800 - 36, 1300, 36));
+        EXPECT_EQ(dlg->miniMenu()->leftOrigin(), c.pane);
+        EXPECT_EQ(dlg->miniMenu()->itemCount(), c.items) << c.table;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_TRUE(dlg->miniMenu()->slot(i).enabled);
+        int marked = 0;
+        for (const auto& it : dlg->imageMenu()->items())
+            marked += it.marker;
+        EXPECT_EQ(marked, 1);
+        EXPECT_TRUE(dlg->imageMenu()->items()[c.item].marker);
+    }
+    dlg->resize(1000, 700);
+    EXPECT_EQ(dlg->grid()->geometry(), QRect(0, 110, 1000, 700 - 146));
+}
+
+TEST_F(MainWindowTest, TreeShowsAssembliesAndSelectingOneShowsItsBill)
+{
+    test::loadDemoData();
+    open();
+    AssemblyTreeView* tree = dlg->tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("CTL-100"));
+    EXPECT_EQ(AssemblyTreeView::imageOf(tree->topLevelItem(0)), 0);
+    EXPECT_EQ(AssemblyTreeView::imageOf(tree->topLevelItem(1)), 2);  // on hold
+    EXPECT_EQ(AssemblyTreeView::imageOf(tree->topLevelItem(2)), 4);  // archived
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    QTreeWidgetItem* psu = tree->topLevelItem(0)->child(0);
+    EXPECT_EQ(psu->text(0), QStringLiteral("PSU-24"));
+    EXPECT_EQ(AssemblyTreeView::imageOf(psu), 1);
+    // Opened on the first assembly's bill.
+    EXPECT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("CTL-100"));
+    EXPECT_EQ(grid()->rowCount(), 4);
+
+    const QRect r = tree->visualItemRect(psu);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("PSU-24"));
+    EXPECT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(grid()->view()->model()->index(0, 1).data().toString(), QStringLiteral("U-LM2596"));
+}
+
+TEST_F(MainWindowTest, DeleteAndInsertReachTheGridButNotATextField)
+{
+    test::loadDemoData();
+    open();
+    QApplication::setActiveWindow(dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    QSignalSpy deletes(dlg->grid(), &GridPane::deleteRequested);
+    QSignalSpy inserts(dlg->grid(), &GridPane::insertRequested);
+    QTableView* view = grid()->view();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Insert);
+    EXPECT_EQ(deletes.count(), 1);
+    EXPECT_EQ(inserts.count(), 1);
+
+    auto* search = dlg->findChild<QLineEdit*>(QStringLiteral("1010"));
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    search->setText(QStringLiteral("PSU"));
+    search->setCursorPosition(0);
+    QTest::keyClick(search, Qt::Key_Delete);
+    EXPECT_EQ(search->text(), QStringLiteral("SU"));  // the key edited the text
+    QTest::keyClick(search, Qt::Key_Insert);
+    EXPECT_EQ(deletes.count(), 1);
+    EXPECT_EQ(inserts.count(), 1);
+
+    // A spin box of another window, the main window not active: nothing reaches the grid.
+    QSpinBox other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QTest::keyClick(&other, Qt::Key_Delete);
+    EXPECT_EQ(deletes.count(), 1);
+}
+
+TEST_F(MainWindowTest, CtrlAndShiftFlagsFollowTheKeys)
+{
+    open();
+    QApplication::setActiveWindow(dlg);
+    grid()->view()->setFocus();
+    QTest::keyPress(grid()->view(), Qt::Key_Control);
+    EXPECT_TRUE(vennic().ctrlDown);
+    QTest::keyRelease(grid()->view(), Qt::Key_Control);
+    EXPECT_FALSE(vennic().ctrlDown);
+    QTest::keyPress(grid()->view(), Qt::Key_Shift);
+    EXPECT_TRUE(vennic().shiftDown);
+    QTest::keyRelease(grid()->view(), Qt::Key_Shift);
+    EXPECT_FALSE(vennic().shiftDown);
+}
+
+TEST_F(MainWindowTest, ExportWritesTheGridTableOrSaysNothingWasChosen)
+{
+    test::loadDemoData();
+    open();
+    pick(2);  // Parts
+    pick(8);  // Export, cancelled
+    EXPECT_EQ(prompts.texts().join(QLatin1Char('|')), QStringLiteral("No Export File Selected"));
+    const QString target = tmp.path() + QStringLiteral("/parts");
+    desktop().nextChoices = {target};
+    pick(8);
+    QFile written(target + QStringLiteral(".exp"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains("Table:PART"));
+    EXPECT_TRUE(lines[1].startsWith(" Part #,Type,Status"));
+    EXPECT_EQ(lines.size(), 2 + 13 + 1);  // title, header, 13 parts, nothing after the last CR LF
+}
+
+TEST_F(MainWindowTest, HelpOpensTheProgramsOwnPages)
+{
+    open();
+    pick(11);
+    ASSERT_EQ(desktop().opened.size(), 1);
+    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/index.html"));
+    showHelp(QStringLiteral("setup"));
+    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/setup.html"));
+    showHelp(QStringLiteral("import.html"));
+    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/import.html"));
+    showHelp(QStringLiteral("../../etc/passwd"));  // never leaves the help folder
+    showHelp(QStringLiteral("nothing-here"));      // a missing page: silent
+    EXPECT_EQ(desktop().opened.size(), 3);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+// Clicks mini-menu item a (items are 126 pixels wide from the tree pane's edge).
+void clickMini(VennicDlg* dlg, int a)
+{
+    CMiniMenu* mini = dlg->miniMenu();
+    QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(mini->leftOrigin() + 126 * a + 60, 18));
+}
+
+// Answers the modal dialog that the next command opens.
+template <class Dialog, class Fn>
+void whenOpened(Fn fn)
+{
+    QTimer::singleShot(0, [fn] {
+        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+            fn(d);
+    });
+}
+
+TEST_F(MainWindowTest, AddCreatesARecordOfTheGridsTable)
+{
+    open();
+    pick(5);  // Buy
+    clickMini(dlg, 0);
+    EXPECT_EQ(count(QStringLiteral("PO")), 1);
+    EXPECT_EQ(grid()->rowCount(), 1);
+    EXPECT_TRUE(grid()->view()->model()->index(0, 0).data().toString().startsWith(QStringLiteral("PO")));
+    pick(2);  // Parts
+    clickMini(dlg, 0);
+    EXPECT_EQ(count(QStringLiteral("PART")), 1);
+    EXPECT_EQ(grid()->rowCount(), 1);
+}
+
+TEST_F(MainWindowTest, DeleteRemovesTheSelectedRowsAfterConfirmation)
+{
+    test::loadDemoData();
+    open();
+    pick(2);  // Parts
+    grid()->view()->selectRow(12);
+    prompts.script({MsgAnswer::No});
+    clickMini(dlg, 1);
+    EXPECT_EQ(count(QStringLiteral("PART")), 13);
+    grid()->view()->selectRow(12);
+    prompts.script({MsgAnswer::Yes});
+    clickMini(dlg, 1);
+    EXPECT_EQ(prompts.texts().count(QStringLiteral("Delete Records?")), 2);
+    EXPECT_EQ(count(QStringLiteral("PART")), 12);
+    EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where [Part #] = 'CBL-M12-2M'")), 0);
+    EXPECT_EQ(grid()->rowCount(), 12);
+}
+
+TEST_F(MainWindowTest, AddAssyCreatesTheFirstAssemblyAndSelectsIt)
+{
+    open();
+    whenOpened<NewAssy>([](NewAssy* d) {
+        d->edit(1024)->setText(QStringLiteral("ROBOT-ARM"));
+        d->edit(1026)->setText(QStringLiteral("Arm with three axes"));
+        QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    clickMini(dlg, 5);
+    ASSERT_EQ(dlg->tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg->tree()->currentItem(), dlg->tree()->topLevelItem(0));
+    EXPECT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("ROBOT-ARM"));
+    EXPECT_EQ(grid()->rowCount(), 1);  // its first, empty line
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(dlg->miniMenu()->slot(i).enabled) << i;
+}
+
+TEST_F(MainWindowTest, DeleteAssyRemovesTheAssemblyAndTurnsToTheNextOne)
+{
+    test::loadDemoData();
+    open();
+    QTreeWidgetItem* kit = dlg->tree()->topLevelItem(1);
+    QTest::mouseClick(dlg->tree()->viewport(), Qt::LeftButton, {}, dlg->tree()->visualItemRect(kit).center());
+    ASSERT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("CBL-KIT"));
+    prompts.script({MsgAnswer::Yes});
+    clickMini(dlg, 6);
+    EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where [Part #] = 'CBL-KIT'")), 0);
+    EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where [Assembly] = 'CBL-KIT'")), 0);
+    EXPECT_EQ(dlg->tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("CTL-100"));
+}
+
+TEST_F(MainWindowTest, CopyOnPartsCopiesTheSelectedPartUnderTheNewNumber)
+{
+    test::loadDemoData();
+    open();
+    pick(2);  // Parts
+    grid()->view()->selectRow(7);  // U-STM32F4
+    whenOpened<CopyPart>([](CopyPart* d) {
+        d->edit(1058)->setText(QStringLiteral("U-STM32F4-B"));
+        QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    clickMini(dlg, 4);
+    EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where [Part #] = 'U-STM32F4-B'")), 1);
+    EXPECT_EQ(grid()->rowCount(), 14);
+}
+
+TEST_F(MainWindowTest, ColumnsAndPrintLeaveEverythingAsItWas)
+{
+    test::loadDemoData();
+    open();
+    const QString before = sql(QStringLiteral("Select count(*), max(id) from PART"));
+    clickMini(dlg, 2);
+    clickMini(dlg, 3);
+    pick(7);  // Import
+    pick(9);  // Search
+    EXPECT_EQ(sql(QStringLiteral("Select count(*), max(id) from PART")), before);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(MainWindowTest, AboutIsReachedFromTheMenusContextMenu)
+{
+    open();
+    QStringList offered;
+    bool aboutShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        for (QAction* a : popup->actions())
+            offered << a->text();
+        QTimer::singleShot(0, [&] {
+            if (auto* about = qobject_cast<CSplash*>(QApplication::activeModalWidget())) {
+                aboutShown = !about->hasTimer();
+                QTest::mouseClick(about->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
+            }
+        });
+        popup->actions().first()->trigger();
+        popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 40), dlg->imageMenu()->mapToGlobal(QPoint(40, 40)));
+    QApplication::sendEvent(dlg->imageMenu(), &event);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("About Kestrum...")});
+    EXPECT_TRUE(aboutShown);
+}
+
+TEST_F(MainWindowTest, ClosingSavesTheDisplaySettingsOfEveryTable)
+{
+    open();
+    appData().table(QStringLiteral("PART"))->columns[0].width = 222;
+    dlg->close();
+    TableDef def = standardTableDef(QStringLiteral("PART"));
+    loadTableDisplay(def, QStringLiteral("PART"));
+    EXPECT_EQ(def.columns[0].width, 222);
+}
+
+} // namespace

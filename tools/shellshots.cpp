@@ -1,0 +1,88 @@
+// Writes screenshots of the desktop program's windows (splash, main window on an empty data set
+// and on the sample workshop data, Setup) as PNG files, for the documentation.
+//   kestrum-shots OUTPUT_FOLDER SAMPLE.sql
+#include "data/appdata.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "platform/language.h"
+#include "shell/assemblytreeview.h"
+#include "shell/imagemenu.h"
+#include "shell/setupdialog.h"
+#include "shell/splash.h"
+#include "shell/vennic.h"
+#include "shell/vennicdlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace kestrum;
+
+namespace {
+void save(QWidget& w, const QString& file)
+{
+    QCoreApplication::processEvents();
+    QTest::qWait(100);
+    if (!w.grab().save(file))
+        std::fprintf(stderr, "kestrum-shots: cannot write %s\n", qPrintable(file));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kestrum-shots OUTPUT_FOLDER SAMPLE.sql\n");
+        return 2;
+    }
+    QTemporaryDir tmp;
+    qputenv("KESTRUM_SETTINGS_FILE", (tmp.path() + QStringLiteral("/settings.ini")).toLocal8Bit());
+    QApplication app(argc, argv);
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    Database::instance();
+    vennic().initInstance();
+    const QSize size(1400, 860);
+
+    CSplash splash(false);
+    splash.show();
+    save(splash, out + QStringLiteral("/splash.png"));
+    splash.close();
+
+    {
+        VennicDlg empty(tmp.path() + QStringLiteral("/empty"));
+        empty.resize(size);
+        empty.show();
+        save(empty, out + QStringLiteral("/main-empty.png"));
+    }
+
+    const QString sample = tmp.path() + QStringLiteral("/sample");
+    resolveDataLocation(appData(), sample);
+    initSchema(appData());
+    QFile sql(QString::fromLocal8Bit(argv[2]));
+    if (!sql.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "kestrum-shots: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    db().queryText(QString::fromUtf8(sql.readAll()));
+
+    VennicDlg main(sample);
+    main.resize(size);
+    main.show();
+    main.tree()->expandAll();
+    save(main, out + QStringLiteral("/main-bom.png"));
+    CImageMenu* menu = main.imageMenu();
+    const int parts = 2;
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      QPoint(menu->itemLeft(parts) + 5 + menu->items()[parts].width / 2, 60));
+    QTest::mouseMove(menu, QPoint(menu->itemLeft(4) + 5 + menu->items()[4].width / 2, 60));
+    save(main, out + QStringLiteral("/main-parts.png"));
+
+    Setup setup(&main);
+    setup.show();
+    save(setup, out + QStringLiteral("/setup.png"));
+    return 0;
+}
