@@ -298,6 +298,18 @@ QueryRows Database::select(const QString& statement)
     return out;
 }
 
+bool Database::forEachRow(const QString& statement, const RowVisitor& visit)
+{
+    auto onRow = [](void* p, int argc, char** vals, char** names) {
+        (*static_cast<const RowVisitor*>(p))(argc, vals, names);
+    };
+    const Run r = run(narrow(statement), onRow, const_cast<RowVisitor*>(&visit));
+    lastFailed_ = !r.opened || r.code != 0;
+    if (lastFailed_)
+        messageBox(r.error, QStringLiteral("Database Status"), MsgButtons::Ok, MsgIcon::Information);
+    return !lastFailed_;
+}
+
 QString QueryRows::value(qsizetype row, qsizetype col) const
 {
     if (row < 0 || row >= rows.size() || col < 0 || col >= rows[row].size())

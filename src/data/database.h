@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kestrum {
 
 // The rows of a query, every column included (the first one too).
@@ -47,6 +49,11 @@ public:
                    const QString& statement);
     // The same rows as one structure; failures reported as queryTable reports them.
     QueryRows select(const QString& statement);
+    // Streams the rows of a large read without collecting them: each row's values as the file
+    // holds them (8-bit, NULL as nullptr; pass a value through widen() for its text). The column
+    // names arrive once, with the first row. Failures reported as select() reports them.
+    using RowVisitor = std::function<void(int count, const char* const* values, const char* const* names)>;
+    bool forEachRow(const QString& statement, const RowVisitor& visit);
 
     int rowCount = 0;     // rows delivered by the last queryTable
     int columnCount = 0;  // columns after the first in the last queryTable

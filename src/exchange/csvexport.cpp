@@ -92,35 +92,50 @@ bool exportTableCsv(const TableDef& def, const QString& fileName)
     QString statement = QStringLiteral("Select * from %1").arg(sqlName(def.name));
     if (def.name.compare(QLatin1String("BOM"), Qt::CaseInsensitive) == 0)
         statement += QStringLiteral(" order by [Assembly],[Item]");
-    const QueryRows rows = db().select(statement);
 
-    // The names come with the rows; a table without rows still gets its header.
-    QStringList names = rows.columns.mid(1);
-    if (rows.columns.isEmpty())
-        for (const ColumnDef& c : def.columns)
-            names << c.name;
-    for (qsizetype c = 0; c < names.size(); ++c) {
-        if (c > 0)
-            bytes += ',';
-        appendField(bytes, names[c]);
-    }
-    bytes += "\r\n";
-
-    qsizetype size = bytes.size();
-    for (const QStringList& row : rows.rows)
-        for (const QString& v : row)
-            size += v.size() + 1;
-    bytes.reserve(size + size / 16);
-    for (const QStringList& row : rows.rows) {
-        for (qsizetype c = 1; c < row.size(); ++c) {
-            if (c > 1)
+    const auto appendHeader = [&](const QStringList& names) {
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            if (c > 0)
                 bytes += ',';
-            appendField(bytes, row[c]);
+            appendField(bytes, names[c]);
         }
         bytes += "\r\n";
+    };
+    bool headerWritten = false;
+    // Rows are streamed and written byte for byte: the file holds the same 8-bit text as the
+    // database, so only values carrying a character reference need to become text first.
+    const bool ok = db().forEachRow(statement, [&](int count, const char* const* values, const char* const* names) {
+        if (!headerWritten) {
+            QStringList header;
+            for (int c = 1; c < count; ++c)
+                header << Database::widen(names[c]);
+            appendHeader(header);
+            headerWritten = true;
+        }
+        for (int c = 1; c < count; ++c) {
+            if (c > 1)
+                bytes += ',';
+            const QByteArrayView value(values[c] ? values[c] : "");
+            if (value.contains("&#")) {
+                appendField(bytes, Database::widen(values[c]));
+            } else if (value.indexOf(',') < 0 && value.indexOf('"') < 0 && value.indexOf('\r') < 0
+                       && value.indexOf('\n') < 0) {
+                bytes.append(value);
+            } else {
+                appendField(bytes, QString::fromLatin1(value));
+            }
+        }
+        bytes += "\r\n";
+    });
+    // A table without rows still gets its header.
+    if (!headerWritten) {
+        QStringList names;
+        for (const ColumnDef& c : def.columns)
+            names << c.name;
+        appendHeader(names);
     }
     const bool written = writeFile(fileName, bytes);
-    return written && rows.ok;
+    return written && ok;
 }
 
 bool exportLinesCsv(const QList<ExportLine>& lines, const QString& fileName)
