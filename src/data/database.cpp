@@ -374,9 +374,13 @@ QString sqlText(const QString& value)
 
 QString sqlName(const QString& name)
 {
+    // The engine ends a bracketed name at its first ']' (a doubled one is no escape there), so a
+    // name holding one is quoted with backticks, where a doubled backtick is the escape.
+    if (!name.contains(QLatin1Char(']')))
+        return QLatin1Char('[') + name + QLatin1Char(']');
     QString n = name;
-    n.replace(QLatin1Char(']'), QLatin1String("]]"));
-    return QLatin1Char('[') + n + QLatin1Char(']');
+    n.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
 }
 
 } // namespace kestrum
