@@ -1,8 +1,10 @@
 #pragma once
 // The assemblies of the data set and the tree the main window shows of them.
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kestrum {
 
@@ -15,7 +17,15 @@ struct AssemblyList {
     QList<AssemblyEntry> entries;
     int indexOf(const QString& name) const;  // ignoring case; -1 when absent
     bool isEmpty() const { return entries.isEmpty(); }
+    // indexOf keeps a lookup by name; it follows appends and removals by itself, a name
+    // changed in place needs rebuildIndex().
+    void rebuildIndex() const;
+    mutable QHash<QString, int> index_;
+    mutable qsizetype indexedCount_ = -1;
 };
+
+// The status code of a `Status` text: 1 for exactly "Hold", 2 for exactly "Archive", else 0.
+int assemblyStatus(const QString& status);
 
 // The process-wide list the views share.
 AssemblyList& assemblyList();
@@ -35,16 +45,27 @@ struct AssemblyTree {
     QList<TreeItem> roots;
     // Path of child indexes from the roots to the item to select; empty when none.
     QList<int> selectPath;
+    // Assemblies met again on their own path (bills that contain each other): shown there but
+    // not expanded again.
+    QStringList cycles;
+    // The item at a path of child indexes; nullptr when the path leads nowhere.
+    const TreeItem* itemAt(const QList<int>& path) const;
 };
 
 // Builds the tree from the list; select names the assembly to select (may be empty).
 AssemblyTree fillAssemblyTree(const AssemblyList& list, const QString& select);
+// What the main window runs: reloads assemblyList(), builds the tree from it, and warns once
+// when bills contain each other.
+AssemblyTree fillAssemblyTree(const QString& select);
 
 struct StatusColours {
     QColor text;
     QColor background;
 };
 // The colour pair of the gradient painted behind an assembly's header, from its `Status`.
+// The grid's default pair (blue to light grey) unless the status is "Hold" or "Archive".
 StatusColours applyStatusColours(const QString& assemblyPartNumber);
+// The same, keeping the caller's own pair for any other status.
+StatusColours applyStatusColours(const QString& assemblyPartNumber, const StatusColours& current);
 
 } // namespace kestrum

@@ -4,6 +4,8 @@
 #include "data/stamps.h"
 #include "platform/language.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 namespace kestrum::test {
@@ -48,6 +50,23 @@ void DataStoreTest::restart()
     loadUserName();
     resolveDataLocation(appData(), location);
     initSchema(appData());
+}
+
+ToolRun runTool(const QStringList& args, const QByteArray& settingsFile)
+{
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    if (!settingsFile.isEmpty())
+        env.insert(QStringLiteral("KESTRUM_SETTINGS_FILE"), QString::fromLocal8Bit(settingsFile));
+    p.setProcessEnvironment(env);
+    p.start(binDir() + QStringLiteral("/kestrum"), args);
+    ToolRun r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 QString binDir() { return QStringLiteral(KESTRUM_BIN_DIR); }

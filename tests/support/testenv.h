@@ -8,6 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{';
+    for (const auto& s : l)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << '}';
+}
+
 namespace kestrum::test {
 
 class DataStoreTest : public ::testing::Test {
@@ -31,6 +43,13 @@ private:
 
 // Where the running test program's language files are.
 QString binDir();
+// Runs the command-line tool with the arguments; returns its exit code, output and errors.
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+ToolRun runTool(const QStringList& args, const QByteArray& settingsFile = QByteArray());
 QString testDataPath(const QString& name);
 
 } // namespace kestrum::test

@@ -1,0 +1,108 @@
+#include "cli/cli.h"
+
+#include "bom/assemblytree.h"
+#include "data/appdata.h"
+#include "exchange/bomfile.h"
+#include "exchange/bomimport.h"
+#include "exchange/csvexport.h"
+#include "exchange/importpreview.h"
+
+#include <QFileInfo>
+
+namespace kestrum::cli {
+namespace {
+
+int fileTypeByName(const QString& name)
+{
+    static const QStringList names = {QStringLiteral("comma"), QStringLiteral("semicolon"), QStringLiteral("space"),
+                                      QStringLiteral("bar"), QStringLiteral("tab")};
+    return int(names.indexOf(name.toLower()));
+}
+
+// "HEADER=COLUMN" applied as a choice in the blue row; an error text when it cannot be.
+QString applyMap(ImportPreview& preview, const QString& pair)
+{
+    const qsizetype eq = pair.lastIndexOf(QLatin1Char('='));
+    if (eq < 0)
+        return QStringLiteral("--map needs HEADER=COLUMN: ") + pair;
+    const QString header = pair.left(eq);
+    const QString wanted = pair.mid(eq + 1);
+    const int column = preview.columnOfHeader(header);
+    if (column < 0)
+        return QStringLiteral("no column with the header \"%1\"").arg(header);
+    for (const QString& choice : preview.columnChoices)
+        if (choice.compare(wanted, Qt::CaseInsensitive) == 0) {
+            preview.setMapping(column, choice);
+            return {};
+        }
+    return QStringLiteral("\"%1\" is not a database column the import can fill").arg(wanted);
+}
+
+int runImportCommand(Context& ctx, Args& args)
+{
+    const QString assembly = args.option(QStringLiteral("assembly"));
+    const QString typeName = args.option(QStringLiteral("type"));
+    const QString headerText = args.option(QStringLiteral("header-row"), QStringLiteral("0"));
+    const QStringList maps = args.options(QStringLiteral("map"));
+    QStringList pos;
+    if (!args.error.isEmpty() || !args.positional(pos, 1, 1))
+        return usageError(args.error);
+    if (assembly.isEmpty())
+        return usageError(QStringLiteral("import needs --assembly NAME"));
+    const int type = typeName.isEmpty() ? -1 : fileTypeByName(typeName);
+    if (!typeName.isEmpty() && type < 0)
+        return usageError(QStringLiteral("--type must be comma, semicolon, space, bar or tab"));
+    bool ok = false;
+    const int headerRow = headerText.toInt(&ok);
+    if (!ok || headerRow < 0)
+        return usageError(QStringLiteral("--header-row must be a line number from 0"));
+    const QString path = QFileInfo(pos[0]).absoluteFilePath();
+    ImportFile probe;
+    if (!probe.open(path))
+        return usageError(QStringLiteral("cannot read ") + pos[0]);
+
+    openDataStore(ctx);
+    ImportPreview preview;
+    // As choosing the file does: the extension picks the type unless one is given.
+    preview.chooseFile(path, type);
+    if (type >= 0)
+        preview.fileType = type;
+    preview.selectHeader(headerRow);
+    for (const QString& m : maps) {
+        const QString error = applyMap(preview, m);
+        if (!error.isEmpty())
+            return usageError(error);
+    }
+    for (int k = 0; k < preview.columnCount; ++k)
+        out(preview.headerTexts[k] + QStringLiteral(" -> ") + preview.mapping[k]);
+
+    loadAssemblies(assemblyList());
+    const ImportOutcome outcome = runImport(preview, assembly);
+    if (!outcome.ran)
+        return 1;
+    out(recordsAddedText(outcome.linesAdded));
+    return 0;
+}
+
+int runExportCommand(Context& ctx, Args& args)
+{
+    QStringList pos;
+    if (!args.positional(pos, 2, 2))
+        return usageError(args.error);
+    openDataStore(ctx);
+    const TableDef* def = appData().table(pos[0]);
+    if (!def)
+        return usageError(QStringLiteral("unknown table ") + pos[0] + QStringLiteral(" (one of ") +
+                          recordTableNames().join(QStringLiteral(", ")) + QLatin1Char(')'));
+    return exportTableCsv(*def, pos[1]) ? 0 : 1;
+}
+
+const Register importReg({QStringLiteral("import"),
+                          QStringLiteral("import FILE --assembly NAME [--type comma|semicolon|space|bar|tab] "
+                                         "[--header-row N] [--map \"HEADER=COLUMN\"]...  import a CAD BOM file as a new assembly"),
+                          runImportCommand});
+const Register exportReg({QStringLiteral("export"),
+                          QStringLiteral("export TABLE FILE     write a table as a CSV file"), runExportCommand});
+
+} // namespace
+} // namespace kestrum::cli

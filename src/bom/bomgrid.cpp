@@ -1,0 +1,79 @@
+#include "bom/bomgrid.h"
+
+#include "bom/assemblytree.h"
+#include "bom/partkey.h"
+#include "bom/rollup.h"
+#include "data/database.h"
+
+namespace kestrum {
+
+int GridState::firstActivePanel() const
+{
+    for (qsizetype i = 0; i < panels.size(); ++i)
+        if (panels[i].active)
+            return int(i);
+    return -1;
+}
+
+void GridState::remark(int from, int to)
+{
+    for (BomPanel& p : panels)
+        for (int& m : p.marks)
+            if (m == from)
+                m = to;
+}
+
+namespace {
+
+void addPanels(QList<BomPanel>& out, const QString& table, const QString& assembly, int parentPanel, int parentRow,
+               QStringList& path)
+{
+    const bool bom = table == QLatin1String("BOM");
+    const QueryRows rows = db().select(bom ? QStringLiteral("Select id,[Part #] from BOM where lower([Assembly]) = lower(%1) order by [Item], id")
+                                                 .arg(sqlText(assembly))
+                                           : QStringLiteral("Select id,[Task #] from TASK where lower([Assembly]) = lower(%1) order by [Task #], id")
+                                                 .arg(sqlText(assembly)));
+    BomPanel panel;
+    panel.assembly = assembly;
+    panel.parentPanel = parentPanel;
+    panel.parentRow = parentRow;
+    for (const QStringList& r : rows.rows) {
+        panel.rowIds << r.value(0).toLongLong();
+        panel.marks << 0;
+    }
+    const int self = int(out.size());
+    out << panel;
+    path << partKey(assembly);
+    for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+        const QString sub = rows.rows[i].value(1);
+        if (isAssembly(sub) && !path.contains(partKey(sub)))
+            addPanels(out, table, sub, self, int(i), path);
+    }
+    path.removeLast();
+}
+
+} // namespace
+
+QList<BomPanel> buildBomPanels(const QString& table, const QString& assembly)
+{
+    QList<BomPanel> out;
+    if (assemblyList().isEmpty() || (table != QLatin1String("BOM") && table != QLatin1String("TASK")))
+        return out;
+    Database::Scope scope;
+    QStringList path;
+    addPanels(out, table, assembly, -1, -1, path);
+    return out;
+}
+
+void reloadPanels(GridState& grid)
+{
+    const int active = grid.firstActivePanel();
+    grid.panels = buildBomPanels(grid.table, grid.currentAssembly);
+    if (active >= 0 && active < grid.panels.size())
+        grid.panels[active].active = true;
+    for (BomPanel& p : grid.panels)
+        p.labor = 0.0f;
+    laborCost(grid.panels, grid.currentAssembly);
+}
+
+} // namespace kestrum

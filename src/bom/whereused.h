@@ -1,0 +1,19 @@
+#pragma once
+// Where-used texts and the ancestry check that keeps a bill from containing its own assembly.
+#include <QString>
+#include <QStringList>
+
+namespace kestrum {
+
+// The distinct `Assembly` values of the bill lines that hold the part (ignoring case).
+QStringList parentAssemblies(const QString& partNumber);
+
+// Recomputes and stores `Used On` of every PART row of that number: each assembly whose bill
+// holds the part followed by ";", or "Not Used".
+void updateUsedOn(const QString& partNumber);
+
+// Whether putting the part on the assembly's bill would make an assembly contain itself: the
+// part is an assembly (of assemblyList()) and is the assembly itself or one of its ancestors.
+bool createsCycle(const QString& partNumber, const QString& assemblyName);
+
+} // namespace kestrum

@@ -1,0 +1,34 @@
+#pragma once
+// Import of a parsed BOM file into the database: the assembly record, a part record for every
+// new part number, vendor records for new vendor and manufacturer names, and one bill line per
+// part; further rows for a part merge their designators into its line.
+#include <QString>
+
+namespace kestrum {
+
+class ImportPreview;
+
+struct ImportOutcome {
+    bool ran = false;    // false: refused (blank or existing name), already running, or undone
+    int linesAdded = 0;
+    QString resultName;  // the assembly to select afterwards; empty when no line was added
+};
+
+// The whole import, in one transaction: stored completely or, after a database error, not at
+// all. Reports through progress() and the prompter; refuses to start while an import runs.
+// The assembly list (assemblyList()) must be loaded: it tells whether the name is taken.
+ImportOutcome runImport(ImportPreview& preview, const QString& assemblyName);
+bool importRunning();
+
+// Joins the cells of file columns that carry the same mapping into the first of them (";"
+// between texts); the later columns' mappings become empty.
+void mergeSameColumns(ImportPreview& preview);
+// Copies the row's mapped cells into the new bill line and into the part record; false when a
+// statement failed.
+bool writeMappedColumns(const ImportPreview& preview, const QString& partNumber,
+                        const QString& assemblyName, int row);
+
+// "NNN records added": the count with at least three digits.
+QString recordsAddedText(int lines);
+
+} // namespace kestrum

@@ -1,0 +1,126 @@
+// Start-up of the data store: fresh location, second start, rebuilds, leftovers, defaults.
+#include "support/testenv.h"
+
+#include "data/schema.h"
+#include "data/settings.h"
+#include "platform/usersettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace kestrum;
+using kestrum::test::DataStoreTest;
+
+using SchemaTest = DataStoreTest;
+
+namespace {
+QString tableSql(const QString& table)
+{
+    return db().queryText(QStringLiteral("Select sql from sqlite_master where name = %1").arg(sqlText(table)));
+}
+} // namespace
+
+TEST_F(SchemaTest, FreshLocationGetsFoldersTablesAndDefaults)
+{
+    EXPECT_TRUE(QFileInfo(location + "/Kestrum/BOM.db").isFile());
+    EXPECT_TRUE(QFileInfo(location + "/Kestrum/Data").isDir());
+    EXPECT_TRUE(QFileInfo(location + "/Kestrum/Pictures").isDir());
+    for (const QString& t : recordTableNames() + QStringList{"GlobalParam", "TableParam"})
+        EXPECT_FALSE(tableSql(t).isEmpty()) << t.toStdString();
+    EXPECT_EQ(appData().tables.size(), 9);
+    EXPECT_EQ(appData().table("bom")->columnCount(), 13);
+    EXPECT_EQ(appData().table("PART")->columnCount(), 21);
+    EXPECT_EQ(appData().table("PO")->columnCount(), 24);
+    EXPECT_EQ(db().queryText("Select field || '=' || value || ';' from GlobalParam order by id"),
+              QStringLiteral("ORDERPREFIX=ORD;POPREFIX=PO;COPREFIX=CO;NewarkAPIKey=;OctapartAPIKey=;Currency=USD;"));
+    EXPECT_EQ(appData().currencyCode, QStringLiteral("USD"));
+    EXPECT_EQ(tableSql("BOM"),
+              QStringLiteral("CREATE TABLE [BOM] (id INTEGER PRIMARY KEY,[Assembly] TEXT,[Item] INTEGER,[Part #] TEXT,"
+                             "[Quantity] INTEGER,[Reference Designator] TEXT,[Picture] TEXT,[Description] TEXT,"
+                             "[Part Cost] TEXT,[Extended] REAL,[Comments] TEXT,[Created] TEXT,[Updated] TEXT,[User] TEXT)"));
+}
+
+TEST_F(SchemaTest, SecondStartChangesNothing)
+{
+    sql("Insert into PART ([Part #]) values ('R1')");
+    sql("Update GlobalParam set value = 'X-' where field = 'ORDERPREFIX'");
+    const QString before = db().queryText("Select group_concat(name || sql, '|') from sqlite_master");
+    restart();
+    EXPECT_EQ(db().queryText("Select group_concat(name || sql, '|') from sqlite_master"), before);
+    EXPECT_EQ(count("GlobalParam"), 6);
+    EXPECT_EQ(getGlobalParam("ORDERPREFIX"), QStringLiteral("X-"));
+    EXPECT_EQ(count("PART"), 1);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(SchemaTest, EmptyPrefixIsReplacedByItsDefault)
+{
+    sql("Update GlobalParam set value = '' where field = 'ORDERPREFIX'");
+    restart();
+    EXPECT_EQ(db().queryText("Select value from GlobalParam where field = 'ORDERPREFIX'"), QStringLiteral("ORD"));
+}
+
+TEST_F(SchemaTest, RebuildKeepsRowsWhenUserColumnsChange)
+{
+    sql("Insert into VENDOR ([Vendor],[Phone]) values ('Acme','555'),('O''Brien','777')");
+    setGlobalParam("USERCOLUMNS", "VENDOR,Account,Text,PART,Datasheet,Document");
+    restart();
+    EXPECT_TRUE(appData().table("VENDOR")->hasColumn("Account"));
+    sql("Update VENDOR set [Account] = 'A-1' where [Vendor] = 'Acme'");
+    EXPECT_EQ(db().queryText("Select [Vendor] || [Phone] || ifnull([Account],'-') || ';' from VENDOR order by id"),
+              QStringLiteral("Acme555A-1;O'Brien777-;"));
+
+    // Same column count, different name: the new column must appear, the old one's values go.
+    setGlobalParam("USERCOLUMNS", "VENDOR,Region,Text,PART,Datasheet,Document");
+    restart();
+    QStringList names;
+    tableColumns("VENDOR", names);
+    EXPECT_TRUE(names.contains("Region"));
+    EXPECT_FALSE(names.contains("Account"));
+    EXPECT_EQ(db().queryText("Select [Vendor] || [Phone] || ifnull([Region],'-') || ';' from VENDOR order by id"),
+              QStringLiteral("Acme555-;O'Brien777-;"));
+
+    // One column fewer: rows survive, ids renumbered in copy order.
+    setGlobalParam("USERCOLUMNS", "PART,Datasheet,Document");
+    restart();
+    EXPECT_EQ(db().queryText("Select id || [Vendor] || ';' from VENDOR order by id"), QStringLiteral("1Acme;2O'Brien;"));
+    EXPECT_EQ(tableColumns("VENDOR", names), 17);
+    EXPECT_TRUE(db().queryText("Select name from sqlite_master where name = 'sql_temp'").isEmpty());
+}
+
+TEST_F(SchemaTest, LeftoverTempTableIsKeptNotDropped)
+{
+    sql("Insert into PART ([Part #]) values ('C7')");
+    sql("Create Table sql_temp ([Part #],[Description])");
+    sql("Insert into sql_temp values ('R9','rescued')");
+    setGlobalParam("USERCOLUMNS", "PART,Extra,Text");
+    restart();
+    EXPECT_EQ(db().queryText("Select [Part #] || [Description] from sql_temp_kept_1"), QStringLiteral("R9rescued"));
+    EXPECT_EQ(db().queryText("Select [Part #] from PART"), QStringLiteral("C7"));
+    EXPECT_TRUE(appData().table("PART")->hasColumn("Extra"));
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].text.contains("sql_temp_kept_1"));
+}
+
+TEST_F(SchemaTest, FailedRebuildStepLeavesTheTableAsItWas)
+{
+    sql("Insert into TASK ([Assembly],[Task Name]) values ('A1','Solder')");
+    // A view of the same name as the temporary table makes the first step fail.
+    sql("Create View sql_temp as select 1 as x");
+    setGlobalParam("USERCOLUMNS", "TASK,Station,Text");
+    restart();
+    EXPECT_EQ(db().queryText("Select [Assembly] || [Task Name] from TASK"), QStringLiteral("A1Solder"));
+    EXPECT_FALSE(prompts.messages().isEmpty());
+}
+
+TEST_F(SchemaTest, FirstStartWithoutLocationUsesDocumentsAndStoresIt)
+{
+    appData() = AppData{};
+    UserSettings::writeText(kDataLocationKey, QString());
+    resolveDataLocation(appData());
+    const QString stored = UserSettings::readText(kDataLocationKey);
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(appData().dataFolder, QDir::fromNativeSeparators(stored) + "/Kestrum");
+    EXPECT_TRUE(QFileInfo(appData().dataFolder).isDir());
+    EXPECT_EQ(db().path(), appData().dataFolder + "/BOM.db");
+}

@@ -1,0 +1,86 @@
+// Stamps and document numbers.
+#include "support/testenv.h"
+
+#include "data/settings.h"
+#include "data/stamps.h"
+#include "platform/usersettings.h"
+
+#include <QDateTime>
+
+using namespace kestrum;
+using kestrum::test::DataStoreTest;
+
+using StampsTest = DataStoreTest;
+
+TEST(StampText, ParseCorrectsFieldsAndRollsDaysOver)
+{
+    auto text = [](const QString& s) { return stampText(parseStampText(s)); };
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", "2000-01-01 00:00:00"},
+        {"2024-13-45 25:61:61", "2024-01-01 00:00:00"},
+        {"2023-02-31 10:00:00", "2023-03-03 10:00:00"},
+        {"24-03-05 14:07:09", "2024-01-01 00:00:00"},  // fields at fixed positions: year 24, the rest out of place
+        {"0024-03-05 14:07:09", "2024-03-05 14:07:09"},
+        {"2024-03-05", "2024-03-05 00:00:00"},
+        {"2024-03-05 14:07:09", "2024-03-05 14:07:09"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+    const QString now = nowText();
+    EXPECT_EQ(now.size(), 19);
+    EXPECT_EQ(text(now), now);
+}
+
+TEST_F(StampsTest, NumbersCountUpWithTheCurrentPrefix)
+{
+    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), QStringLiteral("PO000001"));
+    EXPECT_EQ(sql("Select [Description] || [Count] from IDTABLE"), QStringLiteral("PO1"));
+    setGlobalParam("POPREFIX", "BUY-");
+    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), QStringLiteral("BUY-000002"));
+    EXPECT_EQ(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD"), QStringLiteral("ORD000001"));
+    sql("Update IDTABLE set [Count] = 999998 where [Description] = 'ORD'");
+    EXPECT_EQ(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD"), QStringLiteral("ORD999999"));
+    EXPECT_EQ(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD"), QStringLiteral("ORD1000000"));
+    EXPECT_EQ(count("IDTABLE"), 2);
+}
+
+TEST_F(StampsTest, FailedCounterReadIssuesNoNumberAndNoSecondRow)
+{
+    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), QStringLiteral("PO000001"));
+    // An IDTABLE that cannot be read (a column gone) must not get a fresh counter row.
+    sql("Drop Table IDTABLE");
+    sql("Create Table IDTABLE (id INTEGER PRIMARY KEY, [Description] TEXT)");
+    sql("Insert into IDTABLE ([Description]) values ('PO')");
+    prompts.clear();
+    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), QString());
+    EXPECT_FALSE(prompts.messages().isEmpty());
+    EXPECT_EQ(count("IDTABLE"), 1);
+}
+
+TEST_F(StampsTest, NumberedRecordsGetTheirFirstLine)
+{
+    UserSettings::writeText(kUserNameKey, "Ada");
+    loadUserName();
+    setGlobalParam("COPREFIX", "SO");
+    EXPECT_EQ(createNumberedRecord("customer"), QStringLiteral("SO000001"));
+    EXPECT_EQ(createNumberedRecord("PO"), QStringLiteral("PO000001"));
+    EXPECT_EQ(createNumberedRecord("PART"), QString());
+    EXPECT_EQ(sql("Select [CO #] || '|' || [User] from CUSTOMER"), QStringLiteral("SO000001|Ada"));
+    EXPECT_EQ(sql("Select [PO #] || ',' || [Item] || ',' || [Quantity] || ';' from POITEMS order by id"),
+              QStringLiteral("SO000001,1,1;PO000001,1,1;"));
+    EXPECT_EQ(sql("Select length([Created]) from PO"), QStringLiteral("19"));
+}
+
+TEST_F(StampsTest, StampRecordKeepsCreatedOfExistingRecords)
+{
+    sql("Insert into PART ([Part #],[Created],[Updated],[User]) values ('R1','2001-01-01 00:00:00','x','x')");
+    stampRecord("PART", 1, false);
+    EXPECT_EQ(sql("Select [Created] from PART"), QStringLiteral("2001-01-01 00:00:00"));
+    EXPECT_EQ(sql("Select [User] from PART"), QStringLiteral("User"));
+    EXPECT_NE(sql("Select [Updated] from PART"), QStringLiteral("x"));
+    stampRecord("PART", 1, true);
+    EXPECT_EQ(sql("Select [Created] = [Updated] from PART"), QStringLiteral("1"));
+}

@@ -1,0 +1,144 @@
+// Reading BOM files: line ends, encodings, splitting by delimiter and by position, detection.
+#include "support/testenv.h"
+
+#include "exchange/bomfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kestrum;
+using kestrum::test::testDataPath;
+
+namespace {
+QStringList linesOf(const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/f.txt");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ImportFile file;
+    EXPECT_TRUE(file.open(path));
+    return file.lines();
+}
+
+QStringList split(const QString& line, const QString& delimiter, int maximum = 40)
+{
+    QStringList fields;
+    const int n = splitImportLine(line, delimiter, fields, maximum);
+    return fields.mid(0, n);
+}
+} // namespace
+
+TEST(BomFile, LineEnds)
+{
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"a,b\r\ncd\r\n", {"a,b", "cd", ""}},  // a trailing line end gives one empty line
+        {"a,b\ncd\nef", {"a,b", "cd", "ef"}},  // LF alone keeps every character
+        {"a,b\rcd\r\n\r\nef", {"a,b", "cd", "", "ef"}},
+        {"a\tb\tc\r\nd", {"a\tb\tc", "d"}},    // a TAB is a character like any other
+        {"", {""}},
+        {QByteArray(600, 'x') + "\r\ny", {QString(600, QLatin1Char('x')), "y"}},  // no wrap at 512
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(linesOf(c.bytes), c.lines) << c.bytes.constData();
+}
+
+TEST(BomFile, Utf8WhenValidElseOneCharacterPerByte)
+{
+    const QString micro = QString::fromUtf8("10\u00b5F \u00b11% 4\u03a9");
+    EXPECT_EQ(linesOf(micro.toUtf8()), QStringList{micro});
+    EXPECT_EQ(linesOf("\xef\xbb\xbf" + micro.toUtf8()), QStringList{micro});  // byte-order mark dropped
+    EXPECT_EQ(linesOf("10\xb5" "F \xb1" "1%"), QStringList{QString::fromUtf8("10\u00b5F \u00b11%")});
+
+    ImportFile missing;
+    EXPECT_FALSE(missing.open(testDataPath(QStringLiteral("exchange/no-such-file.csv"))));
+    EXPECT_FALSE(missing.open(QString()));
+}
+
+TEST(BomFile, SplitImportLine)
+{
+    struct Case {
+        const char* line;
+        const char* delimiter;
+        int maximum;
+        QStringList fields;
+    } cases[] = {
+        {"\"a,b\",c", ",", 40, {"a,b", "c"}},
+        {"x\"y\"z", ",", 40, {"xyz"}},
+        {"a,,c,", ",", 40, {"a", "", "c", ""}},
+        {"", ",", 40, {""}},
+        {"\"open,quote", ",", 40, {"open,quote"}},
+        {"a;b,c;d", ";", 40, {"a", "b,c", "d"}},
+        {"Part   Value  Device ", " ", 40, {"Part", "Value", "Device", ""}},
+        {"  lead", " ", 40, {"", "lead"}},
+        {"| 2 | Chip | R1 R2 |", "|", 40, {"", " 2 ", " Chip ", " R1 R2 ", ""}},
+        {"1\t2\tC1,C2\t100n", "\t", 40, {"1", "2", "C1,C2", "100n"}},
+        {"a,b,c,d", ",", 2, {"a", "b"}},
+        {"a,b", "", 40, {"a,b"}},  // no delimiter chosen: nothing splits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(split(QString::fromLatin1(c.line), QString::fromLatin1(c.delimiter), c.maximum), c.fields)
+            << c.line;
+
+    // Fields are reused from call to call: a shorter line leaves nothing of the longer one.
+    QStringList fields;
+    splitImportLine(QStringLiteral("a,b,c"), QStringLiteral(","), fields, 40);
+    EXPECT_EQ(splitImportLine(QStringLiteral("x"), QStringLiteral(","), fields, 40), 1);
+    EXPECT_EQ(fields, (QStringList{"x", "", ""}));
+}
+
+TEST(BomFile, SplitByPositions)
+{
+    const QList<int> positions = {0, 7, 14};
+    struct Case {
+        const char* line;
+        QList<int> positions;
+        QStringList fields;
+    } cases[] = {
+        {"R1     10k    RES-0603 extra", positions, {"R1     ", "10k    ", "RES-0603 extra"}},
+        {"R1     10k", positions, {"R1     ", "10k", ""}},  // a short line keeps what it has
+        {"R1", positions, {"R1", "", ""}},
+        {"", positions, {"", "", ""}},
+        {"R1     10k    RES", {0, -1, 14}, {"R1     10k    ", "", "RES"}},  // header not found
+        {"R1     10k    RES", {0, 14, 7}, {"R1     10k    ", "", "10k    RES"}},  // out of order
+    };
+    for (const Case& c : cases) {
+        QStringList fields{"stale", "stale", "stale", "stale"};
+        splitByPositions(QString::fromLatin1(c.line), c.positions, fields, 3);
+        EXPECT_EQ(fields.mid(0, 3), c.fields) << c.line;
+        EXPECT_EQ(fields.value(3), QString()) << c.line;
+    }
+}
+
+TEST(BomFile, DetectDelimiter)
+{
+    struct Case {
+        const char* header;
+        int type;
+    } cases[] = {
+        {"a;b;c;d e f g h i", FileSpace},  // 3 semicolons, 5 spaces
+        {"PartValueDevice", FileComma},
+        {"a,b;c", FileComma},              // a tie keeps the earlier type
+        {"a|b|c,d", FileBar},
+        {"Item\tQuantity\tReference\tPart", FileTab},
+        {"Item\tQty\tRef Des", FileTab},
+        {"Ref Des\tPart", FileSpace},      // tie of space and tab: space comes first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detectDelimiter(QString::fromLatin1(c.header)), c.type) << c.header;
+}
+
+TEST(BomFile, FileTypesAndExtensions)
+{
+    EXPECT_EQ(importFileTypeNames(), (QStringList{"Comma (CSV)", "Semi-colon", "Space (Eagle)", "Vertical Bar", "Tab"}));
+    EXPECT_EQ(importDelimiter(FileTab), QStringLiteral("\t"));
+    EXPECT_EQ(importDelimiter(-1), QString());
+    EXPECT_EQ(fileTypeForExtension(QStringLiteral("/x/Board.CSV")), FileComma);
+    EXPECT_EQ(fileTypeForExtension(QStringLiteral("/x/report.BOM")), FileSpace);
+    EXPECT_EQ(fileTypeForExtension(QStringLiteral("/x/partlist.txt")), -1);
+}

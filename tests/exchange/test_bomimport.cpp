@@ -1,0 +1,281 @@
+// Import into the database: records written, designator merging, mapped columns, vendors,
+// messages, progress, the one transaction and the guard against a second import.
+#include "support/testenv.h"
+
+#include "bom/assemblytree.h"
+#include "data/appdata.h"
+#include "data/settings.h"
+#include "data/stamps.h"
+#include "exchange/bomfile.h"
+#include "exchange/bomimport.h"
+#include "exchange/importpreview.h"
+#include "platform/progress.h"
+
+#include <QFile>
+
+#include <optional>
+
+using namespace kestrum;
+using kestrum::test::DataStoreTest;
+using kestrum::test::testDataPath;
+
+namespace {
+struct RecordingProgress : Progress {
+    void setRange(int lo, int hi) override { range = {lo, hi}; }
+    void setPosition(int p) override { positions << p; }
+    void setStatus(const QString& t) override { statuses << t; }
+    void pump() override
+    {
+        ++pumps;
+        if (onPump)
+            onPump();
+    }
+    QPair<int, int> range;
+    QList<int> positions;
+    QStringList statuses;
+    int pumps = 0;
+    std::function<void()> onPump;
+};
+} // namespace
+
+class BomImportTest : public DataStoreTest {
+protected:
+    void SetUp() override
+    {
+        DataStoreTest::SetUp();
+        setProgress(&progressSink);
+        pv.emplace();
+    }
+    void TearDown() override
+    {
+        setProgress(nullptr);
+        DataStoreTest::TearDown();
+    }
+    QString write(const QByteArray& bytes, const char* name = "bom.csv")
+    {
+        const QString path = tmp.path() + QLatin1Char('/') + QLatin1String(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // Reads the file with its header in row 0 (or the given row) and maps header=column pairs.
+    void load(const QString& path, const QList<QPair<const char*, const char*>>& maps, int headerRow = 0, int type = -1)
+    {
+        pv->chooseFile(path, type);
+        pv->selectHeader(headerRow);
+        for (const auto& [header, column] : maps) {
+            const int k = pv->columnOfHeader(QString::fromUtf8(header));
+            ASSERT_GE(k, 0) << header;
+            pv->setMapping(k, QString::fromUtf8(column));
+        }
+    }
+    ImportOutcome run(const QString& name)
+    {
+        loadAssemblies(assemblyList());
+        return runImport(*pv, name);
+    }
+    QString one(const QString& statement) { return sql(statement); }
+    QString bomValue(const char* part, const char* column)
+    {
+        return sql(QStringLiteral("Select %1 from BOM where [Part #] = %2 order by id limit 1")
+                       .arg(sqlName(QLatin1String(column)), sqlText(QString::fromUtf8(part))));
+    }
+    QString partValue(const char* part, const char* column)
+    {
+        return sql(QStringLiteral("Select %1 from PART where [Part #] = %2 order by id limit 1")
+                       .arg(sqlName(QLatin1String(column)), sqlText(QString::fromUtf8(part))));
+    }
+
+    std::optional<ImportPreview> pv;  // made once the data store is ready
+    RecordingProgress progressSink;
+};
+
+TEST_F(BomImportTest, OneRowPerComponentBecomesOneLinePerPart)
+{
+    load(testDataPath(QStringLiteral("exchange/per_component.csv")),
+         {{"Designator", "Reference Designator"}, {"Part Number", "Part #"}, {"Vendor", "Vendor"},
+          {"Manufacturer", "Manufacturer"}, {"Qty", "Quantity"}});
+    const ImportOutcome out = run(QStringLiteral("SENSOR-A"));
+    ASSERT_TRUE(out.ran);
+    EXPECT_EQ(out.linesAdded, 3);
+    EXPECT_EQ(out.resultName, QStringLiteral("SENSOR-A"));
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("003 records added")});
+    EXPECT_EQ(prompts.messages().last().caption, QStringLiteral("Import"));
+
+    EXPECT_EQ(count("BOM"), 3);
+    EXPECT_EQ(bomValue("RC0603-10K", "Reference Designator"), QStringLiteral("R1,R2,R3"));
+    EXPECT_EQ(bomValue("RC0603-10K", "Quantity"), QStringLiteral("3"));
+    EXPECT_EQ(bomValue("RC0603-10K", "Item"), QStringLiteral("1"));
+    EXPECT_EQ(bomValue("RC0603-10K", "Description"), QStringLiteral("Resistor 10k 1%"));
+    EXPECT_EQ(bomValue("CC0603-100N", "Quantity"), QStringLiteral("1"));
+    EXPECT_EQ(bomValue("CC0603-100N", "Assembly"), QStringLiteral("SENSOR-A"));
+
+    // Parts: created once (the lower-case repeat is the same part), mapped columns written.
+    EXPECT_EQ(count("PART"), 4);
+    EXPECT_EQ(count("PART", "where [Part #] = 'SENSOR-A' and [Type] = 'Assembly' and [Make/Buy] = 'Make' and [Status] = 'OK'"), 1);
+    EXPECT_EQ(partValue("RC0603-10K", "Type"), QStringLiteral("Part"));
+    EXPECT_EQ(partValue("RC0603-10K", "Vendor"), QStringLiteral("Digi-Key"));
+    EXPECT_EQ(partValue("CC0603-100N", "Manufacturer"), QStringLiteral("Samsung Electro-Mechanics"));
+    EXPECT_EQ(partValue("CC0603-100N", "Description"), QStringLiteral("Capacitor 100n X7R"));
+    EXPECT_EQ(partValue("CC0603-100N", "Used On"), QStringLiteral("SENSOR-A;"));
+    EXPECT_FALSE(partValue("CC0603-100N", "Created").isEmpty());
+    EXPECT_EQ(partValue("CC0603-100N", "User"), userName());
+
+    // Vendors: every name of two characters or more, once; the one-letter maker is not one.
+    EXPECT_EQ(sql("Select group_concat([Vendor], '|') from (Select [Vendor] from VENDOR order by id)"),
+              QStringLiteral("Digi-Key|Yageo|Mouser|Samsung Electro-Mechanics"));
+    EXPECT_EQ(sql("Select [Website] from VENDOR where [Vendor] = 'Samsung Electro-Mechanics'"),
+              QStringLiteral("www.Samsung Electro-Mechanics.com"));
+
+    // Progress: one pump per row, a status per row with a part number, position = lines added.
+    EXPECT_EQ(progressSink.range, qMakePair(0, 7));  // the last two rows are empty
+    EXPECT_EQ(progressSink.pumps, 7);
+    EXPECT_EQ(progressSink.statuses.first(), QStringLiteral("Adding Line 1  Part:RC0603-10K"));
+    EXPECT_EQ(progressSink.statuses.size(), 5);
+    EXPECT_EQ(progressSink.positions, (QList<int>{0, 1, 1, 1, 2, 3}));
+}
+
+TEST_F(BomImportTest, RefusesBlankOrExistingAssemblyName)
+{
+    sql("Insert into PART ([Part #],[Type]) values ('MAIN','Assembly')");
+    load(testDataPath(QStringLiteral("exchange/per_component.csv")), {{"Part Number", "Part #"}});
+    for (const char* name : {"", "main"}) {
+        prompts.clear();
+        EXPECT_FALSE(run(QString::fromLatin1(name)).ran);
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_EQ(prompts.messages()[0].icon, MsgIcon::Information);
+        EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Import"));
+    }
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Assembly Name already exists")});
+    EXPECT_EQ(count("PART"), 1);
+    EXPECT_EQ(count("BOM"), 0);
+    EXPECT_EQ(count("VENDOR"), 0);
+}
+
+TEST_F(BomImportTest, OnlyPartNumberMappedAndExistingParts)
+{
+    // An existing part lends its description and cost; a part of that name typed "Part" becomes
+    // the assembly with its other columns kept.
+    sql("Insert into PART ([Part #],[Type],[Description],[Part Cost],[Comments]) values "
+        "('LM1117','Part','LDO 3.3V','0.42',''),('PWR-BOARD','Part','old','1.00','keep me')");
+    load(write("Part,Ref\r\nLM1117,U1\r\nlm1117,U2\r\nNEW-1,X1\r\n,\r\n"), {{"Part", "Part #"}});
+    const ImportOutcome out = run(QStringLiteral("PWR-BOARD"));
+    EXPECT_EQ(out.linesAdded, 2);
+    EXPECT_EQ(count("BOM"), 2);
+    EXPECT_EQ(bomValue("LM1117", "Description"), QStringLiteral("LDO 3.3V"));
+    EXPECT_EQ(bomValue("LM1117", "Part Cost"), QStringLiteral("0.42"));
+    EXPECT_EQ(bomValue("LM1117", "Quantity"), QString());  // no mapped column: no quantity
+    EXPECT_EQ(bomValue("NEW-1", "Description"), QString());
+    EXPECT_EQ(count("PART", "where [Part #] = 'PWR-BOARD'"), 1);
+    EXPECT_EQ(partValue("PWR-BOARD", "Type"), QStringLiteral("Assembly"));
+    EXPECT_EQ(partValue("PWR-BOARD", "Comments"), QStringLiteral("keep me"));
+    EXPECT_EQ(count("PART", "where lower([Part #]) = 'lm1117'"), 1);
+}
+
+TEST_F(BomImportTest, NoRowsStillMakesTheAssembly)
+{
+    load(write("Part,Ref\r\n"), {{"Part", "Part #"}});
+    const ImportOutcome out = run(QStringLiteral("EMPTY"));
+    EXPECT_TRUE(out.ran);
+    EXPECT_EQ(out.resultName, QString());
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("000 records added")});
+    EXPECT_EQ(count("PART", "where [Part #] = 'EMPTY' and [Type] = 'Assembly'"), 1);
+    EXPECT_EQ(recordsAddedText(5), QStringLiteral("005"" records added"));
+    EXPECT_EQ(recordsAddedText(1234), QStringLiteral("1234 records added"));
+}
+
+TEST_F(BomImportTest, ColumnsWithTheSameMappingAreJoined)
+{
+    load(write("Part,D1,D2,Where\r\nP1,first,second,OTHER-ASM\r\nP2,,only second,\r\n"),
+         {{"Part", "Part #"}, {"D1", "Description"}, {"D2", "Description"}, {"Where", "Assembly"}});
+    run(QStringLiteral("ASM"));
+    EXPECT_EQ(pv->mapping.mid(0, 4), (QStringList{"Part #", "Description", "", "Assembly"}));
+    EXPECT_EQ(bomValue("P1", "Description"), QStringLiteral("first;second"));
+    EXPECT_EQ(partValue("P1", "Description"), QStringLiteral("first;second"));
+    EXPECT_EQ(bomValue("P2", "Description"), QStringLiteral(";only second"));
+    // A column mapped to Assembly moves the new line to the assembly named in its cell.
+    EXPECT_EQ(bomValue("P1", "Assembly"), QStringLiteral("OTHER-ASM"));
+    EXPECT_EQ(bomValue("P2", "Assembly"), QString());
+    EXPECT_EQ(bomValue("P1", "Quantity"), QStringLiteral("1"));
+}
+
+TEST_F(BomImportTest, DesignatorsMergeWithoutSpacesAndQuantityCounts)
+{
+    load(write("Ref,Part,Qty\r\n R 1 ,10K-0603,5\r\nR 2,10K-0603,7\r\nR3,10K-0603,9\r\n"),
+         {{"Ref", "Reference Designator"}, {"Part", "Part #"}, {"Qty", "Quantity"}});
+    run(QStringLiteral("ASM"));
+    EXPECT_EQ(bomValue("10K-0603", "Reference Designator"), QStringLiteral("R1,R2,R3"));
+    EXPECT_EQ(bomValue("10K-0603", "Quantity"), QStringLiteral("7"));
+
+    // Without a mapped designator column a repeated part changes nothing and is not counted.
+    prompts.clear();
+    load(write("Part\r\nX\r\nX\r\n", "x.csv"), {});
+    EXPECT_EQ(run(QStringLiteral("ASM2")).linesAdded, 1);
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'ASM2'"), 1);
+}
+
+TEST_F(BomImportTest, KicadGroupedExportKeepsSpecialCharacters)
+{
+    load(testDataPath(QStringLiteral("exchange/kicad_grouped.csv")),
+         {{"Reference", "Reference Designator"}, {"MPN", "Part #"}, {"Value", "Description"},
+          {"Manufacturer", "Manufacturer"}, {"Qty", "Quantity"}});
+    EXPECT_EQ(pv->fileType, FileComma);
+    run(QStringLiteral("KICAD-BOARD"));
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("006 records added")});
+    EXPECT_EQ(bomValue("RC0603FR-0710KL", "Reference Designator"), QStringLiteral("R1,R2,R3"));
+    EXPECT_EQ(bomValue("RC0603FR-0710KL", "Quantity"), QStringLiteral("3"));
+    EXPECT_EQ(partValue("GRM21BR61E475KA12L", "Description"), QString::fromUtf8("4.7\u00b5F"));
+    EXPECT_EQ(partValue("RC0603FR-074R7L", "Description"), QString::fromUtf8("4.7\u03a9"));
+    EXPECT_EQ(count("VENDOR", "where [Vendor] = 'Texas Instruments'"), 1);
+}
+
+TEST_F(BomImportTest, EaglePartlistCellsAreTrimmed)
+{
+    load(testDataPath(QStringLiteral("exchange/eagle_partlist.txt")),
+         {{"Part", "Reference Designator"}, {"Value", "Part #"}, {"Package", "Description"}}, 8);
+    const ImportOutcome out = run(QStringLiteral("SENSOR-NODE"));
+    EXPECT_EQ(out.linesAdded, 4);  // 10µF, 0.1uF, 4k7, ATMEGA328P-AU; JP1 has no value
+    EXPECT_EQ(bomValue("10\u00b5F", "Reference Designator"), QStringLiteral("C1,C2"));
+    EXPECT_EQ(bomValue("4k7", "Description"), QStringLiteral("R0603"));
+    EXPECT_EQ(bomValue("ATMEGA328P-AU", "Reference Designator"), QStringLiteral("U$1"));
+}
+
+TEST_F(BomImportTest, DatabaseErrorUndoesTheWholeImport)
+{
+    // A bill column the definition lists but the table lacks makes the mapped-column update fail.
+    addColumnDef(*appData().table(QStringLiteral("BOM")), QStringLiteral("Ghost"), QStringLiteral("TEXT"), -1, 1, 0);
+    load(write("Part,G\r\nP1,a\r\nP2,b\r\n"), {{"Part", "Part #"}, {"G", "Ghost"}});
+    const ImportOutcome out = run(QStringLiteral("ASM"));
+    EXPECT_FALSE(out.ran);
+    EXPECT_EQ(count("PART"), 0);
+    EXPECT_EQ(count("BOM"), 0);
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("The import was stopped by a database error; nothing was stored."));
+    EXPECT_EQ(getGlobalParam(QStringLiteral("Import Dictionary")), QString());
+}
+
+TEST_F(BomImportTest, NoSecondImportWhileOneRuns)
+{
+    load(write("Part\r\nP1\r\nP2\r\n"), {{"Part", "Part #"}});
+    ImportPreview other;
+    QList<bool> nested;
+    progressSink.onPump = [&] {
+        EXPECT_TRUE(importRunning());
+        nested << runImport(other, QStringLiteral("OTHER")).ran;
+    };
+    EXPECT_TRUE(run(QStringLiteral("ASM")).ran);
+    EXPECT_EQ(nested, (QList<bool>{false, false, false}));
+    EXPECT_FALSE(importRunning());
+    EXPECT_EQ(count("PART", "where [Part #] = 'OTHER'"), 0);
+}
+
+TEST_F(BomImportTest, ImportTeachesTheDictionary)
+{
+    load(write("Qty,Part\r\n2,P1\r\n"), {{"Qty", "Quantity"}, {"Part", "Part #"}});
+    run(QStringLiteral("ASM"));
+    EXPECT_EQ(getGlobalParam(QStringLiteral("Import Dictionary")), QStringLiteral("Qty,Quantity,Part,Part #"));
+    ImportPreview next;
+    next.chooseFile(write("QTY,PART\r\n", "n.csv"), -1);
+    next.selectHeader(0);
+    EXPECT_EQ(next.mapping.mid(0, 2), (QStringList{"Quantity", "Part #"}));
+}

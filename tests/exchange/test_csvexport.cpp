@@ -1,0 +1,96 @@
+// CSV export: file layout, quoting, 8-bit text, BOM order, the file chooser, unwritable files.
+#include "support/testenv.h"
+
+#include "data/appdata.h"
+#include "exchange/csvexport.h"
+#include "platform/desktop.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace kestrum;
+using kestrum::test::DataStoreTest;
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class CsvExportTest : public DataStoreTest {
+protected:
+    QString file(const char* name) const { return tmp.path() + QLatin1Char('/') + QLatin1String(name); }
+    const TableDef& table(const char* name) { return *appData().table(QLatin1String(name)); }
+};
+
+TEST_F(CsvExportTest, TableFileHasTitleHeaderAndQuotedValues)
+{
+    sql(QString::fromUtf8("Insert into VENDOR ([Vendor],[Category],[Comments]) values "
+                          "('Acme','hand solder, inspect','12\" reel'),"
+                          "('Caf\u00e9 Parts','two\nlines','say \"hi\", then go')"));
+    ASSERT_TRUE(exportTableCsv(table("VENDOR"), file("v.csv")));
+    const QByteArray bytes = readAll(file("v.csv"));
+    const QList<QByteArray> lines = bytes.split('\n');
+
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^File Export: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Table:VENDOR\r$"))
+                    .match(QString::fromLatin1(lines[0])).hasMatch()) << lines[0].constData();
+    EXPECT_TRUE(lines[1].startsWith(" Vendor,Category,Type,Website,"));
+    EXPECT_TRUE(lines[1].endsWith(",Comments,Created,Updated,User\r"));
+    // A comma, a quote or a line break quotes the value; inner quotes are doubled.
+    EXPECT_EQ(lines[2], QByteArray("Acme,\"hand solder, inspect\",,,,,,,,,,,,\"12\"\" reel\",,,\r"));
+    EXPECT_EQ(lines[3], QByteArray("Caf\xe9 Parts,\"two"));
+    EXPECT_EQ(lines[4], QByteArray("lines\",,,,,,,,,,,,\"say \"\"hi\"\", then go\",,,\r"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(CsvExportTest, BomComesOutByAssemblyThenItem)
+{
+    sql("Insert into BOM ([Assembly],[Item],[Part #]) values ('B',2,'b2'),('A',10,'a10'),('B',1,'b1'),('A',2,'a2')");
+    ASSERT_TRUE(exportTableCsv(table("BOM"), file("bom.csv")));
+    const QList<QByteArray> lines = readAll(file("bom.csv")).split('\n');
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_TRUE(lines[2].startsWith("A,2,a2,"));
+    EXPECT_TRUE(lines[3].startsWith("A,10,a10,"));
+    EXPECT_TRUE(lines[4].startsWith("B,1,b1,"));
+    EXPECT_TRUE(lines[5].startsWith("B,2,b2,"));
+}
+
+TEST_F(CsvExportTest, EmptyTableStillGetsItsHeader)
+{
+    ASSERT_TRUE(exportTableCsv(table("WORKORDER"), file("w.csv")));
+    const QByteArray bytes = readAll(file("w.csv"));
+    EXPECT_TRUE(bytes.endsWith("\r\n Order #,Resource,Rate,Target Hours,Actual Hours,Total,Comments\r\n"));
+}
+
+TEST_F(CsvExportTest, CharactersBeyondOneByteBecomeQuestionMarks)
+{
+    EXPECT_EQ(csvBytes(QString::fromUtf8("10\u00b5F \u00b15% 4\u03a9 \U0001F600")), QByteArray("10\xb5" "F \xb1" "5% 4? ?"));
+}
+
+TEST_F(CsvExportTest, LinesFileHasHeaderThenPairs)
+{
+    ASSERT_TRUE(exportLinesCsv({{QStringLiteral("10K-0603"), QStringLiteral("4")},
+                                {QStringLiteral("CAP,100N"), QStringLiteral("2")}},
+                               file("po.csv")));
+    EXPECT_EQ(readAll(file("po.csv")), QByteArray("Part,Quantity\r\n 10K-0603,4\r\n\"CAP,100N\",2\r\n"));
+}
+
+TEST_F(CsvExportTest, UnwritableFileIsReportedAndOldFileKept)
+{
+    EXPECT_FALSE(exportLinesCsv({}, tmp.path() + QStringLiteral("/no/such/folder/x.csv")));
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].text.contains(QLatin1String("x.csv")));
+}
+
+TEST_F(CsvExportTest, ChooserAddsExpOrReportsCancel)
+{
+    desktop().nextChoices = {file("parts"), file("parts.csv")};
+    EXPECT_EQ(chooseExportFile(QStringLiteral("PART")), file("parts.exp"));
+    EXPECT_EQ(chooseExportFile(QStringLiteral("PART")), file("parts.csv"));
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_EQ(chooseExportFile(QStringLiteral("PART")), QString());
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("No Export File Selected")});
+}

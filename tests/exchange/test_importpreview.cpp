@@ -1,0 +1,193 @@
+// The import preview: header choice, columns, automatic and dictionary mapping, rows, choices.
+#include "support/testenv.h"
+
+#include "data/settings.h"
+#include "exchange/bomfile.h"
+#include "exchange/importpreview.h"
+
+#include <QFile>
+
+using namespace kestrum;
+using kestrum::test::DataStoreTest;
+using kestrum::test::testDataPath;
+
+class ImportPreviewTest : public DataStoreTest {
+protected:
+    QString write(const QByteArray& bytes, const char* name = "bom.txt")
+    {
+        const QString path = tmp.path() + QLatin1Char('/') + QLatin1String(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    static QStringList headers(const ImportPreview& p) { return p.headerTexts.mid(0, p.columnCount); }
+    static QStringList mapping(const ImportPreview& p) { return p.mapping.mid(0, p.columnCount); }
+};
+
+TEST_F(ImportPreviewTest, ChoosingAFileSetsTypeAndRawMode)
+{
+    ImportPreview p;
+    EXPECT_EQ(p.chooseFile(QStringLiteral("/x/a.csv"), FileBar), FileComma);
+    EXPECT_EQ(p.chooseFile(QStringLiteral("/x/a.bom"), -1), FileSpace);
+    EXPECT_EQ(p.chooseFile(QStringLiteral("/x/a.txt"), FileBar), FileBar);
+    EXPECT_EQ(p.chooseFile(QStringLiteral("/x/a.txt"), -1), -1);
+    EXPECT_TRUE(p.isRawMode());
+    EXPECT_EQ(p.headerRow, -1);
+    EXPECT_EQ(ImportPreview::proposedAssemblyName(QStringLiteral("/x/Main Board.rev2.csv")), QStringLiteral("Main Board.rev2"));
+}
+
+TEST_F(ImportPreviewTest, EaglePartlistIsCutAtHeaderPositions)
+{
+    ImportPreview p;
+    p.chooseFile(testDataPath(QStringLiteral("exchange/eagle_partlist.txt")), -1);
+    ASSERT_EQ(p.rawLines().value(8).left(4), QStringLiteral("Part"));
+    p.selectHeader(8);
+    EXPECT_EQ(p.fileType, FileSpace);  // detected: runs of spaces
+    EXPECT_EQ(headers(p), (QStringList{"Part", "Value", "Device", "Package", "Library", "Sheet"}));
+    EXPECT_EQ(p.columnPositions.mid(0, 6), (QList<int>{0, 9, 24, 50, 63, 76}));
+    EXPECT_EQ(p.columnWidths.value(0), 15 * 4 + 10);
+    EXPECT_EQ(p.totalWidth, 10 + 15 * (4 + 5 + 6 + 7 + 7 + 5) + 6 * 10);
+    // The blank line under the header and the trailing empty line are rows too.
+    ASSERT_EQ(p.rowCount, 9);
+    EXPECT_EQ(p.cells[0], QStringList(6));
+    EXPECT_EQ(p.cell(1, 0), QStringLiteral("C1       "));
+    EXPECT_EQ(p.cell(1, 1).trimmed(), QString::fromUtf8("10\u00b5F"));  // Latin-1 byte read as such
+    EXPECT_EQ(p.cell(1, 5), QStringLiteral("1"));
+    EXPECT_EQ(p.cell(4, 1).trimmed(), QString());  // JP1 has no value
+    EXPECT_EQ(p.cell(4, 2).trimmed(), QStringLiteral("PINHD-1X6"));
+    EXPECT_EQ(p.cell(7, 0).trimmed(), QStringLiteral("U$1"));
+}
+
+TEST_F(ImportPreviewTest, SpaceHeaderKeepsLastColumnWithoutTrailingSpaces)
+{
+    ImportPreview p;
+    p.chooseFile(write("Part   Value  Device \r\nR1     10k    RES-0603\r\n"), FileSpace);
+    p.selectHeader(0);
+    EXPECT_EQ(headers(p), (QStringList{"Part", "Value", "Device"}));
+    EXPECT_EQ(p.columnPositions.mid(0, 3), (QList<int>{0, 7, 14}));
+    EXPECT_EQ(p.cells[0], (QStringList{"R1     ", "10k    ", "RES-0603"}));
+
+    p.chooseFile(write("Part   Value  Device\r\nR1     10k    RES-0603\r\n"), FileSpace);
+    p.selectHeader(0);
+    EXPECT_EQ(headers(p), (QStringList{"Part", "Value", "Device"}));
+    // A header text found inside an earlier one is searched after it.
+    p.chooseFile(write("Value  Val\r\n10k    1\r\n"), FileSpace);
+    p.selectHeader(0);
+    EXPECT_EQ(p.columnPositions.mid(0, 2), (QList<int>{0, 7}));
+}
+
+TEST_F(ImportPreviewTest, CommaFileRowsAndLimits)
+{
+    QByteArray header;
+    for (int i = 1; i <= 45; ++i)
+        header += "H" + QByteArray::number(i) + (i < 45 ? "," : "");
+    ImportPreview p;
+    p.chooseFile(write(header + "\r\na,b,c\r\nd\r\n", "wide.csv"), -1);
+    p.selectHeader(0);
+    EXPECT_EQ(p.columnCount, 40);
+    EXPECT_EQ(p.headerTexts[39], QStringLiteral("H40"));
+    ASSERT_EQ(p.rowCount, 3);
+    EXPECT_EQ(p.cells[1].size(), 40);
+    EXPECT_EQ(p.cell(1, 0), QStringLiteral("d"));
+    EXPECT_EQ(p.cell(1, 1), QString());  // never the value of the row above
+    EXPECT_EQ(p.cells[2], QStringList(40));  // the trailing line end gives an empty row
+
+    // A click below the last line takes the last line read: one column, no rows.
+    p.selectHeader(99);
+    EXPECT_EQ(p.columnCount, 1);
+    EXPECT_EQ(p.rowCount, 0);
+}
+
+TEST_F(ImportPreviewTest, AutomaticAndDictionaryMapping)
+{
+    ImportPreview p;
+    p.dictionary = {QStringLiteral("MPN"), QStringLiteral("Vendor Part #"), QStringLiteral("Odd"), QStringLiteral("Whatever")};
+    p.chooseFile(write("part #,Updated,EXTENDED,mpn,Odd,Value\r\nX,1,2,3,4,5\r\n", "map.csv"), -1);
+    p.selectHeader(0);
+    EXPECT_EQ(mapping(p), (QStringList{"Part #", "Not Used", "Extended", "Vendor Part #", "Whatever", "Not Used"}));
+}
+
+TEST_F(ImportPreviewTest, DelimiterDetectedWhenNoTypeChosen)
+{
+    ImportPreview p;
+    p.chooseFile(testDataPath(QStringLiteral("exchange/orcad_report.bom")), -1);
+    p.fileType = -1;  // as if the user cleared the type after choosing the file
+    p.selectHeader(7);
+    EXPECT_EQ(p.fileType, FileTab);
+    EXPECT_EQ(headers(p), (QStringList{"Item", "Quantity", "Reference", "Part"}));
+    EXPECT_EQ(mapping(p), (QStringList{"Item", "Quantity", "Not Used", "Not Used"}));
+    ASSERT_EQ(p.rowCount, 6);
+    EXPECT_EQ(p.cells[2], (QStringList{"1", "2", "C1,C2", "100n"}));
+}
+
+TEST_F(ImportPreviewTest, ColumnChoices)
+{
+    setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("BOM,Supplier Link,Website,PART,part cost,Text"));
+    restart();
+    const QStringList choices = importColumnChoices();
+    EXPECT_EQ(choices.mid(0, 9), (QStringList{"Not Used", "Assembly", "Item", "Part #", "Quantity",
+                                               "Reference Designator", "Picture", "Description", "Part Cost"}));
+    EXPECT_EQ(choices.mid(9, 3), (QStringList{"Comments", "Supplier Link", "Type"}));
+    EXPECT_EQ(choices.count(QStringLiteral("Description")), 1);
+    EXPECT_FALSE(choices.contains(QStringLiteral("part cost")));
+    for (const char* left : {"Extended", "Created", "Updated", "User", "Stock", "Loss"})
+        EXPECT_FALSE(choices.contains(QLatin1String(left))) << left;
+    EXPECT_TRUE(choices.contains(QStringLiteral("Vendor Part #")));
+    EXPECT_TRUE(choices.contains(QStringLiteral("Used On")));
+}
+
+TEST_F(ImportPreviewTest, DictionaryLearnsHandMappings)
+{
+    {
+        ImportPreview p;
+        p.chooseFile(write("Qty,Part #,\"Value, nominal\",MPN,Notes,Comments\r\n", "a.csv"), -1);
+        p.selectHeader(0);
+        p.setMapping(0, QStringLiteral("Quantity"));
+        p.setMapping(2, QStringLiteral("Description"));
+        p.setMapping(3, QStringLiteral("Vendor Part #"));
+        p.setMapping(4, QString());  // merged away
+        p.saveDictionary();
+    }
+    EXPECT_EQ(getGlobalParam(QStringLiteral("Import Dictionary")),
+              QStringLiteral("Qty,Quantity,\"Value, nominal\",Description,MPN,Vendor Part #"));
+
+    ImportPreview next;
+    EXPECT_EQ(next.dictionary.size(), 6);
+    next.chooseFile(write("QTY,value, NOMINAL,mpn\r\n", "b.csv"), -1);
+    next.selectHeader(0);
+    EXPECT_EQ(mapping(next), (QStringList{"Quantity", "Not Used", "Not Used", "Vendor Part #"}));
+    EXPECT_EQ(next.lookupDictionary(QStringLiteral("VALUE, Nominal")), QStringLiteral("Description"));
+    EXPECT_EQ(next.lookupDictionary(QStringLiteral("Description")), QStringLiteral("???"));
+
+    // A header already known keeps its first mapping.
+    next.setMapping(0, QStringLiteral("Item"));
+    next.saveDictionary();
+    ImportPreview third;
+    EXPECT_EQ(third.lookupDictionary(QStringLiteral("qty")), QStringLiteral("Quantity"));
+}
+
+TEST_F(ImportPreviewTest, DictionaryStopsAt48Pairs)
+{
+    QByteArray header;
+    for (int i = 0; i < 40; ++i)
+        header += "A" + QByteArray::number(i) + ",";
+    ImportPreview p;
+    p.chooseFile(write(header + "\r\n", "a.csv"), -1);
+    p.selectHeader(0);
+    for (int k = 0; k < p.columnCount; ++k)
+        p.setMapping(k, QStringLiteral("Comments"));
+    p.saveDictionary();
+    EXPECT_EQ(p.dictionary.size(), 80);
+
+    ImportPreview q;
+    q.chooseFile(write(header.replace('A', 'B') + "\r\n", "b.csv"), -1);
+    q.selectHeader(0);
+    for (int k = 0; k < q.columnCount; ++k)
+        q.setMapping(k, QStringLiteral("Comments"));
+    q.saveDictionary();
+    EXPECT_EQ(q.dictionary.size(), 96);
+    EXPECT_EQ(ImportPreview().dictionary.size(), 96);
+    EXPECT_EQ(ImportPreview().lookupDictionary(QStringLiteral("B7")), QStringLiteral("Comments"));
+    EXPECT_EQ(ImportPreview().lookupDictionary(QStringLiteral("B8")), QStringLiteral("???"));
+}

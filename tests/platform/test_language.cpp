@@ -1,0 +1,113 @@
+// Language files and translation.
+#include "support/testenv.h"
+
+#include "platform/language.h"
+#include "platform/prompter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kestrum;
+
+namespace {
+QByteArray utf16File(const QStringList& lines, bool lastLineEnded = true)
+{
+    QByteArray out("\xFF\xFE", 2);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString l = lines[i];
+        if (lastLineEnded || i + 1 < lines.size())
+            l += QStringLiteral("\r\n");
+        for (QChar c : l) {
+            out.append(char(c.unicode() & 0xFF));
+            out.append(char(c.unicode() >> 8));
+        }
+    }
+    return out;
+}
+
+class LanguageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setProgramFolder(dir.path());
+        setPrompter(&prompts);
+    }
+    void TearDown() override
+    {
+        setPrompter(nullptr);
+        language().reset();
+        setProgramFolder(kestrum::test::binDir());
+    }
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(dir.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+    RecordingPrompter prompts;
+};
+} // namespace
+
+TEST_F(LanguageTest, TranslatesIgnoringAsciiCaseOnly)
+{
+    QStringList english;
+    for (int i = 0; i < 300; ++i)
+        english << QStringLiteral("Text %1").arg(i);
+    english[10] = "Delete";
+    english[11] = "\u00c9tat";
+    english[299] = "Last";
+    QStringList german = english;
+    german[10] = "L\u00f6schen";
+    german[11] = "Zustand";
+    german.resize(290);
+    write("english.txt", utf16File(english));
+    write("german.txt", utf16File(german));
+
+    EXPECT_EQ(translate("Delete"), QStringLiteral("Delete"));  // index 0: nothing translated
+    language().load(4);
+    EXPECT_EQ(translate("DELETE"), QStringLiteral("L\u00f6schen"));
+    EXPECT_EQ(translate("delete"), QStringLiteral("L\u00f6schen"));
+    EXPECT_EQ(translate("delete "), QStringLiteral("delete "));
+    EXPECT_EQ(translate("\u00e9tat"), QStringLiteral("\u00e9tat"));  // only A to Z ignore case
+    EXPECT_EQ(translate("\u00c9TAT"), QStringLiteral("Zustand"));
+    EXPECT_EQ(translate("Last"), QStringLiteral("Last"));  // beyond the translation: English, never empty
+    EXPECT_EQ(translate("Unknown"), QStringLiteral("Unknown"));
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(LanguageTest, FileFormatAndMissingFiles)
+{
+    const QStringList lines = Language::parse(utf16File({"a\tb", "c", "unterminated"}, false).mid(2));
+    EXPECT_EQ(lines, (QStringList{"ab", "c"}));
+    write("english.txt", utf16File({"Open"}));
+    language().load(1);
+    EXPECT_EQ(prompts.texts(), QStringList{"french.txt:Missing"});
+    EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Missing File"));
+    EXPECT_EQ(translate("Open"), QStringLiteral("Open"));
+}
+
+TEST(LanguageNames, DisplayNames)
+{
+    EXPECT_EQ(languageDisplayName(0), QStringLiteral("English"));
+    EXPECT_EQ(languageDisplayName(1), QStringLiteral("Fran\u00e7ais"));
+    EXPECT_EQ(languageDisplayName(6), QStringLiteral("\u4e2d\u570b\u7684"));
+    EXPECT_EQ(languageDisplayName(8), QString());
+}
+
+TEST(ShippedLanguageFiles, EveryTranslationIsAlignedAndComplete)
+{
+    setProgramFolder(kestrum::test::binDir());
+    QStringList english;
+    const int n = Language::loadFile("english.txt", english);
+    ASSERT_GT(n, 40);
+    for (int i = 1; i < kLanguageCount; ++i) {
+        QStringList other;
+        EXPECT_EQ(Language::loadFile(languageFileStem(i) + ".txt", other), n) << languageFileStem(i).toStdString();
+        for (int k = 0; k < n && k < other.size(); ++k)
+            EXPECT_FALSE(other[k].isEmpty()) << languageFileStem(i).toStdString() << " line " << k;
+    }
+    Language german;
+    german.load(4);
+    EXPECT_EQ(german.translate("delete"), QStringLiteral("L\u00f6schen"));
+}
