@@ -1,0 +1,92 @@
+#pragma once
+// The logic of the Electronic Part Search window: the search, the result list with its selected
+// row and picture preview, and the transfer of a result into the catalogue. The window shows
+// this state; everything here runs without widgets.
+#include "partsearch/results.h"
+#include "partsearch/services.h"
+
+#include <QString>
+
+#include <memory>
+
+class QTemporaryDir;
+
+namespace kestrum {
+
+class PartSearch {
+public:
+    PartSearch();
+    ~PartSearch();
+    PartSearch(const PartSearch&) = delete;
+    PartSearch& operator=(const PartSearch&) = delete;
+
+    // The grid's selection: the search box takes the part number, which is also the part that
+    // receives a transfer; sourceRowId is the id of the grid row it came from.
+    void handOver(const QString& partNumber, qint64 sourceRowId);
+
+    QString searchBox;
+    int storeIndex = 0;        // into element14Stores()
+    bool renamePart = false;   // "Rename Part"
+    bool transferPdf = false;  // "Transfer PDF"
+
+    // Fixes the service instead of the "SearchService" setting (the command-line tool's choice).
+    void setService(SearchService service);
+    SearchService service() const { return service_; }
+    bool storeListVisible() const { return service_ == SearchService::Element14; }
+    QString store() const;
+
+    // The Search command. False when no answer could be read (the reason has been shown).
+    bool searchParts();
+    bool queryElement14();
+    bool queryOctopart();
+
+    // A click on a result row: remembers it and fetches its picture when it has one.
+    void selectRow(int row);
+    // Fetches the picture of a result into the preview; an empty name leaves the preview black.
+    void showPicture(const QString& name);
+
+    // The Transfer command. False when nothing was transferred (no row, no part handed over).
+    bool transferResult();
+
+    ResultListModel& results() { return results_; }
+    const ResultListModel& results() const { return results_; }
+    int selectedRow() const { return selectedRow_; }
+    QString selectedPartNumber() const { return selectedPartNumber_; }
+    QString selectedVendor() const { return selectedVendor_; }
+    QString selectedDataSheet() const { return selectedDataSheet_; }
+    QString currentPartNumber() const { return currentPartNumber_; }
+    // The address of the picture last fetched for the preview, which a transfer copies.
+    QString imageAddress() const { return imageAddress_; }
+    // The preview picture's file; empty while the frame is black.
+    QString picturePath() const { return picturePath_; }
+    bool transferRunning() const { return transferRunning_; }
+
+    // Set by every transfer; the grid view takes it when it paints and rolls costs up.
+    bool transferFlag() const { return transferFlag_; }
+    bool takeTransferFlag();
+
+private:
+    bool chooseServiceAndKey();
+    bool fillResults(const QUrl& address, bool element14);
+    void writeTransfer(const ResultRow& row, const QString& pictureName, bool pictureSet,
+                       const QString& documentName, bool documentSet);
+    QString previewFolder();
+
+    SearchService service_ = SearchService::Element14;
+    bool serviceFixed_ = false;
+    QString apiKey_;
+    ResultListModel results_;
+    int selectedRow_ = -1;
+    QString selectedPartNumber_;
+    QString selectedVendor_;
+    QString selectedDataSheet_;
+    QString currentPartNumber_;
+    qint64 sourceRowId_ = 0;
+    QString imageAddress_;
+    QString picturePath_;
+    bool transferRunning_ = false;
+    bool transferFlag_ = false;
+    std::unique_ptr<QTemporaryDir> previewDir_;
+};
+
+} // namespace kestrum

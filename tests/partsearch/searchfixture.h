@@ -1,0 +1,72 @@
+#pragma once
+// A fresh data store with both services and the element14 picture host pointed at a stub server,
+// known access keys, short time-outs and a progress sink that records what it is told.
+#include "stubserver.h"
+#include "support/testenv.h"
+
+#include "data/settings.h"
+#include "partsearch/httpclient.h"
+#include "platform/progress.h"
+
+#include <QList>
+#include <QPair>
+
+#include <ostream>
+
+// Readable failure output for texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace kestrum::test {
+
+inline const QString kNewarkKey = QStringLiteral("n3wark5ecretkey0123456789");
+inline const QString kOctopartKey = QStringLiteral("0c7a9e5f");
+
+struct RecordingProgress : Progress {
+    QList<QPair<int, int>> ranges;
+    QList<int> positions;
+    QStringList statuses;
+    int pumps = 0;
+    void setRange(int lo, int hi) override { ranges.append({lo, hi}); }
+    void setPosition(int p) override { positions.append(p); }
+    void setStatus(const QString& text) override { statuses.append(text); }
+    void pump() override { ++pumps; }
+};
+
+class SearchTest : public DataStoreTest {
+protected:
+    void SetUp() override
+    {
+        DataStoreTest::SetUp();
+        setGlobalParam(QStringLiteral("Element14URL"), stub.base());
+        setGlobalParam(QStringLiteral("OctopartURL"), stub.base());
+        setGlobalParam(QStringLiteral("Element14ImageURL"), stub.base());
+        setGlobalParam(QStringLiteral("NewarkAPIKey"), kNewarkKey);
+        setGlobalParam(QStringLiteral("OctapartAPIKey"), kOctopartKey);
+        savedText = textLimits();
+        savedDownload = downloadLimits();
+        textLimits().idleTimeoutMs = downloadLimits().idleTimeoutMs = 1500;
+        setProgress(&progressLog);
+    }
+    void TearDown() override
+    {
+        setProgress(nullptr);
+        textLimits() = savedText;
+        downloadLimits() = savedDownload;
+        DataStoreTest::TearDown();
+    }
+    // No message shown so far may reveal an access key.
+    void expectNoKeyInMessages()
+    {
+        for (const QString& text : prompts.texts()) {
+            EXPECT_FALSE(text.contains(kNewarkKey)) << text.toStdString();
+            EXPECT_FALSE(text.contains(kOctopartKey)) << text.toStdString();
+        }
+    }
+
+    StubServer stub;
+    RecordingProgress progressLog;
+    HttpLimits savedText;
+    HttpLimits savedDownload;
+};
+
+} // namespace kestrum::test

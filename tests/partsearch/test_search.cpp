@@ -1,0 +1,166 @@
+// The Search command against the stub server: the service and key chosen from the settings,
+// the request each service receives, the result rows, the selected row and its picture.
+#include "searchfixture.h"
+
+#include "partsearch/partsearch.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kestrum;
+using namespace kestrum::test;
+
+namespace {
+const QString kElement14Path = QStringLiteral("/catalog/products");
+const QString kOctopartPath = QStringLiteral("/api/v2/parts/search");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+class PartSearchTest : public SearchTest {
+protected:
+    void SetUp() override
+    {
+        SearchTest::SetUp();
+        stub.routeFixture(kElement14Path, QStringLiteral("element14_smaj18a.json"));
+        stub.routeFixture(kOctopartPath, QStringLiteral("octopart_crcw0603.json"));
+        stub.route(QStringLiteral("/productimages/standard/en_US/GESMADO214AC06-40.jpg"), {200, "jpeg-smaj", "image/jpeg"});
+        stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, "jpeg-crcw", "image/jpeg"});
+        stub.route(QStringLiteral("/img/CRCW0603B.png"), {200, "png-crcwb", "image/png"});
+    }
+};
+
+TEST_F(PartSearchTest, Element14SearchRequestsRowsAndPicture)
+{
+    PartSearch search;
+    search.handOver(QStringLiteral("#SMAJ18A"), 7);
+    ASSERT_TRUE(search.searchParts()) << stub.requests().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(search.service(), SearchService::Element14);
+    EXPECT_TRUE(search.storeListVisible());
+    ASSERT_EQ(stub.requests().size(), 2);
+    EXPECT_EQ(stub.requests()[0],
+              QStringLiteral("/catalog/products?term=manuPartNum:SMAJ18A&storeInfo.id=www.newark.com"
+                             "&resultsSettings.offset=0&resultsSettings.numberOfResults=1"
+                             "&resultsSettings.refinements.filters=&resultsSettings.responseGroup=large"
+                             "&callInfo.omitXmlSchema=false&callInfo.callback=&callInfo.responseDataFormat=json"
+                             "&callinfo.apiKey=")
+                  + kNewarkKey);
+    EXPECT_EQ(search.results().rowCount(), 2);
+    EXPECT_EQ(search.selectedRow(), 0);
+    EXPECT_EQ(search.selectedPartNumber(), QStringLiteral("SMAJ18A"));
+    EXPECT_EQ(search.selectedVendor(), QStringLiteral("Newark"));
+    EXPECT_EQ(search.selectedDataSheet(), stub.base() + QStringLiteral("/datasheets/1724007.pdf"));
+    EXPECT_EQ(search.imageAddress(), stub.base() + QStringLiteral("/productimages/standard/en_US/GESMADO214AC06-40.jpg"));
+    // The preview lands in a private folder, not in the current directory.
+    ASSERT_FALSE(search.picturePath().isEmpty());
+    EXPECT_FALSE(search.picturePath().startsWith(QDir::currentPath()));
+    EXPECT_TRUE(search.picturePath().endsWith(QLatin1String(".jpg")));
+    EXPECT_EQ(fileBytes(search.picturePath()), QByteArray("jpeg-smaj"));
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PartSearchTest, ServiceAndKeyFollowTheSetting)
+{
+    struct Case {
+        const char* setting;  // nullptr: no row
+        SearchService service;
+        QString path;
+        QString key;
+    } cases[] = {
+        {nullptr, SearchService::Element14, kElement14Path, kNewarkKey},
+        {"Newark", SearchService::Element14, kElement14Path, kNewarkKey},
+        {"newark", SearchService::Octopart, kOctopartPath, kOctopartKey},
+        {"Octopart", SearchService::Octopart, kOctopartPath, kOctopartKey},
+    };
+    for (const Case& c : cases) {
+        sql("Delete from GlobalParam where lower([field]) = 'searchservice'");
+        if (c.setting)
+            setGlobalParam(QStringLiteral("SearchService"), QLatin1String(c.setting));
+        const qsizetype before = stub.requests().size();
+        PartSearch search;
+        search.handOver(QStringLiteral("X1"), 0);
+        ASSERT_TRUE(search.searchParts()) << c.setting;
+        EXPECT_EQ(search.service(), c.service) << c.setting;
+        EXPECT_EQ(search.storeListVisible(), c.service == SearchService::Element14);
+        const QString request = stub.requests().at(before);
+        EXPECT_TRUE(request.startsWith(c.path + QLatin1Char('?'))) << request.toStdString();
+        EXPECT_TRUE(request.endsWith(c.key)) << request.toStdString();
+    }
+}
+
+TEST_F(PartSearchTest, OctopartRowsAndRowClicks)
+{
+    setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart"));
+    PartSearch search;
+    search.handOver(QStringLiteral("CRCW060310K0FKEA"), 0);
+    ASSERT_TRUE(search.searchParts());
+    EXPECT_TRUE(stub.requests()[0].startsWith(QLatin1String("/api/v2/parts/search?q=CRCW060310K0FKEA&limit=15&")));
+    ASSERT_EQ(search.results().rowCount(), 3);
+    EXPECT_EQ(fileBytes(search.picturePath()), QByteArray("jpeg-crcw"));
+
+    search.selectRow(2);
+    EXPECT_EQ(search.selectedVendor(), QStringLiteral("Mouser"));
+    EXPECT_EQ(search.selectedDataSheet(), QString());
+    EXPECT_EQ(search.imageAddress(), stub.base() + QStringLiteral("/img/CRCW0603B.png"));
+    EXPECT_TRUE(search.picturePath().endsWith(QLatin1String(".png")));
+    EXPECT_EQ(fileBytes(search.picturePath()), QByteArray("png-crcwb"));
+
+    const qsizetype requests = stub.requests().size();
+    search.selectRow(5);  // no such row: nothing changes
+    search.selectRow(-1);
+    EXPECT_EQ(search.selectedRow(), 2);
+    EXPECT_EQ(stub.requests().size(), requests);
+}
+
+TEST_F(PartSearchTest, NewSearchForgetsThePreviousPicture)
+{
+    PartSearch search;
+    search.handOver(QStringLiteral("SMAJ18A"), 0);
+    ASSERT_TRUE(search.searchParts());
+    ASSERT_FALSE(search.imageAddress().isEmpty());
+    // France has no picture base: the second search's first row shows no picture.
+    search.storeIndex = 2;
+    const qsizetype before = stub.requests().size();
+    ASSERT_TRUE(search.searchParts());
+    EXPECT_TRUE(stub.requests().at(before).contains(QLatin1String("storeInfo.id=fr.farnell.com")));
+    EXPECT_EQ(stub.requests().size(), before + 1);  // no picture fetched
+    EXPECT_EQ(search.results().rowCount(), 2);
+    EXPECT_EQ(search.imageAddress(), QString());
+    EXPECT_EQ(search.picturePath(), QString());
+}
+
+TEST_F(PartSearchTest, FailedSearchesLeaveAnEmptyListAndSayWhy)
+{
+    textLimits().idleTimeoutMs = 300;
+    PartSearch search;
+    search.handOver(QStringLiteral("SMAJ18A"), 0);
+    ASSERT_TRUE(search.searchParts());
+    ASSERT_EQ(search.results().rowCount(), 2);
+
+    struct Case {
+        StubServer::Reply reply;
+        const char* message;
+    } cases[] = {
+        {{200, "<html>Down for maintenance</html>", "text/html"}, "The answer of the distributor could not be read"},
+        {{200, "", "text/plain", StubServer::Mode::Hang}, "The distributor did not answer in time"},
+        {{500, "{\"Fault\":\"x\"}", "application/json"}, "The distributor answered with HTTP status 500"},
+        {{200, "", "text/plain", StubServer::Mode::Garbage}, "Internet Connection Error"},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        stub.route(kElement14Path, c.reply);
+        EXPECT_FALSE(search.searchParts()) << c.message;
+        EXPECT_EQ(search.results().rowCount(), 0);
+        EXPECT_EQ(search.selectedRow(), -1);
+        EXPECT_EQ(search.imageAddress(), QString());
+        ASSERT_EQ(prompts.messages().size(), 1) << c.message;
+        EXPECT_TRUE(prompts.texts()[0].startsWith(QLatin1String(c.message))) << prompts.texts()[0].toStdString();
+        expectNoKeyInMessages();
+    }
+    // The key was sent, only never shown.
+    EXPECT_TRUE(stub.requests().last().contains(kNewarkKey));
+}
