@@ -1,0 +1,77 @@
+#include "cli/cli.h"
+
+#include "bom/assemblytree.h"
+#include "data/database.h"
+#include "data/stamps.h"
+#include "orders/buildorder.h"
+#include "orders/lifecycle.h"
+
+namespace kestrum::cli {
+namespace {
+
+int runOrder(Context& ctx, Args& args)
+{
+    const QString description = args.option(QStringLiteral("description"));
+    QStringList pos;
+    if (!args.positional(pos, 2, 2))
+        return usageError(args.error);
+    openDataStore(ctx);
+    // The dialog offers the assemblies by their stored names; so does this command.
+    loadAssemblies(assemblyList());
+    const int entry = assemblyList().indexOf(pos[0]);
+    if (entry < 0)
+        return usageError(pos[0] + QStringLiteral(" is not an assembly"));
+    BuildOrderCreator creator;
+    const CreateOrderResult result = creator.create(assemblyList().entries[entry].name, pos[1], description);
+    if (!result.created)
+        return 1;
+    out(result.orderNumber);
+    const QueryRows pos2 = db().select(QStringLiteral("Select [PO #],[Vendor],[Status],[Total] from PO where [Order #] = %1 order by id")
+                                           .arg(sqlText(result.orderNumber)));
+    for (const QStringList& row : pos2.rows)
+        out(row.join(QLatin1Char('\t')));
+    return pos2.ok ? 0 : 1;
+}
+
+int runStockIn(Context& ctx, Args& args)
+{
+    QStringList pos;
+    if (!args.positional(pos, 1, 1))
+        return usageError(args.error);
+    openDataStore(ctx);
+    RecordForm order = loadRecordForm(QStringLiteral("ORD"), QStringLiteral("Order #"), pos[0]);
+    if (order.table.isEmpty())
+        return usageError(QStringLiteral("no build order ") + pos[0]);
+    switch (moveFinishedToStock(order)) {
+    case MoveResult::AlreadyStocked:
+        usageError(pos[0] + QStringLiteral(" is already stocked"));
+        return 1;
+    case MoveResult::Declined:
+        usageError(pos[0] + QStringLiteral(" was not moved to stock (answer the question with --yes)"));
+        return 1;
+    case MoveResult::Failed:
+        return 1;
+    case MoveResult::Moved:
+        break;
+    }
+    // As closing the record editor with OK: the record is restamped.
+    stampRecord(QStringLiteral("ORD"), order.id, false);
+    const QString part = order.field(QStringLiteral("Part #"));
+    const QString stock = db().queryText(
+        QStringLiteral("Select [Stock] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(part)));
+    out(order.field(QStringLiteral("Order #")) + QLatin1Char('\t') + order.field(QStringLiteral("Status")) + QLatin1Char('\t')
+        + part + QLatin1Char('\t') + (stock.isEmpty() ? QStringLiteral("0") : stock));
+    return 0;
+}
+
+const Register regOrder({QStringLiteral("order"),
+                         QStringLiteral("order ASSEMBLY COUNT [--description TEXT]  create a build order; print its number "
+                                        "and each purchase order (number, vendor, status, total)"),
+                         runOrder});
+const Register regStockIn({QStringLiteral("stock-in"),
+                           QStringLiteral("stock-in ORDER        move a build order's finished assemblies to stock "
+                                          "(asks; --yes answers) and mark it Stocked"),
+                           runStockIn});
+
+} // namespace
+} // namespace kestrum::cli

@@ -1,0 +1,205 @@
+#include "orders/buildorder.h"
+
+#include "bom/assemblytree.h"
+#include "bom/partkey.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "data/stamps.h"
+#include "orders/ordertext.h"
+#include "orders/workorders.h"
+#include "platform/language.h"
+#include "platform/progress.h"
+#include "platform/prompter.h"
+
+namespace kestrum {
+
+namespace {
+bool g_running = false;
+
+const QString kCaption = QStringLiteral("Create Order");
+
+// The look-ups of a creation compare lower-cased names; indexes on those expressions keep each
+// one a seek instead of a scan, which is what makes large bills fast.
+void ensureOrderIndexes()
+{
+    static const char* const statements[] = {
+        "Create Index if not exists kestrum_part_lower_partno on PART(lower([Part #]))",
+        "Create Index if not exists kestrum_bom_lower_assembly on BOM(lower([Assembly]))",
+        "Create Index if not exists kestrum_task_lower_assembly on TASK(lower([Assembly]))",
+        "Create Index if not exists kestrum_workorder_lower_order on WORKORDER(lower([Order #]))",
+        "Create Index if not exists kestrum_po_lower_order on PO(lower([Order #]))",
+        "Create Index if not exists kestrum_poitems_lower_po on POITEMS(lower([PO #]))",
+    };
+    for (const char* s : statements)
+        db().queryText(QString::fromLatin1(s));
+}
+} // namespace
+
+bool BuildOrderCreator::isRunning() { return g_running; }
+
+CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& countText,
+                                            const QString& description)
+{
+    if (g_running)
+        return {};
+    if (assembly.isEmpty()) {
+        messageBox(QStringLiteral("Choose the assembly to build."), kCaption, MsgButtons::Ok, MsgIcon::Warning);
+        return {};
+    }
+    const int count = leadingInt(countText);
+    if (count < 0) {
+        messageBox(QStringLiteral("The count must not be negative."), kCaption, MsgButtons::Ok, MsgIcon::Warning);
+        return {};
+    }
+    g_running = true;
+    struct Release {
+        ~Release() { g_running = false; }
+    } release;
+    BusyGuard busy;
+
+    QString order;
+    {
+        Database::Scope scope;
+        if (!scope.isOpen()) {
+            messageBox(QStringLiteral("The order was not created."), kCaption, MsgButtons::Ok, MsgIcon::Error);
+            return {};
+        }
+        ensureOrderIndexes();
+        loadAssemblies(assemblyList());
+        order = nextDocumentNumber(QStringLiteral("ORD"), QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
+        failed = order.isEmpty();
+        if (!failed) {
+            const QString now = sqlText(nowText());
+            db().queryText(QStringLiteral("Insert into ORD ([Order #],[Part #],[Quantity],[Description],[Created],"
+                                          "[Updated],[User],[Status]) values (%1,%2,%3,%4,%5,%5,%6,%7)")
+                               .arg(sqlText(order), sqlText(assembly), sqlText(QString::number(count)),
+                                    sqlText(description), now, sqlText(userName()), sqlText(QStringLiteral("Created"))));
+            failed = db().lastFailed();
+        }
+        explosionCount = 0;
+        orderedAssembly = assembly;
+        flatBill.clear();
+        chain_.clear();
+        circleReported_ = false;
+        if (!failed)
+            explodeAssembly(order, assembly, count);
+        if (!failed)
+            failed = !calculateTargetCosts(order, assembly, count);
+        if (!failed)
+            failed = !createPurchaseOrders(order, flatBill.lines());
+        if (failed) {
+            scope.rollback();
+            messageBox(QStringLiteral("The order was not created."), kCaption, MsgButtons::Ok, MsgIcon::Error);
+            return {};
+        }
+    }
+    // The commit itself may fail (reported by the scope): only an order that is there was made.
+    const QString stored = db().queryText(
+        QStringLiteral("Select count(*) from ORD where [Order #] = %1").arg(sqlText(order)));
+    if (db().lastFailed() || leadingInt(stored) == 0)
+        return {};
+    return {true, order};
+}
+
+void BuildOrderCreator::explodeAssembly(const QString& order, const QString& assembly, qint64 quantity)
+{
+    if (failed)
+        return;
+    BusyGuard busy;
+    ++explosionCount;
+    const QString loss = partField(assembly, QStringLiteral("Loss"));
+    if ((failed = db().lastFailed()))
+        return;
+    const float f = lossFactor(loss);
+    const qint64 r = allocateFromStock(assembly, quantity);
+    const qint64 needed = qint64(double(r) * double(f));
+    if (failed || needed == 0)
+        return;
+    if (!recordAssemblyLabour(assembly, needed, order)) {
+        failed = true;
+        return;
+    }
+    // One row per bill line: a part number held by several PART rows joins its first row only.
+    const QueryRows lines = db().select(
+        QStringLiteral("Select BOM.id, BOM.[Part #], BOM.[Quantity], PART.[Vendor], PART.[Loss], PART.[Approved Part #] "
+                       "from BOM left join PART on BOM.[Part #] = PART.[Part #] "
+                       "where lower(BOM.[Assembly]) = lower(%1) order by BOM.id, PART.id")
+            .arg(sqlText(assembly)));
+    if ((failed = !lines.ok))
+        return;
+    const QString status = translate("Adding Assy:") + assembly;
+    auto showStep = [&](int position) {
+        progress().setStatus(status);
+        progress().setRange(0, int(lines.size()));
+        progress().setPosition(position);
+    };
+    showStep(0);
+    chain_.append(partKey(assembly));
+    QString previousId;
+    for (qsizetype i = 0; i < lines.size() && !failed; ++i) {
+        const QStringList& line = lines.rows[i];
+        if (i > 0 && line[0] == previousId)
+            continue;
+        previousId = line[0];
+        progress().setPosition(int(i));
+        progress().pump();
+        const float lf = lossFactor(line[4]);
+        QString part = line[1];
+        QString vendor = line[3];
+        const qint64 q = qint64(leadingNumber(line[2]));
+        preferredApprovedPart(part, vendor, line[5]);
+        if ((failed = db().lastFailed()))
+            break;
+        const qint64 lineQuantity = q * needed;
+        const qint64 lineNeeded = qint64(double(lineQuantity) * double(lf));
+        if (isAssembly(part)) {
+            if (chain_.contains(partKey(part))) {
+                reportCircle(part, assembly);
+                continue;
+            }
+            explodeAssembly(order, part, lineQuantity);
+            showStep(int(i));
+        } else {
+            allocateFromStock(part, lineNeeded);
+        }
+    }
+    chain_.removeLast();
+}
+
+qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity)
+{
+    if (failed || part == orderedAssembly)
+        return quantity;
+    const QString stockText = partField(part, QStringLiteral("Stock"));
+    if ((failed = db().lastFailed()))
+        return quantity;
+    const qint64 stock = qint64(leadingNumber(stockText));
+    // A negative stock makes the take negative: the shortfall is bought on top.
+    const qint64 take = qMin(quantity, stock);
+    if (take != 0) {
+        db().queryText(QStringLiteral("Update PART set [Stock] = %1 where lower([Part #]) = lower(%2)")
+                           .arg(sqlText(QString::number(stock - take)), sqlText(part)));
+        if ((failed = db().lastFailed()))
+            return quantity;
+        flatBill.addFlatBillLine(part, kStockMarker, take, 0.0f);
+    }
+    const qint64 remaining = quantity - take;
+    if (!isAssembly(part)) {
+        const QString vendor = partField(part, QStringLiteral("Vendor"));
+        if ((failed = db().lastFailed()))
+            return remaining;
+        flatBill.addFlatBillLine(part, vendor, remaining, 0.0f);
+    }
+    return remaining;
+}
+
+void BuildOrderCreator::reportCircle(const QString& assembly, const QString& onBillOf)
+{
+    if (circleReported_)
+        return;
+    circleReported_ = true;
+    tellFormatted(QStringLiteral("Circular bill: %s is used inside its own bill (on the bill of %s). It was not exploded again."),
+                  {assembly, onBillOf}, kCaption, MsgIcon::Warning);
+}
+
+} // namespace kestrum

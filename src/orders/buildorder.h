@@ -1,0 +1,43 @@
+#pragma once
+// Creation of a build order: the order row, the exploded bill with stock taken at once, work
+// orders, target costs and purchase orders, all written in one transaction or not at all.
+#include "orders/flatbill.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kestrum {
+
+struct CreateOrderResult {
+    bool created = false;
+    QString orderNumber;  // empty unless created
+};
+
+class BuildOrderCreator {
+public:
+    // What the Create Order dialog's OK does: count is the text of its Count box (leading digits;
+    // none gives 0). Progress and status go through progress(). Refuses (with a message) an
+    // empty assembly and a negative count; does nothing while another creation runs.
+    // The assembly is taken by value: it may name an entry of the list that creation reloads.
+    CreateOrderResult create(QString assembly, const QString& countText, const QString& description);
+
+    // True while a creation runs: the dialog ignores OK and Cancel meanwhile (the progress pump
+    // lets their clicks through).
+    static bool isRunning();
+
+    // The steps of a creation, public for the tests; they expect the creation's state below.
+    void explodeAssembly(const QString& order, const QString& assembly, qint64 quantity);
+    qint64 allocateFromStock(const QString& part, qint64 quantity);
+
+    QString orderedAssembly;  // never taken from stock
+    FlatBill flatBill;
+    int explosionCount = 0;
+    bool failed = false;  // a statement failed: the creation is abandoned
+
+private:
+    void reportCircle(const QString& assembly, const QString& onBillOf);
+    QStringList chain_;  // partKey of the assemblies being exploded, outermost first
+    bool circleReported_ = false;
+};
+
+} // namespace kestrum

@@ -1,0 +1,80 @@
+// kestrum order and kestrum stock-in against a data set made by the test.
+#include "orderfixture.h"
+
+#include <QProcess>
+
+using namespace kestrum;
+using kestrum::test::OrdersTest;
+
+namespace {
+struct CliRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+CliRun kestrumRun(const QStringList& args)
+{
+    QProcess p;
+    p.start(kestrum::test::binDir() + QStringLiteral("/kestrum"), args);
+    CliRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+} // namespace
+
+TEST_F(OrdersTest, CommandLineCreatesAnOrderAndMovesItToStock)
+{
+    vendor("Acme");
+    assembly("Top", {{"Stock", "1"}});
+    part("P1", {{"Vendor", "Acme"}, {"Part Cost", "1.25"}, {"Stock", "3"}});
+    part("P2", {{"Part Cost", "2"}});
+    line("Top", "P1", "2");
+    line("Top", "P2", "1");
+
+    const CliRun order = kestrumRun({"--data", location, "order", "TOP", "4", "--description", "From the shell"});
+    ASSERT_EQ(order.code, 0) << order.err.toStdString();
+    EXPECT_EQ(order.out, QStringLiteral("ORD000001\nPO000001\t** STOCK **\tStocked\t3.75\n"
+                                        "PO000002\tAcme\tCreated\t6.25\nPO000003\tUnknown\tCreated\t8.00\n"));
+    EXPECT_EQ(sql("Select [Part #] || '|' || [Quantity] || '|' || [Description] from ORD"), QStringLiteral("Top|4|From the shell"));
+
+    const CliRun declined = kestrumRun({"--data", location, "stock-in", "ORD000001"});
+    EXPECT_NE(declined.code, 0);
+    EXPECT_TRUE(declined.err.contains("Order: Move Finished Parts to Stock?")) << declined.err.toStdString();
+    EXPECT_EQ(stock("Top"), 1);
+
+    const CliRun moved = kestrumRun({"--data", location, "--yes", "stock-in", "ord000001"});
+    ASSERT_EQ(moved.code, 0) << moved.err.toStdString();
+    EXPECT_EQ(moved.out, QStringLiteral("ORD000001\tStocked\tTop\t5\n"));
+    EXPECT_EQ(sql("Select [Status] from ORD"), QStringLiteral("Stocked"));
+    const CliRun again = kestrumRun({"--data", location, "--yes", "stock-in", "ORD000001"});
+    EXPECT_NE(again.code, 0);
+    EXPECT_EQ(stock("Top"), 5);
+}
+
+TEST_F(OrdersTest, CommandLineRefusesBadOrders)
+{
+    assembly("TOP");
+    part("P1");
+    struct Case {
+        QStringList args;
+        const char* error;
+    } cases[] = {
+        {{"order", "TOP", "-1"}, "Create Order: The count must not be negative."},
+        {{"order", "P1", "1"}, "kestrum: P1 is not an assembly"},
+        {{"order", "TOP"}, "kestrum: wrong number of arguments"},
+        {{"order", "TOP", "1", "--colour", "red"}, "kestrum: unknown option --colour"},
+        {{"stock-in", "ORD999"}, "kestrum: no build order ORD999"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = kestrumRun(QStringList{"--data", location} + c.args);
+        EXPECT_NE(r.code, 0) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.error))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(count("ORD"), 0);
+}

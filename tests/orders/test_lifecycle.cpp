@@ -1,0 +1,147 @@
+// The record editor's rules for orders: moving finished assemblies to stock, shipping customer
+// order lines, line and record totals, a PO's status carried to its lines, and buying.
+#include "orderfixture.h"
+
+#include "orders/lifecycle.h"
+#include "platform/desktop.h"
+
+using namespace kestrum;
+using kestrum::test::OrdersTest;
+
+namespace {
+LineGrid orderLines(const QList<QStringList>& rows, const QList<qint64>& ids = {})
+{
+    LineGrid grid;
+    grid.columns = kOrderLineColumns.split(',');
+    grid.rows = rows;
+    grid.ids = ids;
+    grid.table = QStringLiteral("POITEMS");
+    return grid;
+}
+} // namespace
+
+TEST_F(OrdersTest, MoveToStockAddsTheOrderOnceAndStoresItsStatus)
+{
+    assembly("ASSY", {{"Stock", "1"}});
+    sql("Insert into ORD ([Order #],[Part #],[Quantity],[Status]) values ('ORD000001','assy',4,'Created')");
+    RecordForm order = loadRecordForm("ORD", "Order #", "ord000001");
+    ASSERT_EQ(order.table, QStringLiteral("ORD"));
+    ASSERT_TRUE(canMoveToStock(order));
+
+    prompts.script({MsgAnswer::No, MsgAnswer::Cancel, MsgAnswer::Yes});
+    EXPECT_EQ(moveFinishedToStock(order), MoveResult::Declined);
+    EXPECT_EQ(moveFinishedToStock(order), MoveResult::Declined);
+    EXPECT_EQ(stock("ASSY"), 1);
+    EXPECT_EQ(moveFinishedToStock(order), MoveResult::Moved);
+    EXPECT_EQ(prompts.messages().last().text, QStringLiteral("Move Finished Parts to Stock?"));
+    EXPECT_EQ(prompts.messages().last().caption, QStringLiteral("Order"));
+    EXPECT_EQ(prompts.messages().last().buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(stock("ASSY"), 5);
+    EXPECT_EQ(order.field("Status"), QStringLiteral("Stocked"));
+    EXPECT_FALSE(canMoveToStock(order));
+    // Stored with the stock: an editor cancelled now still finds the order stocked.
+    RecordForm reopened = loadRecordForm("ORD", "Order #", "ORD000001");
+    EXPECT_EQ(reopened.field("status"), QStringLiteral("Stocked"));
+    EXPECT_EQ(moveFinishedToStock(reopened), MoveResult::AlreadyStocked);
+    EXPECT_EQ(stock("ASSY"), 5);
+    EXPECT_EQ(prompts.messages().size(), 3);
+}
+
+TEST_F(OrdersTest, ShippingACustomerLineMovesStockBothWays)
+{
+    struct Step {
+        const char* from;
+        const char* to;
+        int stockBefore;
+        int stockAfter;
+        const char* message;
+    } steps[] = {
+        {"Placed", "Shipped", 12, 7, "5 units of P1 moved from stock"},
+        {"Placed", "Shipped", 3, 0, "3 units of P1 moved from stock"},
+        {"Placed", "Shipped", -3, 0, "-3 units of P1 moved from stock"},
+        {"Shipped", "Placed", 0, 5, "5 units of P1 moved back to stock"},
+        {"Shipped", "Shipped", 4, 4, nullptr},
+        {"Placed", "Returned", 4, 4, nullptr},
+        {"", "shipped", 4, 4, nullptr},
+    };
+    part("P1");
+    sql("Insert into POITEMS ([PO #],[Item],[Quantity],[Part #],[Status]) values ('CO000001',1,5,'P1','')");
+    const qint64 lineId = sql("Select id from POITEMS").toLongLong();
+    for (const auto& s : steps) {
+        sql(QStringLiteral("Update PART set [Stock] = %1").arg(s.stockBefore));
+        prompts.clear();
+        RecordForm customer{QStringLiteral("CUSTOMER")};
+        LineGrid grid = orderLines({{"1", "5", "P1", "Part one", "2.00", "10.00", QString::fromLatin1(s.from)}}, {lineId});
+        ASSERT_TRUE(applyLineEdit(customer, grid, 0, 6, QString::fromLatin1(s.to)));
+        EXPECT_EQ(stock("P1"), s.stockAfter) << s.from << " -> " << s.to << " at " << s.stockBefore;
+        EXPECT_EQ(grid.cell(0, 6), QString::fromLatin1(s.to));
+        if (s.message) {
+            ASSERT_EQ(prompts.messages().size(), 1);
+            EXPECT_EQ(prompts.texts()[0], QString::fromLatin1(s.message));
+            EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Customer Order"));
+            // The line's status is stored with the stock it moved.
+            EXPECT_EQ(sql("Select [Status] from POITEMS"), QString::fromLatin1(s.to));
+        } else {
+            EXPECT_TRUE(prompts.messages().isEmpty());
+        }
+    }
+    // In a purchase order the rule does not apply.
+    sql("Update PART set [Stock] = 9");
+    RecordForm po{QStringLiteral("PO")};
+    LineGrid grid = orderLines({{"1", "5", "P1", "", "", "", "Placed"}});
+    ASSERT_TRUE(applyLineEdit(po, grid, 0, 6, "Shipped"));
+    EXPECT_EQ(stock("P1"), 9);
+}
+
+TEST_F(OrdersTest, LineEditsKeepLineAndRecordTotals)
+{
+    part("NEW", {{"Description", "New part"}, {"Sales Price", "4.5"}});
+    RecordForm po{QStringLiteral("PO")};
+    LineGrid grid = orderLines({{"1", "1", "A", "", "2.5", "2.50", ""}, {"2", "2", "B", "", "1.10", "2.20", ""}});
+    ASSERT_TRUE(applyLineEdit(po, grid, 0, 1, "3"));
+    EXPECT_EQ(grid.cell(0, 5), QStringLiteral("7.50"));
+    EXPECT_EQ(po.field("Sub-Total"), QStringLiteral("9.70"));
+    ASSERT_TRUE(applyLineEdit(po, grid, 1, 4, "0.125"));  // 0.25 exactly: "%0.2f" keeps it
+    EXPECT_EQ(grid.cell(1, 5), QStringLiteral("0.25"));
+    ASSERT_TRUE(applyLineEdit(po, grid, 1, 2, "new"));
+    EXPECT_EQ(grid.rows[1], (QStringList{"2", "2", "new", "New part", "4.5", "9.00", ""}));
+    EXPECT_EQ(po.field("Sub-Total"), QStringLiteral("16.50"));
+    ASSERT_TRUE(applyLineEdit(po, grid, 0, 6, "Shipped"));  // a status alone changes no total
+    EXPECT_EQ(po.field("Sub-Total"), QStringLiteral("16.50"));
+
+    RecordForm order{QStringLiteral("ORD")};
+    LineGrid work;
+    work.columns = kWorkOrderColumns.split(',');
+    work.rows = {{"Solder", "40", "3.00", "0", "0.00", ""}, {"Test", "20", "1.00", "1", "20.00", ""}};
+    ASSERT_TRUE(applyLineEdit(order, work, 0, 3, "2.5"));
+    EXPECT_EQ(work.cell(0, 4), QStringLiteral("100.00"));
+    EXPECT_EQ(order.field("Actual Labor"), QStringLiteral("120.00"));
+}
+
+TEST_F(OrdersTest, PurchaseOrderStatusReachesEveryLine)
+{
+    LineGrid grid = orderLines({{"1", "1", "A", "", "", "", ""}, {"2", "1", "B", "", "", "", "Placed"}});
+    propagatePoStatus(grid, "Received");
+    EXPECT_EQ(grid.cell(0, 6) + grid.cell(1, 6), QStringLiteral("ReceivedReceived"));
+}
+
+TEST_F(OrdersTest, BuyPutsVendorPartNumbersOnTheClipboardAndOpensTheOrderSite)
+{
+    Desktop recorder;
+    setDesktop(&recorder);
+    part("P1", {{"Vendor Part #", "V-1"}});
+    part("P2");
+    vendor("Acme", {{"Order Site", "abc"}, {"Website", "www.acme.example"}});
+    vendor("Shop", {{"Order Site", "https://shop.example/order"}, {"Website", "www.shop.example"}});
+    vendor("Evil", {{"Order Site", "file:///etc/passwd"}});
+    sql("Insert into PO ([PO #],[Vendor]) values ('PO000001','acme'),('PO000002','Shop'),('PO000003','Evil'),('PO000004','')");
+    const LineGrid grid = orderLines({{"1", "10", "p1", "", "", "", ""}, {"2", "4", "P2", "", "", "", ""}});
+
+    EXPECT_EQ(buyFromVendor("po000001", grid), QStringLiteral("V-1,10\nP2,4\n"));
+    EXPECT_EQ(recorder.clipboard, QStringLiteral("V-1,10\nP2,4\n"));
+    buyFromVendor("PO000002", grid);
+    buyFromVendor("PO000003", grid);
+    buyFromVendor("PO000004", grid);
+    EXPECT_EQ(recorder.opened, (QStringList{"http://www.acme.example", "https://shop.example/order"}));
+    setDesktop(nullptr);
+}
