@@ -1,8 +1,12 @@
 #include "support/fuzzsupport.h"
 
+#include "data/appdata.h"
+#include "data/schema.h"
 #include "platform/prompter.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,28 @@ void setUp()
     static QCoreApplication app(argc, argv);
     static SilentPrompter silent;
     setPrompter(&silent);
+}
+
+QString openScratchDataStore()
+{
+    setUp();
+    static QTemporaryDir dir;
+    static const bool opened = [] {
+        resolveDataLocation(appData(), dir.path());
+        initSchema(appData());
+        return true;
+    }();
+    (void)opened;
+    return dir.path();
+}
+
+QString scratchFile(const QString& name, const uint8_t* data, size_t size)
+{
+    const QString path = openScratchDataStore() + QLatin1Char('/') + name;
+    QFile f(path);
+    require(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "scratch file written");
+    f.write(reinterpret_cast<const char*>(data), qint64(size));
+    return path;
 }
 
 QString utf8(const uint8_t* data, size_t size)

@@ -3,8 +3,6 @@
 #include <QList>
 #include <QString>
 
-#include <ostream>
-
 namespace kestrum::test {
 
 struct HostileText {
@@ -14,6 +12,3 @@ struct HostileText {
 QList<HostileText> hostileTexts();
 
 } // namespace kestrum::test
-
-// Failures show the text, not its code units.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
