@@ -6,6 +6,7 @@
 #include "platform/prompter.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <sqlite3.h>
@@ -87,6 +88,25 @@ QStringList makeAssemblyTree(const AssemblyShape& shape)
     return names;
 }
 
+void makeCadBomFile(const QString& path, int rows, int distinctParts, int vendors)
+{
+    QByteArray text = "Designator,Part Number,Vendor,Manufacturer,Description\r\n";
+    for (int i = 0; i < rows; ++i) {
+        const int part = i % distinctParts + 1;
+        text += QStringLiteral("R%1,P-%2,Vendor %3,Maker %4,\"Part %2, 0603\"\r\n")
+                    .arg(i + 1)
+                    .arg(part, 6, 10, QLatin1Char('0'))
+                    .arg(part % vendors + 1)
+                    .arg(part % 20 + 1)
+                    .toLatin1();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
+}
+
 void rawExec(void* handle, const QString& sql)
 {
     char* err = nullptr;
@@ -113,6 +133,41 @@ void report(const QString& name, double ms, double baselineMs)
     std::printf("%s: %.2f ms (raw SQLite baseline %.2f ms, ratio %.1f)\n", qPrintable(name), ms, baselineMs,
                 baselineMs > 0 ? ms / baselineMs : 0.0);
     std::fflush(stdout);
+}
+
+} // namespace kestrum::bench
+
+namespace kestrum::bench {
+
+QStringList makeLayeredBills(int bills, int levels, const QString& sharedPart, int fillerLines)
+{
+    makeParts(qMax(fillerLines * 4, 100));
+    Database::Scope scope;
+    db().queryText(QStringLiteral("Insert into PART ([Part #],[Type],[Status],[Part Cost]) values (%1,'Part','OK','1.00')").arg(sqlText(sharedPart)));
+    QList<QStringList> byLevel(levels);
+    QStringList names;
+    for (int i = 0; i < bills; ++i) {
+        const int level = i * levels / bills;
+        const QString name = QStringLiteral("L%1-%2").arg(level).arg(i, 4, 10, QLatin1Char('0'));
+        byLevel[level] << name;
+        names << name;
+        db().queryText(QStringLiteral("Insert into PART ([Part #],[Type],[Status],[Part Cost]) values (%1,'Assembly','OK','0')").arg(sqlText(name)));
+    }
+    int item = 0;
+    auto addLine = [&](const QString& assembly, const QString& part, int qty) {
+        db().queryText(QStringLiteral("Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Part Cost],[Extended]) values (%1,%2,%3,%4,'0.10',0.1)")
+                           .arg(sqlText(assembly)).arg(++item).arg(sqlText(part)).arg(qty));
+    };
+    for (int level = 0; level < levels; ++level)
+        for (int n = 0; n < byLevel[level].size(); ++n) {
+            const QString& name = byLevel[level][n];
+            if (level > 0)
+                addLine(byLevel[level - 1][n % byLevel[level - 1].size()], name, 1 + n % 3);
+            addLine(name, sharedPart, 2);
+            for (int f = 0; f < fillerLines; ++f)
+                addLine(name, QStringLiteral("P-%1").arg((n * fillerLines + f) % (fillerLines * 4) + 1, 6, 10, QLatin1Char('0')), 1 + f % 4);
+        }
+    return names;
 }
 
 } // namespace kestrum::bench

@@ -37,6 +37,10 @@ QStringList makeAssemblyTree(const AssemblyShape& shape);
 // Adds n plain parts "P-000001" ... with costs and vendors.
 void makeParts(int n, int vendors = 8);
 
+// Writes a comma-separated CAD BOM with one row per component: Designator, Part Number, Vendor,
+// Manufacturer, Description; row i uses part P-(i mod distinctParts + 1) and designator R(i+1).
+void makeCadBomFile(const QString& path, int rows, int distinctParts, int vendors = 8);
+
 // Runs work against a raw SQLite connection on the same file (the baseline of the ratios).
 double timeRawSqlite(const QString& path, const std::function<void(void* sqlite3Handle)>& work);
 // Runs sql on a raw handle, aborting on error.
@@ -44,5 +48,14 @@ void rawExec(void* handle, const QString& sql);
 
 // Prints "name: X ms (baseline Y ms, ratio Z)".
 void report(const QString& name, double ms, double baselineMs);
+
+} // namespace kestrum::bench
+
+namespace kestrum::bench {
+
+// `bills` assemblies "L<level>-<n>" spread evenly over `levels` levels, each below one assembly
+// of the level above; every bill holds the part `sharedPart` and `fillerLines` other parts.
+// Returns the assembly names, top level first. Written in one transaction.
+QStringList makeLayeredBills(int bills, int levels, const QString& sharedPart, int fillerLines);
 
 } // namespace kestrum::bench

@@ -67,10 +67,21 @@ QList<BomPanel> buildBomPanels(const QString& table, const QString& assembly)
 
 void reloadPanels(GridState& grid)
 {
-    const int active = grid.firstActivePanel();
+    const QList<BomPanel> before = grid.panels;
     grid.panels = buildBomPanels(grid.table, grid.currentAssembly);
-    if (active >= 0 && active < grid.panels.size())
-        grid.panels[active].active = true;
+    // A panel that shows the same assembly at the same place keeps its activity and marks.
+    for (qsizetype i = 0; i < grid.panels.size() && i < before.size(); ++i) {
+        BomPanel& p = grid.panels[i];
+        const BomPanel& old = before[i];
+        if (partKey(p.assembly) != partKey(old.assembly))
+            continue;
+        p.active = old.active;
+        for (qsizetype r = 0; r < p.rowIds.size(); ++r) {
+            const qsizetype at = old.rowIds.indexOf(p.rowIds[r]);
+            if (at >= 0 && at < old.marks.size())
+                p.marks[r] = old.marks[at];
+        }
+    }
     for (BomPanel& p : grid.panels)
         p.labor = 0.0f;
     laborCost(grid.panels, grid.currentAssembly);

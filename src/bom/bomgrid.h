@@ -24,6 +24,8 @@ struct GridHooks {
     std::function<void()> reloadGrid;                       // rebuild panels and labour, repaint
     std::function<void(const QString& select)> refillTree;  // refill the assembly tree, selecting that name
     std::function<void()> repaint;                          // draw the current marks and rows again
+    std::function<void()> createOrder;                      // run the Create Order dialog (insert in "ORD")
+    std::function<void(const QString& source)> copyPart;    // run the Copy Part dialog for that number
 };
 
 struct GridState {
@@ -45,7 +47,8 @@ struct GridState {
 // from the top is not opened again (bills that contain each other).
 QList<BomPanel> buildBomPanels(const QString& table, const QString& assembly);
 // Rebuilds the grid's panels from the database for its current assembly and runs laborCost; a
-// reloadGrid hook for hosts without a view (the command-line tool, tests).
+// reloadGrid hook for hosts without a view (the command-line tool, tests). Panels that show
+// the same assembly at the same place keep their activity and the marks of their rows.
 void reloadPanels(GridState& grid);
 
 } // namespace kestrum

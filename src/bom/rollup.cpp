@@ -10,6 +10,34 @@
 
 namespace kestrum {
 
+namespace {
+
+// "lower(x) in (lower('a'),lower('b'),...)" for a column and some names.
+QString inNames(const QString& column, const QStringList& names)
+{
+    QStringList items;
+    for (const QString& n : names)
+        items << QStringLiteral("lower(%1)").arg(sqlText(n));
+    return QStringLiteral("lower(%1) in (%2)").arg(column, items.join(QLatin1Char(',')));
+}
+
+constexpr qsizetype kNamesPerStatement = 200;
+
+// The three roll-up statements for assemblies none of which is on another's bill, so the
+// order among them does not matter.
+void rollUpIndependent(const QStringList& assemblies)
+{
+    for (qsizetype from = 0; from < assemblies.size(); from += kNamesPerStatement) {
+        const QStringList chunk = assemblies.mid(from, kNamesPerStatement);
+        db().queryText(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where %1").arg(inNames(QStringLiteral("[Assembly]"), chunk)));
+        const QString sum = QStringLiteral("(Select sum(b.[Extended]) from BOM b where lower(b.[Assembly]) = lower(%1.[Part #]))");
+        db().queryText(QStringLiteral("Update BOM set [Part Cost] = %1 where %2").arg(sum.arg(QStringLiteral("BOM")), inNames(QStringLiteral("[Part #]"), chunk)));
+        db().queryText(QStringLiteral("Update PART set [Part Cost] = %1 where %2").arg(sum.arg(QStringLiteral("PART")), inNames(QStringLiteral("[Part #]"), chunk)));
+    }
+}
+
+} // namespace
+
 void rollUpAssembly(const QString& assembly)
 {
     const QString a = sqlText(assembly);
@@ -45,48 +73,72 @@ void propagateCost(const QString& partNumber)
     QHash<QString, Node> nodes;            // every assembly the climb reaches, by key
     QStringList order;                     // their keys in the order met
     QHash<QString, QStringList> parentsOf; // key of a climbed name -> keys of its parents
-    QList<QPair<QString, QString>> climb{{startKey, partNumber}};
-    for (qsizetype next = 0; next < climb.size(); ++next) {
-        QStringList keys;
-        for (const QString& parent : parentAssemblies(climb[next].second)) {
-            const QString key = partKey(parent);
-            if (keys.contains(key))
-                continue;
-            keys << key;
-            if (nodes.contains(key))
-                continue;
-            nodes.insert(key, Node{parent});
-            order << key;
-            // A parent without an assembly record is rolled up but not climbed.
-            if (key != startKey && isAssembly(parent))
-                climb.append({key, parent});
+    // Climb one level at a time, reading the parents of a whole level in one query.
+    QList<QPair<QString, QString>> level{{startKey, partNumber}};
+    while (!level.isEmpty()) {
+        QHash<QString, QStringList> found;
+        for (qsizetype from = 0; from < level.size(); from += kNamesPerStatement) {
+            QStringList names;
+            for (qsizetype i = from; i < qMin(level.size(), from + kNamesPerStatement); ++i)
+                names << level[i].second;
+            const QueryRows rows = db().select(QStringLiteral("Select [Part #],[Assembly] from BOM where %1 order by id")
+                                                   .arg(inNames(QStringLiteral("[Part #]"), names)));
+            for (const QStringList& r : rows.rows)
+                found[partKey(r.value(0))] << r.value(1);
         }
-        parentsOf.insert(climb[next].first, keys);
+        QList<QPair<QString, QString>> next;
+        for (const auto& [childKey, childName] : level) {
+            QStringList keys;
+            for (const QString& parent : found.value(childKey)) {
+                const QString key = partKey(parent);
+                if (keys.contains(key))
+                    continue;
+                keys << key;
+                if (nodes.contains(key))
+                    continue;
+                nodes.insert(key, Node{parent});
+                order << key;
+                // A parent without an assembly record is rolled up but not climbed.
+                if (key != startKey && isAssembly(parent))
+                    next.append({key, parent});
+            }
+            parentsOf.insert(childKey, keys);
+        }
+        level = next;
     }
     for (auto it = parentsOf.cbegin(); it != parentsOf.cend(); ++it)
         if (nodes.contains(it.key()))
             for (const QString& p : it.value())
                 ++nodes[p].pending;
 
-    // Each assembly once, after everything below it that the climb reaches.
-    QStringList ready;
+    // Each assembly once, after everything below it that the climb reaches; the assemblies
+    // that become ready together are independent and go in one set of statements.
+    QStringList wave;
     for (const QString& k : order)
         if (nodes[k].pending == 0)
-            ready << k;
-    auto rollUp = [&](const QString& key) {
-        Node& n = nodes[key];
-        n.done = true;
-        rollUpAssembly(n.name);
+            wave << k;
+    auto finish = [&](const QString& key, QStringList& ready) {
+        nodes[key].done = true;
         for (const QString& p : parentsOf.value(key))
             if (--nodes[p].pending == 0 && !nodes[p].done)
                 ready << p;
     };
-    for (qsizetype i = 0; i < ready.size(); ++i)
-        rollUp(ready[i]);
+    while (!wave.isEmpty()) {
+        QStringList names, next;
+        for (const QString& k : wave)
+            names << nodes[k].name;
+        rollUpIndependent(names);
+        for (const QString& k : wave)
+            finish(k, next);
+        wave = next;
+    }
     // Bills that contain each other have no first member: roll those up once each, in order met.
     for (const QString& k : order)
-        if (!nodes[k].done)
-            rollUp(k);
+        if (!nodes[k].done) {
+            QStringList ignored;
+            rollUpAssembly(nodes[k].name);
+            finish(k, ignored);
+        }
 }
 
 namespace {

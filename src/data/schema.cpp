@@ -238,6 +238,12 @@ void initSchema(AppData& app)
         loadTableDisplay(def, name);
         app.tables.append(def);
     }
+    // Bills, tasks and parts are looked up by lower() of these names; without these indexes every
+    // lookup reads the whole table.
+    db().queryText(QStringLiteral("Create Index if not exists BOM_Assembly_ci on BOM (lower([Assembly]))"));
+    db().queryText(QStringLiteral("Create Index if not exists BOM_Part_ci on BOM (lower([Part #]))"));
+    db().queryText(QStringLiteral("Create Index if not exists PART_Part_ci on PART (lower([Part #]))"));
+    db().queryText(QStringLiteral("Create Index if not exists TASK_Assembly_ci on TASK (lower([Assembly]))"));
     getGlobalParam(QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
     getGlobalParam(QStringLiteral("POPREFIX"), QStringLiteral("PO"));
     getGlobalParam(QStringLiteral("COPREFIX"), QStringLiteral("CO"));

@@ -1,0 +1,170 @@
+// Importing a 10,000-row CAD BOM (2,000 distinct parts, half of them new, designators merged,
+// vendor and manufacturer mapped) and exporting a 50,000-row PART table, each against the same
+// rows on one raw SQLite connection in one transaction.
+#include "support/synth.h"
+
+#include "bom/assemblytree.h"
+#include "data/appdata.h"
+#include "data/database.h"
+#include "exchange/bomimport.h"
+#include "exchange/csvexport.h"
+#include "exchange/importpreview.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace kestrum;
+using namespace kestrum::bench;
+
+namespace {
+constexpr int kImportRows = 10000;
+constexpr int kDistinctParts = 2000;
+constexpr int kExportRows = 50000;
+
+QString esc(const QString& s) { return sqlText(s); }
+
+double importOurs(const QString& file)
+{
+    QElapsedTimer t;
+    t.start();
+    ImportPreview preview;
+    preview.chooseFile(file, -1);
+    preview.selectHeader(0);
+    preview.setMapping(0, QStringLiteral("Reference Designator"));
+    preview.setMapping(1, QStringLiteral("Part #"));
+    preview.setMapping(2, QStringLiteral("Vendor"));
+    preview.setMapping(3, QStringLiteral("Manufacturer"));
+    loadAssemblies(assemblyList());
+    const ImportOutcome out = runImport(preview, QStringLiteral("IMPORTED"));
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (out.linesAdded != kDistinctParts) {
+        std::fprintf(stderr, "import added %d lines\n", out.linesAdded);
+        std::abort();
+    }
+    return ms;
+}
+
+// The same rows written by hand: one lookup per vendor, maker and part, one line per part,
+// one designator update per further row.
+double importBaseline(const QString& path, const QString& file)
+{
+    ImportPreview preview;
+    preview.chooseFile(file, -1);
+    preview.selectHeader(0);
+    return timeRawSqlite(path, [&](void* h) {
+        rawExec(h, QStringLiteral("BEGIN"));
+        rawExec(h, QStringLiteral("Insert into PART ([Part #],[Type]) values ('RAW','Assembly')"));
+        QSet<QString> vendors;
+        QHash<QString, QString> designators;
+        auto exists = [h](const QString& sql) {
+            bool found = false;
+            sqlite3_exec(static_cast<sqlite3*>(h), sql.toUtf8().constData(),
+                         [](void* f, int, char**, char**) { *static_cast<bool*>(f) = true; return 0; }, &found, nullptr);
+            return found;
+        };
+        for (int r = 0; r < preview.rowCount; ++r) {
+            const QString part = preview.cell(r, 1);
+            if (part.isEmpty())
+                continue;
+            for (int c : {2, 3}) {
+                const QString v = preview.cell(r, c);
+                if (vendors.contains(v))
+                    continue;
+                vendors.insert(v);
+                if (!exists(QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower(%1) limit 1").arg(esc(v))))
+                    rawExec(h, QStringLiteral("Insert into VENDOR ([Vendor]) values (%1)").arg(esc(v)));
+            }
+            auto it = designators.find(part);
+            if (it == designators.end()) {
+                if (!exists(QStringLiteral("Select id from PART where lower([Part #]) = lower(%1) limit 1").arg(esc(part))))
+                    rawExec(h, QStringLiteral("Insert into PART ([Part #],[Type]) values (%1,'Part')").arg(esc(part)));
+                rawExec(h, QStringLiteral("Insert into BOM ([Assembly],[Item],[Part #],[Reference Designator],[Quantity]) "
+                                          "values ('RAW','1',%1,%2,'1')").arg(esc(part), esc(preview.cell(r, 0))));
+                designators.insert(part, preview.cell(r, 0));
+            } else {
+                *it += QLatin1Char(',') + preview.cell(r, 0);
+                rawExec(h, QStringLiteral("Update BOM set [Reference Designator] = %1 where [Assembly] = 'RAW' and [Part #] = %2")
+                               .arg(esc(*it), esc(part)));
+            }
+        }
+        rawExec(h, QStringLiteral("COMMIT"));
+    });
+}
+
+void BM_ImportCadBom(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double base = 0;
+        {
+            BenchStore store;
+            makeParts(kDistinctParts / 2);
+            const QString file = store.location() + QStringLiteral("/board.csv");
+            makeCadBomFile(file, kImportRows, kDistinctParts);
+            base = importBaseline(store.path(), file);
+        }
+        BenchStore store;
+        makeParts(kDistinctParts / 2);
+        const QString file = store.location() + QStringLiteral("/board.csv");
+        makeCadBomFile(file, kImportRows, kDistinctParts);
+        const double ms = importOurs(file);
+        report(QStringLiteral("import of a 10,000-row CAD BOM, 2,000 parts"), ms, base);
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+BENCHMARK(BM_ImportCadBom)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double exportBaseline(const QString& path, const QString& file)
+{
+    return timeRawSqlite(path, [&](void* h) {
+        QByteArray text = "File Export\r\n ";
+        auto onRow = [](void* p, int argc, char** vals, char**) {
+            auto* out = static_cast<QByteArray*>(p);
+            for (int i = 1; i < argc; ++i) {
+                if (i > 1)
+                    out->append(',');
+                if (vals[i])
+                    out->append(vals[i]);
+            }
+            out->append("\r\n");
+            return 0;
+        };
+        sqlite3_exec(static_cast<sqlite3*>(h), "Select * from PART", onRow, &text, nullptr);
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            std::abort();
+        f.write(text);
+    });
+}
+
+void BM_ExportPartTable(benchmark::State& state)
+{
+    BenchStore store;
+    makeParts(kExportRows);
+    const QString file = store.location() + QStringLiteral("/part.csv");
+    for (auto _ : state) {
+        const double base = exportBaseline(store.path(), file);
+        QElapsedTimer t;
+        t.start();
+        if (!exportTableCsv(*appData().table(QStringLiteral("PART")), file))
+            std::abort();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        report(QStringLiteral("export of a 50,000-row PART table"), ms, base);
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+BENCHMARK(BM_ExportPartTable)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What follows every change made in the grid: a committed cell, an inserted record, deleted
+// records, a deleted assembly. Each runs in one transaction; questions go through messageBox().
+#include "bom/bomgrid.h"
+
+#include <QString>
+
+namespace kestrum {
+
+// A committed cell edit, handed over by the grid.
+struct EditContext {
+    QString table;          // the table the grid shows
+    QString column;         // the edited column
+    qint64 rowId = 0;       // `id` of the edited row
+    QString panelAssembly;  // BOM and TASK: the assembly of the panel that holds the row
+    QString oldText;        // the cell's text when the editor opened
+    QString newText;        // the text the editor delivered
+};
+
+// Writes the value through the rules of its table, restamps the row, and then refills the tree
+// and reloads the grid when an assembly is involved, or repaints. False when the edit was
+// refused (a bill line's `Part #` that would make an assembly contain itself).
+bool commitCell(GridState& grid, const EditContext& edit);
+
+// Adds a record to the grid's table (a line of the first active bill panel, a task of the first
+// panel's assembly, a numbered order or purchase order, a part ...). For "ORD" it runs the
+// createOrder hook and reloads the grid. True when a row was added: the view then clears its
+// sort column, reloads and scrolls to the top.
+bool insertRecord(GridState& grid);
+
+// Asks "Delete Records?" and deletes the marked rows of every panel on Yes (recomputing the
+// `Used On` of deleted bill lines' parts); then rolls up the panels. True when rows went.
+bool deleteSelectedRecords(GridState& grid);
+
+// Asks "Delete Assembly?" and on Yes deletes the first active panel's assembly: its bill, its
+// PART row, the `Used On` of its parts; the grid turns to the first remaining assembly and
+// the tree is refilled selecting it. True when the assembly went.
+bool deleteAssembly(GridState& grid);
+
+} // namespace kestrum

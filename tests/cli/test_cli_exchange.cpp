@@ -1,0 +1,60 @@
+// `kestrum import` and `kestrum export` on CAD-style files.
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kestrum::test;
+
+TEST(CliExchange, ImportThenExport)
+{
+    QTemporaryDir dir;
+    const QByteArray settings = (dir.path() + "/settings.ini").toLocal8Bit();
+    const QString kicad = testDataPath("exchange/kicad_grouped.csv");
+    const ToolRun r = runTool({"--data", dir.path(), "import", kicad, "--assembly", "KICAD-BOARD", "--map",
+                               "Reference=Reference Designator", "--map", "MPN=part #", "--map", "Manufacturer=Manufacturer"},
+                              settings);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Reference -> Reference Designator\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("MPN -> Part #\n"));
+    EXPECT_TRUE(r.out.endsWith("006 records added\n")) << r.out.toStdString();
+    EXPECT_EQ(r.err, "Import: 006 records added\n");
+
+    // The same name again is refused; the type option and header row reach the preview.
+    const ToolRun again = runTool({"--data", dir.path(), "import", kicad, "--assembly", "kicad-board"}, settings);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains("Assembly Name already exists"));
+    const ToolRun eagle = runTool({"--data", dir.path(), "import", testDataPath("exchange/eagle_partlist.txt"), "--assembly",
+                                   "NODE", "--type", "space", "--header-row", "8", "--map", "Value=Part #"},
+                                  settings);
+    EXPECT_EQ(eagle.exitCode, 0) << eagle.err.toStdString();
+    EXPECT_TRUE(eagle.out.startsWith("Part -> Not Used\nValue -> Part #\nDevice -> Not Used\n")) << eagle.out.toStdString();
+    EXPECT_TRUE(eagle.out.endsWith("004 records added\n"));
+
+    const QString csv = dir.path() + "/bom.csv";
+    ASSERT_EQ(runTool({"--data", dir.path(), "export", "bom", csv}, settings).exitCode, 0);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 13);  // title, header, 6 + 4 lines, nothing after the last line end
+    EXPECT_TRUE(lines[1].startsWith(" Assembly,Item,Part #,Quantity,"));
+    EXPECT_TRUE(lines[2].startsWith("KICAD-BOARD,1,GRM21BR61E475KA12L,1,\"C1,C4\",")) << lines[2].constData();
+    EXPECT_TRUE(lines[11].startsWith("NODE,1,")) << lines[11].constData();
+}
+
+TEST(CliExchange, BadArgumentsFailWithOneLine)
+{
+    const QString kicad = testDataPath("exchange/kicad_grouped.csv");
+    for (const QStringList& args :
+         {QStringList{"import", kicad}, QStringList{"import", "--assembly", "A"}, QStringList{"import", kicad, "--assembly", "A", "--type", "colon"},
+          QStringList{"import", kicad, "--assembly", "A", "--header-row", "x"}, QStringList{"import", "missing.csv", "--assembly", "A"},
+          QStringList{"import", kicad, "--assembly", "A", "--map", "Nope=Part #"},
+          QStringList{"import", kicad, "--assembly", "A", "--map", "MPN=Stock"}, QStringList{"export", "BOM"},
+          QStringList{"export", "NOTATABLE", "x.csv"}}) {
+        QTemporaryDir dir;
+        const ToolRun r = runTool(QStringList{"--data", dir.path()} + args, (dir.path() + "/s.ini").toLocal8Bit());
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("kestrum: ")) << r.err.toStdString();
+    }
+}
