@@ -53,8 +53,16 @@ int runSearch(Context& ctx, Args& args)
     if (!search.searchParts())
         return 1;
     out(resultColumnTitles().join(QLatin1Char('\t')));
-    for (const ResultRow& row : search.results().rows())
+    for (ResultRow row : search.results().rows()) {
+        // One line per row, whatever the answer's texts hold.
+        for (QString& cell : row) {
+            for (QChar& c : cell) {
+                if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                    c = QLatin1Char(' ');
+            }
+        }
         out(row.join(QLatin1Char('\t')));
+    }
     return 0;
 }
 

@@ -65,8 +65,11 @@ QString pictureFileName(const QString& partNumber, const QString& pictureAddress
 
 QString dataSheetFileName(const QString& address)
 {
-    const qsizetype slash = address.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? address : address.mid(slash + 1);
+    // A query or fragment is not part of the file's name.
+    const qsizetype end = address.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    const QString path = end < 0 ? address : address.left(end);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
 }
 
 } // namespace kestrum

@@ -16,7 +16,8 @@ QString safeFileName(const QString& name);
 // suffix (".jpeg" stays "jpeg"), else "jpg".
 QString pictureFileName(const QString& partNumber, const QString& pictureAddress);
 
-// The data sheet's file name: the address after its last "/" (the whole address without one).
+// The data sheet's file name: the address, without query and fragment, after its last "/"
+// (the whole address without one).
 QString dataSheetFileName(const QString& address);
 
 } // namespace kestrum

@@ -102,6 +102,15 @@ void PartSearch::selectRow(int row)
         showPicture(image);
 }
 
+void PartSearch::sortColumn(int column)
+{
+    const bool selected = selectedRow_ >= 0 && selectedRow_ < results_.rowCount();
+    const ResultRow row = selected ? results_.rows().at(selectedRow_) : ResultRow();
+    results_.sortColumn(column);
+    if (selected)
+        selectedRow_ = int(results_.rows().indexOf(row));
+}
+
 QString PartSearch::previewFolder()
 {
     if (!previewDir_)

@@ -42,6 +42,8 @@ public:
 
     // A click on a result row: remembers it and fetches its picture when it has one.
     void selectRow(int row);
+    // A click on a column heading: sorts the list; the selected row stays selected where it moves.
+    void sortColumn(int column);
     // Fetches the picture of a result into the preview; an empty name leaves the preview black.
     void showPicture(const QString& name);
 

@@ -27,7 +27,11 @@ StubServer::StubServer()
 
 QString StubServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
 
-void StubServer::route(const QString& path, Reply reply) { routes_.insert(path, std::move(reply)); }
+void StubServer::route(const QString& path, Reply reply, const QByteArray& headers)
+{
+    routes_.insert(path, std::move(reply));
+    headers_.insert(path, headers);
+}
 
 void StubServer::routeFixture(const QString& path, const QString& fixture, const QByteArray& contentType)
 {
@@ -58,7 +62,7 @@ void StubServer::serve(QTcpSocket* socket)
     }
     const qint64 declared = reply.body.size() + (reply.mode == Mode::Truncated ? 1000 : 0);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Stub\r\n";
-    head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n" + headers_.value(path);
     head += "Content-Length: " + QByteArray::number(declared) + "\r\nConnection: close\r\n\r\n";
     socket->write(head + reply.body);
     socket->disconnectFromHost();

@@ -26,7 +26,8 @@ public:
 
     StubServer();
     QString base() const;  // "http://127.0.0.1:PORT"
-    void route(const QString& path, Reply reply);
+    // headers: further header lines, each ending in CRLF.
+    void route(const QString& path, Reply reply, const QByteArray& headers = QByteArray());
     void routeFixture(const QString& path, const QString& fixture, const QByteArray& contentType = "application/json");
     // The request targets (path and query) received, in order.
     const QStringList& requests() const { return requests_; }
@@ -35,6 +36,7 @@ private:
     void serve(class QTcpSocket* socket);
     QTcpServer server_;
     QHash<QString, Reply> routes_;
+    QHash<QString, QByteArray> headers_;
     QStringList requests_;
 };
 

@@ -130,6 +130,7 @@ TEST(FileNameTest, PictureAndDataSheetNames)
 
     EXPECT_EQ(dataSheetFileName(QStringLiteral("http://www.farnell.com/datasheets/1724007.pdf")), QStringLiteral("1724007.pdf"));
     EXPECT_EQ(dataSheetFileName(QStringLiteral("sheet.pdf")), QStringLiteral("sheet.pdf"));
+    EXPECT_EQ(dataSheetFileName(QStringLiteral("https://h/get/ds.pdf?rev=2/3#page=4")), QStringLiteral("ds.pdf"));
 }
 
 TEST(FileNameTest, NamesFromOutsideStayInTheirFolder)

@@ -35,6 +35,16 @@ TEST_F(HttpTest, FetchTextDecodesUtf8)
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
+TEST_F(HttpTest, CompressedAnswerArrivesInflated)
+{
+    // Services compress their answers: the declared length is that of the compressed body.
+    stub.route(QStringLiteral("/gz"), {200, readFixture(QStringLiteral("element14_smaj18a.json.gz")), "application/json"},
+               "Content-Encoding: gzip\r\n");
+    const auto text = fetchText(QUrl(stub.base() + QStringLiteral("/gz")));
+    ASSERT_TRUE(text.has_value()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(*text, QString::fromUtf8(readFixture(QStringLiteral("element14_smaj18a.json"))));
+}
+
 TEST_F(HttpTest, FailuresAreReportedWithoutTheKey)
 {
     // A port that nobody listens on any more.

@@ -109,10 +109,16 @@ TEST_F(PartSearchTest, OctopartRowsAndRowClicks)
     EXPECT_TRUE(search.picturePath().endsWith(QLatin1String(".png")));
     EXPECT_EQ(fileBytes(search.picturePath()), QByteArray("png-crcwb"));
 
+    // Sorting moves the selection with its row, so a transfer takes the row the user chose.
+    setSortAscending(false);
+    search.sortColumn(ColVendor);  // ascending: Digi-Key, Mouser, Newark
+    EXPECT_EQ(search.selectedRow(), 1);
+    EXPECT_EQ(search.results().cell(search.selectedRow(), ColVendor), QStringLiteral("Mouser"));
+
     const qsizetype requests = stub.requests().size();
     search.selectRow(5);  // no such row: nothing changes
     search.selectRow(-1);
-    EXPECT_EQ(search.selectedRow(), 2);
+    EXPECT_EQ(search.selectedRow(), 1);
     EXPECT_EQ(stub.requests().size(), requests);
 }
 
