@@ -107,6 +107,24 @@ void makeCadBomFile(const QString& path, int rows, int distinctParts, int vendor
     }
 }
 
+QStringList insertStatementsFor(const QString& table, const QString& where,
+                                const std::function<QString(const QString&, const QString&)>& replace)
+{
+    const QueryRows rows = db().select(QStringLiteral("Select * from %1 where %2 order by id").arg(sqlName(table), where));
+    QStringList statements;
+    for (const QStringList& row : rows.rows) {
+        QStringList names, values;
+        for (qsizetype c = 0; c < rows.columns.size(); ++c) {
+            if (rows.columns[c] == QLatin1String("id"))
+                continue;
+            names << sqlName(rows.columns[c]);
+            values << sqlText(replace ? replace(rows.columns[c], row[c]) : row[c]);
+        }
+        statements << QStringLiteral("Insert into %1 (%2) values (%3)").arg(sqlName(table), names.join(','), values.join(','));
+    }
+    return statements;
+}
+
 void rawExec(void* handle, const QString& sql)
 {
     char* err = nullptr;

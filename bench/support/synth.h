@@ -46,6 +46,11 @@ double timeRawSqlite(const QString& path, const std::function<void(void* sqlite3
 // Runs sql on a raw handle, aborting on error.
 void rawExec(void* handle, const QString& sql);
 
+// Statements that insert again the rows of table matching where (all columns but id), with
+// each value passed through replace: the raw-SQLite baseline writes the same rows.
+QStringList insertStatementsFor(const QString& table, const QString& where,
+                                const std::function<QString(const QString& column, const QString& value)>& replace = {});
+
 // Prints "name: X ms (baseline Y ms, ratio Z)".
 void report(const QString& name, double ms, double baselineMs);
 

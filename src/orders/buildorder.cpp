@@ -24,11 +24,12 @@ void ensureOrderIndexes()
 {
     static const char* const statements[] = {
         "Create Index if not exists kestrum_part_lower_partno on PART(lower([Part #]))",
+        "Create Index if not exists kestrum_part_partno on PART([Part #])",
         "Create Index if not exists kestrum_bom_lower_assembly on BOM(lower([Assembly]))",
         "Create Index if not exists kestrum_task_lower_assembly on TASK(lower([Assembly]))",
         "Create Index if not exists kestrum_workorder_lower_order on WORKORDER(lower([Order #]))",
         "Create Index if not exists kestrum_po_lower_order on PO(lower([Order #]))",
-        "Create Index if not exists kestrum_poitems_lower_po on POITEMS(lower([PO #]))",
+        "Create Index if not exists kestrum_poitems_lower_po on POITEMS(lower([PO #]),[Item])",
     };
     for (const char* s : statements)
         db().queryText(QString::fromLatin1(s));
@@ -65,9 +66,13 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
             return {};
         }
         ensureOrderIndexes();
-        loadAssemblies(assemblyList());
-        order = nextDocumentNumber(QStringLiteral("ORD"), QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
-        failed = order.isEmpty();
+        // Without the list every sub-assembly would be bought as a part.
+        loadAssemblies(assemblies_);
+        failed = db().lastFailed();
+        if (!failed) {
+            order = nextDocumentNumber(QStringLiteral("ORD"), QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
+            failed = order.isEmpty();
+        }
         if (!failed) {
             const QString now = sqlText(nowText());
             db().queryText(QStringLiteral("Insert into ORD ([Order #],[Part #],[Quantity],[Description],[Created],"
@@ -147,12 +152,13 @@ void BuildOrderCreator::explodeAssembly(const QString& order, const QString& ass
         QString part = line[1];
         QString vendor = line[3];
         const qint64 q = qint64(leadingNumber(line[2]));
-        preferredApprovedPart(part, vendor, line[5]);
-        if ((failed = db().lastFailed()))
+        bool readFailed = false;
+        preferredApprovedPart(part, vendor, line[5], &readFailed);
+        if ((failed = readFailed))
             break;
         const qint64 lineQuantity = q * needed;
         const qint64 lineNeeded = qint64(double(lineQuantity) * double(lf));
-        if (isAssembly(part)) {
+        if (isAssemblyName(part)) {
             if (chain_.contains(partKey(part))) {
                 reportCircle(part, assembly);
                 continue;
@@ -170,10 +176,12 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
 {
     if (failed || part == orderedAssembly)
         return quantity;
-    const QString stockText = partField(part, QStringLiteral("Stock"));
-    if ((failed = db().lastFailed()))
+    // Stock and vendor of the part's first row, read together.
+    const QueryRows row = db().select(
+        QStringLiteral("Select [Stock],[Vendor] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(part)));
+    if ((failed = !row.ok))
         return quantity;
-    const qint64 stock = qint64(leadingNumber(stockText));
+    const qint64 stock = qint64(leadingNumber(row.value(0, 0)));
     // A negative stock makes the take negative: the shortfall is bought on top.
     const qint64 take = qMin(quantity, stock);
     if (take != 0) {
@@ -184,12 +192,8 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
         flatBill.addFlatBillLine(part, kStockMarker, take, 0.0f);
     }
     const qint64 remaining = quantity - take;
-    if (!isAssembly(part)) {
-        const QString vendor = partField(part, QStringLiteral("Vendor"));
-        if ((failed = db().lastFailed()))
-            return remaining;
-        flatBill.addFlatBillLine(part, vendor, remaining, 0.0f);
-    }
+    if (!isAssemblyName(part))
+        flatBill.addFlatBillLine(part, row.value(0, 1), remaining, 0.0f);
     return remaining;
 }
 

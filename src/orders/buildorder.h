@@ -1,6 +1,7 @@
 #pragma once
 // Creation of a build order: the order row, the exploded bill with stock taken at once, work
 // orders, target costs and purchase orders, all written in one transaction or not at all.
+#include "bom/assemblytree.h"
 #include "orders/flatbill.h"
 
 #include <QString>
@@ -18,7 +19,6 @@ public:
     // What the Create Order dialog's OK does: count is the text of its Count box (leading digits;
     // none gives 0). Progress and status go through progress(). Refuses (with a message) an
     // empty assembly and a negative count; does nothing while another creation runs.
-    // The assembly is taken by value: it may name an entry of the list that creation reloads.
     CreateOrderResult create(QString assembly, const QString& countText, const QString& description);
 
     // True while a creation runs: the dialog ignores OK and Cancel meanwhile (the progress pump
@@ -35,7 +35,11 @@ public:
     bool failed = false;  // a statement failed: the creation is abandoned
 
 private:
+    bool isAssemblyName(const QString& part) const { return assemblies_.indexOf(part) >= 0; }
     void reportCircle(const QString& assembly, const QString& onBillOf);
+    // The assemblies as the database holds them when creation starts; the shared list the
+    // tree refers to by index is left alone.
+    AssemblyList assemblies_;
     QStringList chain_;  // partKey of the assemblies being exploded, outermost first
     bool circleReported_ = false;
 };

@@ -49,7 +49,7 @@ QString partField(const QString& partNumber, const QString& column)
                               .arg(sqlName(column), sqlText(partNumber)));
 }
 
-bool preferredApprovedPart(QString& partNumber, QString& vendor, const QString& approved)
+bool preferredApprovedPart(QString& partNumber, QString& vendor, const QString& approved, bool* readFailed)
 {
     const qsizetype semicolon = approved.indexOf(QLatin1Char(';'));
     if (semicolon < 0)
@@ -60,6 +60,8 @@ bool preferredApprovedPart(QString& partNumber, QString& vendor, const QString& 
     const QueryRows found = db().select(
         QStringLiteral("Select [Part #],[Vendor] from PART where lower([Part #]) = lower(%1) order by id limit 1")
             .arg(sqlText(candidate)));
+    if (readFailed)
+        *readFailed = !found.ok;
     if (found.isEmpty() || found.value(0, 0).isEmpty())
         return false;
     partNumber = found.value(0, 0);

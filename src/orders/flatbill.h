@@ -39,7 +39,8 @@ float lossFactor(const QString& lossText);
 QString partField(const QString& partNumber, const QString& column);
 
 // Replaces part and vendor by the first entry of an approved list ("A;B;") when that entry is
-// a part of the catalogue; false (nothing changed) otherwise.
-bool preferredApprovedPart(QString& partNumber, QString& vendor, const QString& approved);
+// a part of the catalogue; false (nothing changed) otherwise, with *readFailed set when the
+// catalogue could not be read.
+bool preferredApprovedPart(QString& partNumber, QString& vendor, const QString& approved, bool* readFailed = nullptr);
 
 } // namespace kestrum

@@ -1,11 +1,14 @@
 #include "orders/workorders.h"
 
+#include "bom/partkey.h"
 #include "data/database.h"
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "orders/ordertext.h"
 #include "platform/language.h"
 #include "platform/progress.h"
+
+#include <QHash>
 
 namespace kestrum {
 
@@ -110,27 +113,41 @@ bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill)
     const QString prefix = getGlobalParam(QStringLiteral("POPREFIX"), QStringLiteral("PO"));
     progress().setPosition(0);
     progress().setRange(0, int(flatBill.size()));
+    // Only this loop adds POs and lines to the order while it runs, so each vendor's PO and each
+    // PO's last item are looked up once and then followed here.
+    QHash<QString, QString> poOfVendor;  // partKey(vendor) -> PO #
+    QHash<QString, qint64> lastItem;     // partKey(PO #) -> largest Item
+    QStringList touched;                 // the POs given lines, in order
     for (qsizetype i = 0; i < flatBill.size(); ++i) {
         const FLATBILL& line = flatBill[i];
         progress().setPosition(int(i));
         const QString vendor = line.vendor.isEmpty() ? QStringLiteral("Unknown") : line.vendor;
         if (line.quantity == 0)
             continue;
-        QString po = db().queryText(QStringLiteral("Select [PO #] from PO where %1 and %2 order by id limit 1")
-                                        .arg(whereLower(QStringLiteral("Order #"), order),
-                                             whereLower(QStringLiteral("Vendor"), vendor)));
-        if (db().lastFailed())
-            return false;
+        QString& po = poOfVendor[partKey(vendor)];
+        if (po.isEmpty()) {
+            po = db().queryText(QStringLiteral("Select [PO #] from PO where %1 and %2 order by id limit 1")
+                                    .arg(whereLower(QStringLiteral("Order #"), order),
+                                         whereLower(QStringLiteral("Vendor"), vendor)));
+            if (db().lastFailed())
+                return false;
+        }
         if (po.isEmpty()) {
             po = createPurchaseOrder(order, vendor, prefix);
             if (po.isEmpty())
                 return false;
             progress().setPosition(int(i));
         }
-        const QString poWhere = whereLower(QStringLiteral("PO #"), po);
-        const QString lastItem = db().queryText(QStringLiteral("Select max([Item]) from POITEMS where %1").arg(poWhere));
-        if (db().lastFailed())
-            return false;
+        const QString poKey = partKey(po);
+        if (!lastItem.contains(poKey)) {
+            const QString last = db().queryText(
+                QStringLiteral("Select max([Item]) from POITEMS where %1").arg(whereLower(QStringLiteral("PO #"), po)));
+            if (db().lastFailed())
+                return false;
+            lastItem.insert(poKey, leadingInt(last));
+            touched << po;
+        }
+        const qint64 item = ++lastItem[poKey];
         const QueryRows part = db().select(
             QStringLiteral("Select [Description],[Part Cost] from PART where %1 order by id limit 1")
                 .arg(whereLower(QStringLiteral("Part #"), line.partNo)));
@@ -140,13 +157,18 @@ bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill)
         const QString lineStatus = vendor == kStockMarker ? QStringLiteral("Stocked") : QString();
         db().queryText(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Description],"
                                       "[Cost],[Extended],[Status]) values (%1,%2,%3,%4,%5,%6,%7,%8,%9)")
-                           .arg(sqlText(order), sqlText(po), sqlText(QString::number(leadingInt(lastItem) + 1)),
+                           .arg(sqlText(order), sqlText(po), sqlText(QString::number(item)),
                                 sqlText(QString::number(line.quantity)), sqlText(line.partNo),
                                 sqlText(part.value(0, 0)), sqlText(cost),
                                 sqlText(money(leadingNumber(cost) * double(line.quantity))), sqlText(lineStatus)));
         if (db().lastFailed())
             return false;
         progress().pump();
+    }
+    // Each PO's total is the sum of its lines; written once per PO after its last line, which
+    // leaves the same values as rewriting it after every line.
+    for (const QString& po : touched) {
+        const QString poWhere = whereLower(QStringLiteral("PO #"), po);
         const QString total = db().queryText(QStringLiteral("Select sum([Extended]) from POITEMS where %1").arg(poWhere));
         if (db().lastFailed())
             return false;

@@ -73,4 +73,10 @@ TEST_F(OrdersTest, PurchaseOrderNumbersUseThePrefixAndContinue)
     EXPECT_EQ(sql("Select [PO #] from PO"), QStringLiteral("B-000010"));
     ASSERT_TRUE(createPurchaseOrders("ORD2", {{"X", "V", 0, 0}}));  // nothing to buy: no PO
     EXPECT_EQ(count("PO"), 1);
+    // A PO the order already has for that vendor gets the next items and a new total.
+    part("Y", {{"Part Cost", "1.5"}});
+    ASSERT_TRUE(createPurchaseOrders("ord1", {{"Y", "v", 2, 0}, {"Y", "V", 1, 0}}));
+    EXPECT_EQ(rows("Select [PO #],[Item],[Part #] from POITEMS order by id"),
+              (QStringList{"B-000010|1|X", "B-000010|2|Y", "B-000010|3|Y"}));
+    EXPECT_EQ(sql("Select [Total] from PO"), QStringLiteral("4.50"));
 }

@@ -1,0 +1,93 @@
+// Creating a build order for an assembly of 5 levels, 30 sub-assemblies, 3,000 bill lines over
+// 1,000 parts and 8 vendors with tasks on every assembly, against a raw SQLite connection that
+// writes the same rows (order, work orders, purchase orders and lines, stock updates) in one
+// transaction.
+#include "support/synth.h"
+
+#include "data/database.h"
+#include "orders/buildorder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+using namespace kestrum;
+using namespace kestrum::bench;
+
+namespace {
+
+double createOrder(QString& number)
+{
+    BuildOrderCreator creator;
+    QElapsedTimer t;
+    t.start();
+    const CreateOrderResult r = creator.create(QStringLiteral("TOP"), QStringLiteral("2"), QStringLiteral("bench"));
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (!r.created) {
+        std::fprintf(stderr, "bench_orders: the order was not created\n");
+        std::abort();
+    }
+    number = r.orderNumber;
+    return ms;
+}
+
+// The same rows written on one raw connection, then removed again outside the timing.
+double baseline(const QString& path, const QString& order)
+{
+    const QString where = QStringLiteral("[Order #] = %1").arg(sqlText(order));
+    const auto mark = [](const QString& column, const QString& value) {
+        return column == QLatin1String("Order #") || column == QLatin1String("PO #") ? QStringLiteral("BASE-") + value : value;
+    };
+    QStringList statements;
+    for (const char* table : {"ORD", "WORKORDER", "PO", "POITEMS"})
+        statements += insertStatementsFor(QString::fromLatin1(table), where, mark);
+    const QueryRows stocked = db().select(
+        QStringLiteral("Select [Part #],[Quantity] from POITEMS where %1 and [Status] = 'Stocked'").arg(where));
+    for (const QStringList& row : stocked.rows)
+        statements << QStringLiteral("Update PART set [Stock] = [Stock] - 0 * %1 where lower([Part #]) = lower(%2)")
+                          .arg(sqlText(row[1]), sqlText(row[0]));
+    const double ms = timeRawSqlite(path, [&](void* h) {
+        rawExec(h, QStringLiteral("BEGIN"));
+        for (const QString& s : statements)
+            rawExec(h, s);
+        rawExec(h, QStringLiteral("COMMIT"));
+    });
+    Database::Scope scope;
+    for (const char* table : {"ORD", "WORKORDER", "PO", "POITEMS"})
+        db().queryText(QStringLiteral("Delete from %1 where [Order #] like 'BASE-%'").arg(QString::fromLatin1(table)));
+    return ms;
+}
+
+void BM_CreateOrder(benchmark::State& state)
+{
+    BenchStore store;
+    makeAssemblyTree(AssemblyShape{});
+    for (auto _ : state) {
+        QString first, second;
+        const double coldMs = createOrder(first);
+        report(QStringLiteral("first build order of the data set (indexes made)"), coldMs, baseline(store.path(), first));
+        const double ms = createOrder(second);
+        const QString where = QStringLiteral("[Order #] = %1").arg(sqlText(second));
+        std::printf("  %s: %s purchase orders, %s lines, %s work orders\n", qPrintable(second),
+                    qPrintable(db().queryText(QStringLiteral("Select count(*) from PO where ") + where)),
+                    qPrintable(db().queryText(QStringLiteral("Select count(*) from POITEMS where ") + where)),
+                    qPrintable(db().queryText(QStringLiteral("Select count(*) from WORKORDER where ") + where)));
+        report(QStringLiteral("build order: 5 levels, 30 sub-assemblies, 3,000 lines, 1,000 parts, 8 vendors (target 300 ms)"),
+               ms, baseline(store.path(), second));
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+BENCHMARK(BM_CreateOrder)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
