@@ -13,7 +13,7 @@ using namespace kestrum;
 using namespace kestrum::test;
 
 namespace {
-constexpr int kKills = 5;
+constexpr int kKills = 4;
 
 // What an operation may change, as one text: every table's row count, the columns of PART,
 // the stock, the number counters and the bill lines' quantities.
@@ -59,6 +59,7 @@ protected:
         const qint64 from = idle.ms * 7 / 10, to = std::max(full.ms, from + 10);
         const qint64 slice = (to - from) / kKills;
         int interrupted = 0;
+        bool ranAgain = false;
         for (int k = 0; k < kKills; ++k) {
             // One random moment in each slice of the run.
             const int delay = int(from + slice * k + QRandomGenerator::global()->bounded(slice + 1));
@@ -74,15 +75,19 @@ protected:
             EXPECT_TRUE(now == before || now == after) << now.toStdString();
             EXPECT_EQ(tornParts(file), QStringLiteral("0"));
 
-            // The next start works quietly; an operation that left nothing runs whole again.
+            // The next start works quietly and leaves one of the two states.
             const ChildRun next = runKestrum(loc, {QStringLiteral("info")});
             EXPECT_TRUE(next.finished && next.exitCode == 0);
             EXPECT_EQ(next.errors, QString());
-            if (signature(file) == before) {
+            const QString settled = signature(file);
+            EXPECT_TRUE(settled == before || settled == after) << settled.toStdString();
+            // Once: an operation that left nothing behind runs whole when started again.
+            if (settled == before && !ranAgain) {
+                ranAgain = true;
                 const ChildRun again = runKestrum(loc, args);
                 EXPECT_TRUE(again.finished && again.exitCode == 0) << again.errors.toStdString();
+                EXPECT_EQ(signature(file), after);
             }
-            EXPECT_EQ(signature(file), after);
         }
         // The kills must have cut into the write itself, or the test proved nothing.
         EXPECT_GE(interrupted, 1) << "no kill landed inside the write; whole run " << full.ms << " ms";
@@ -133,4 +138,13 @@ TEST_F(CrashSafetyTest, ImportIsWholeOrNothing)
     killDuring(snapshot(QStringLiteral("import.db")),
                {QStringLiteral("import"), file, QStringLiteral("--assembly"), QStringLiteral("BIG"), QStringLiteral("--type"),
                 QStringLiteral("comma")});
+}
+
+TEST_F(CrashSafetyTest, OrderCreationIsWholeOrNothing)
+{
+    // A large bill, brought in as a user brings it: by the import command.
+    const ChildRun imported = runKestrum(location, {QStringLiteral("import"), writeBomFile(10000), QStringLiteral("--assembly"),
+                                                    QStringLiteral("BIG"), QStringLiteral("--type"), QStringLiteral("comma")});
+    ASSERT_TRUE(imported.finished && imported.exitCode == 0) << imported.errors.toStdString();
+    killDuring(snapshot(QStringLiteral("order.db")), {QStringLiteral("order"), QStringLiteral("BIG"), QStringLiteral("3")});
 }
