@@ -21,13 +21,25 @@ using namespace kestrum::bench;
 
 namespace {
 
+// Every figure is the mean of this many runs, the baseline's too.
+constexpr int kRounds = 5;
+
 template <typename Fn>
 double timed(Fn&& fn)
 {
     QElapsedTimer t;
     t.start();
-    fn();
-    return double(t.nsecsElapsed()) / 1e6;
+    for (int r = 0; r < kRounds; ++r)
+        fn();
+    return double(t.nsecsElapsed()) / 1e6 / kRounds;
+}
+
+double meanRawSqlite(const QString& path, const std::function<void(void*)>& work)
+{
+    double total = 0;
+    for (int r = 0; r < kRounds; ++r)
+        total += timeRawSqlite(path, work);
+    return total / kRounds;
 }
 
 // Steps through every row of a query on the raw handle.
@@ -45,10 +57,10 @@ void rawQuery(void* handle, const QString& sql)
 
 void rawRollUp(void* h, const QString& a)
 {
-    const QString sum = QStringLiteral("(Select sum([Extended]) from BOM where lower([Assembly]) = lower('%1'))").arg(a);
-    rawExec(h, QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where lower([Assembly]) = lower('%1')").arg(a));
-    rawExec(h, QStringLiteral("Update BOM set [Part Cost] = %1 where lower([Part #]) = lower('%2')").arg(sum, a));
-    rawExec(h, QStringLiteral("Update PART set [Part Cost] = %1 where lower([Part #]) = lower('%2')").arg(sum, a));
+    const QString sum = QStringLiteral("(Select sum([Extended]) from BOM where lower([Assembly]) = lower(%1))").arg(sqlText(a));
+    rawExec(h, QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where lower([Assembly]) = lower(%1)").arg(sqlText(a)));
+    rawExec(h, QStringLiteral("Update BOM set [Part Cost] = %1 where lower([Part #]) = lower(%2)").arg(sum, sqlText(a)));
+    rawExec(h, QStringLiteral("Update PART set [Part Cost] = %1 where lower([Part #]) = lower(%2)").arg(sum, sqlText(a)));
 }
 
 void BM_PropagateCost(benchmark::State& state)
@@ -60,11 +72,11 @@ void BM_PropagateCost(benchmark::State& state)
         const double ms = timed([] { propagateCost(QStringLiteral("SHARED-1")); });
         // The same work by hand: the parents of the part and of every assembly, and the three
         // roll-up statements per assembly, deepest first.
-        const double base = timeRawSqlite(store.path(), [&](void* h) {
+        const double base = meanRawSqlite(store.path(), [&](void* h) {
             rawExec(h, QStringLiteral("BEGIN"));
             rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower('SHARED-1')"));
             for (qsizetype i = names.size() - 1; i >= 0; --i) {
-                rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower('%1')").arg(names[i]));
+                rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower(%1)").arg(sqlText(names[i])));
                 rawRollUp(h, names[i]);
             }
             rawExec(h, QStringLiteral("COMMIT"));
@@ -91,7 +103,7 @@ void BM_FillAssemblyTree(benchmark::State& state)
             items = int(t.roots.size());
         });
         benchmark::DoNotOptimize(items);
-        const double base = timeRawSqlite(store.path(), [](void* h) {
+        const double base = meanRawSqlite(store.path(), [](void* h) {
             rawExec(h, QStringLiteral("BEGIN"));
             rawQuery(h, QStringLiteral("Select id,[Part #],[Status] from PART where [Type] =  'Assembly' order by id"));
             rawQuery(h, QStringLiteral("Select lower([Part #]), count(*) from BOM where ifnull([Item],'') <> '' group by lower([Part #])"));
@@ -126,23 +138,21 @@ void BM_CommitPartNumber(benchmark::State& state)
     const QString part = db().select(QStringLiteral("Select [Part #] from BOM where id = %1").arg(id)).value(0, 0);
     const int panels = int(grid.panels.size());
     for (auto _ : state) {
-        constexpr int rounds = 5;  // the mean of ten commits
+        // One commit there and one back per run.
         const double ms = timed([&] {
-            for (int r = 0; r < rounds; ++r) {
-                commitCell(grid, EditContext{QStringLiteral("BOM"), QStringLiteral("Part #"), id, owner, part, leaf});
-                commitCell(grid, EditContext{QStringLiteral("BOM"), QStringLiteral("Part #"), id, owner, leaf, part});
-            }
-        }) / (2 * rounds);
-        const double base = timeRawSqlite(store.path(), [&](void* h) {
+            commitCell(grid, EditContext{QStringLiteral("BOM"), QStringLiteral("Part #"), id, owner, part, leaf});
+            commitCell(grid, EditContext{QStringLiteral("BOM"), QStringLiteral("Part #"), id, owner, leaf, part});
+        }) / 2;
+        const double base = meanRawSqlite(store.path(), [&](void* h) {
             rawExec(h, QStringLiteral("BEGIN"));
-            rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower('%1')").arg(owner));
+            rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower(%1)").arg(sqlText(owner)));
             rawQuery(h, QStringLiteral("Select [Part #] from BOM where id = %1").arg(id));
-            rawExec(h, QStringLiteral("Update BOM set [Part #] = '%1' where id = %2").arg(part).arg(id));
-            rawQuery(h, QStringLiteral("Select [Description],[Part Cost] from PART where lower([Part #]) = lower('%1') order by id limit 1").arg(part));
+            rawExec(h, QStringLiteral("Update BOM set [Part #] = %1 where id = %2").arg(sqlText(part)).arg(id));
+            rawQuery(h, QStringLiteral("Select [Description],[Part Cost] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(part)));
             rawExec(h, QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where id = %1").arg(id));
             for (const QString& p : {part, leaf}) {
-                rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower('%1')").arg(p));
-                rawExec(h, QStringLiteral("Update PART set [Used On] = 'x' where lower([Part #]) = lower('%1')").arg(p));
+                rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower(%1)").arg(sqlText(p)));
+                rawExec(h, QStringLiteral("Update PART set [Used On] = 'x' where lower([Part #]) = lower(%1)").arg(sqlText(p)));
             }
             for (int i = 0; i < panels; ++i)
                 rawRollUp(h, names[i % names.size()]);

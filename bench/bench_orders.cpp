@@ -61,22 +61,31 @@ double baseline(const QString& path, const QString& order)
     return ms;
 }
 
+// The machine is shared: the steady figure is the mean of this many orders, each against the
+// baseline of its own rows.
+constexpr int kRuns = 5;
+
 void BM_CreateOrder(benchmark::State& state)
 {
     BenchStore store;
     makeAssemblyTree(AssemblyShape{});
     for (auto _ : state) {
-        QString first, second;
-        const double coldMs = createOrder(first);
-        report(QStringLiteral("first build order of the data set (indexes made)"), coldMs, baseline(store.path(), first));
-        const double ms = createOrder(second);
-        const QString where = QStringLiteral("[Order #] = %1").arg(sqlText(second));
-        std::printf("  %s: %s purchase orders, %s lines, %s work orders\n", qPrintable(second),
+        QString number;
+        const double coldMs = createOrder(number);
+        report(QStringLiteral("first build order of the data set (indexes made)"), coldMs, baseline(store.path(), number));
+        double ms = 0, base = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            ms += createOrder(number) / kRuns;
+            base += baseline(store.path(), number) / kRuns;
+        }
+        const QString where = QStringLiteral("[Order #] = %1").arg(sqlText(number));
+        std::printf("  %s: %s purchase orders, %s lines, %s work orders\n", qPrintable(number),
                     qPrintable(db().queryText(QStringLiteral("Select count(*) from PO where ") + where)),
                     qPrintable(db().queryText(QStringLiteral("Select count(*) from POITEMS where ") + where)),
                     qPrintable(db().queryText(QStringLiteral("Select count(*) from WORKORDER where ") + where)));
-        report(QStringLiteral("build order: 5 levels, 30 sub-assemblies, 3,000 lines, 1,000 parts, 8 vendors (target 300 ms)"),
-               ms, baseline(store.path(), second));
+        report(QStringLiteral("build order: 5 levels, 30 sub-assemblies, 3,000 lines, 1,000 parts, 8 vendors "
+                              "(mean of %1, target 300 ms)").arg(kRuns),
+               ms, base);
         state.SetIterationTime(ms / 1000.0);
     }
 }

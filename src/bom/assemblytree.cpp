@@ -59,16 +59,6 @@ void addSubAssemblies(FillState& st, TreeItem& parent, const QString& assemblyNa
 
 } // namespace
 
-QString partKey(const QString& name)
-{
-    // SQLite's lower() folds ASCII letters only; matching in memory must agree with it.
-    QString k = name;
-    for (QChar& c : k)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    return k;
-}
-
 int AssemblyList::indexOf(const QString& name) const
 {
     if (indexedCount_ != entries.size())

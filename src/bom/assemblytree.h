@@ -17,8 +17,8 @@ struct AssemblyList {
     QList<AssemblyEntry> entries;
     int indexOf(const QString& name) const;  // ignoring case; -1 when absent
     bool isEmpty() const { return entries.isEmpty(); }
-    // indexOf keeps a lookup by name; it follows appends and removals by itself, a name
-    // changed in place needs rebuildIndex().
+    // indexOf keeps a lookup by name, rebuilt by loadAssemblies and whenever the number of
+    // entries changes; after changing entries in place, call rebuildIndex().
     void rebuildIndex() const;
     mutable QHash<QString, int> index_;
     mutable qsizetype indexedCount_ = -1;

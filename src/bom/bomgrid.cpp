@@ -65,6 +65,21 @@ QList<BomPanel> buildBomPanels(const QString& table, const QString& assembly)
     return out;
 }
 
+bool selectTreeEntry(GridState& grid, int entry)
+{
+    const AssemblyList& list = assemblyList();
+    if (entry < 0 || entry >= list.entries.size())
+        return false;
+    grid.currentAssembly = list.entries[entry].name;
+    for (qsizetype i = 0; i < grid.panels.size(); ++i)
+        grid.panels[i].active = i == 0;
+    grid.reload();
+    // A reload that rebuilt the panels starts them inactive: the assembly's own panel is the active one.
+    for (qsizetype i = 0; i < grid.panels.size(); ++i)
+        grid.panels[i].active = i == 0;
+    return true;
+}
+
 void reloadPanels(GridState& grid)
 {
     const QList<BomPanel> before = grid.panels;

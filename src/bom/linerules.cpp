@@ -56,16 +56,17 @@ bool commitBomPartNumber(const EditContext& e)
         if (cost > 0)
             setColumn(QStringLiteral("BOM"), e.rowId, QStringLiteral("Part Cost"), QString::number(cost, 'f', 2));
         setLineExtended(e.rowId);
-    } else if (part.ok) {
-        // A number no part has: the line creates it.
+    } else if (part.ok && !e.newText.isEmpty()) {
+        // A number no part has: the line creates it (a cleared number is no part).
         db().queryText(QStringLiteral("Insert into PART ([Part #],[Description],[Part Cost],[Picture],[User],[Created]) "
                                       "Select [Part #],[Description],[Part Cost],[Picture],[User],[Created] from BOM where id = '%1'")
                            .arg(e.rowId));
         db().queryText(QStringLiteral("Update PART set [Status] = 'OK', [Type] = 'Part' where lower([Part #]) = lower(%1)").arg(sqlText(e.newText)));
     }
-    updateUsedOn(e.newText);
+    if (!e.newText.isEmpty())
+        updateUsedOn(e.newText);
     // The part the line held before lost a use.
-    if (!before.isNull() && partKey(before) != partKey(e.newText))
+    if (!before.isEmpty() && partKey(before) != partKey(e.newText))
         updateUsedOn(before);
     return true;
 }
@@ -81,7 +82,7 @@ bool commitBom(GridState& grid, const EditContext& e)
     }
     if (e.column == QLatin1String("Part Cost") || e.column == QLatin1String("Description") || e.column == QLatin1String("Picture")) {
         const QString part = readColumn(QStringLiteral("BOM"), e.rowId, QStringLiteral("Part #"));
-        if (!part.isNull())
+        if (!part.isEmpty())
             db().queryText(QStringLiteral("Update PART set %1 = %2 where lower([Part #]) = lower(%3)")
                                .arg(sqlName(e.column), sqlText(e.newText), sqlText(part)));
         if (e.column == QLatin1String("Part Cost"))
@@ -125,7 +126,7 @@ void commitPart(GridState& grid, const EditContext& e)
     setColumn(part, e.rowId, e.column, e.newText);
     if (e.column == QLatin1String("Part Cost") || e.column == QLatin1String("Description") || e.column == QLatin1String("Picture")) {
         const QString number = readColumn(part, e.rowId, QStringLiteral("Part #"));
-        if (number.isNull())
+        if (number.isEmpty())
             return;
         db().queryText(QStringLiteral("Update BOM set %1 = %2 where lower([Part #]) = lower(%3)").arg(sqlName(e.column), sqlText(e.newText), sqlText(number)));
         if (e.column == QLatin1String("Part Cost")) {
@@ -140,9 +141,10 @@ void commitTask(const EditContext& e)
     const QString task = QStringLiteral("TASK");
     if (e.column == QLatin1String("Rate")) {
         const QString resource = readColumn(task, e.rowId, QStringLiteral("Resource"));
+        // The edited row itself always takes the rate, also when it has no resource yet.
         if (!resource.isNull())
-            db().queryText(QStringLiteral("Update TASK set [Rate] = %1, [Total] = [Hours] * %1 where lower([Resource]) = lower(%2)")
-                               .arg(sqlText(e.newText), sqlText(resource)));
+            db().queryText(QStringLiteral("Update TASK set [Rate] = %1, [Total] = [Hours] * %1 where lower([Resource]) = lower(%2) or id = %3")
+                               .arg(sqlText(e.newText), sqlText(resource), idText(e.rowId)));
         return;
     }
     setColumn(task, e.rowId, e.column, e.newText);

@@ -106,6 +106,7 @@ bool copyPartOk(const QString& source, const QString& newNumber)
     for (const QStringList& r : db().select(QStringLiteral("Select distinct [Part #] from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(newNumber))).rows)
         updateUsedOn(r.value(0));
     updateUsedOn(newNumber);
+    loadAssemblies(assemblyList());
     return true;
 }
 

@@ -67,6 +67,7 @@ void propagateCost(const QString& partNumber)
         QString name;
         int pending = 0;  // children in this climb not yet rolled up
         bool done = false;
+        bool climbed = false;  // its own parents were read
     };
     Database::Scope scope;
     const QString startKey = partKey(partNumber);
@@ -96,10 +97,11 @@ void propagateCost(const QString& partNumber)
                 keys << key;
                 if (nodes.contains(key))
                     continue;
-                nodes.insert(key, Node{parent});
-                order << key;
                 // A parent without an assembly record is rolled up but not climbed.
-                if (key != startKey && isAssembly(parent))
+                const bool climb = key != startKey && isAssembly(parent);
+                nodes.insert(key, Node{parent, 0, false, climb});
+                order << key;
+                if (climb)
                     next.append({key, parent});
             }
             parentsOf.insert(childKey, keys);
@@ -124,10 +126,12 @@ void propagateCost(const QString& partNumber)
                 ready << p;
     };
     while (!wave.isEmpty()) {
-        QStringList names, next;
+        // Names that were not climbed may still stand on a bill of this wave: they go first.
+        QStringList unclimbed, climbed, next;
         for (const QString& k : wave)
-            names << nodes[k].name;
-        rollUpIndependent(names);
+            (nodes[k].climbed ? climbed : unclimbed) << nodes[k].name;
+        rollUpIndependent(unclimbed);
+        rollUpIndependent(climbed);
         for (const QString& k : wave)
             finish(k, next);
         wave = next;

@@ -18,22 +18,21 @@ bool g_running = false;
 
 const QString kCaption = QStringLiteral("Create Order");
 
-// The look-ups of a creation compare lower-cased names; indexes on those expressions keep each
-// one a seek instead of a scan, which is what makes large bills fast.
+// Start-up indexes the lower-cased part and assembly names; a creation also joins bill lines
+// to parts by the exact part number and looks up its work orders, POs and PO lines, and these
+// indexes keep each of those a seek instead of a scan of tables that grow with every order.
 void ensureOrderIndexes()
 {
     static const char* const statements[] = {
-        "Create Index if not exists kestrum_part_lower_partno on PART(lower([Part #]))",
-        "Create Index if not exists kestrum_part_partno on PART([Part #])",
-        "Create Index if not exists kestrum_bom_lower_assembly on BOM(lower([Assembly]))",
-        "Create Index if not exists kestrum_task_lower_assembly on TASK(lower([Assembly]))",
-        "Create Index if not exists kestrum_workorder_lower_order on WORKORDER(lower([Order #]))",
-        "Create Index if not exists kestrum_po_lower_order on PO(lower([Order #]))",
-        "Create Index if not exists kestrum_poitems_lower_po on POITEMS(lower([PO #]),[Item])",
+        "Create Index if not exists PART_Part on PART([Part #])",
+        "Create Index if not exists WORKORDER_Order_ci on WORKORDER(lower([Order #]))",
+        "Create Index if not exists PO_Order_ci on PO(lower([Order #]))",
+        "Create Index if not exists POITEMS_PO_ci on POITEMS(lower([PO #]),[Item])",
     };
     for (const char* s : statements)
         db().queryText(QString::fromLatin1(s));
 }
+
 } // namespace
 
 bool BuildOrderCreator::isRunning() { return g_running; }
@@ -61,38 +60,7 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
     QString order;
     {
         Database::Scope scope;
-        if (!scope.isOpen()) {
-            messageBox(QStringLiteral("The order was not created."), kCaption, MsgButtons::Ok, MsgIcon::Error);
-            return {};
-        }
-        ensureOrderIndexes();
-        // Without the list every sub-assembly would be bought as a part.
-        loadAssemblies(assemblies_);
-        failed = db().lastFailed();
-        if (!failed) {
-            order = nextDocumentNumber(QStringLiteral("ORD"), QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
-            failed = order.isEmpty();
-        }
-        if (!failed) {
-            const QString now = sqlText(nowText());
-            db().queryText(QStringLiteral("Insert into ORD ([Order #],[Part #],[Quantity],[Description],[Created],"
-                                          "[Updated],[User],[Status]) values (%1,%2,%3,%4,%5,%5,%6,%7)")
-                               .arg(sqlText(order), sqlText(assembly), sqlText(QString::number(count)),
-                                    sqlText(description), now, sqlText(userName()), sqlText(QStringLiteral("Created"))));
-            failed = db().lastFailed();
-        }
-        explosionCount = 0;
-        orderedAssembly = assembly;
-        flatBill.clear();
-        chain_.clear();
-        circleReported_ = false;
-        if (!failed)
-            explodeAssembly(order, assembly, count);
-        if (!failed)
-            failed = !calculateTargetCosts(order, assembly, count);
-        if (!failed)
-            failed = !createPurchaseOrders(order, flatBill.lines());
-        if (failed) {
+        if (!scope.isOpen() || !writeOrder(assembly, count, description, order)) {
             scope.rollback();
             messageBox(QStringLiteral("The order was not created."), kCaption, MsgButtons::Ok, MsgIcon::Error);
             return {};
@@ -104,6 +72,33 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
     if (db().lastFailed() || leadingInt(stored) == 0)
         return {};
     return {true, order};
+}
+
+bool BuildOrderCreator::writeOrder(const QString& assembly, int count, const QString& description, QString& order)
+{
+    explosionCount = 0;
+    orderedAssembly = assembly;
+    flatBill.clear();
+    chain_.clear();
+    circleReported_ = false;
+    failed = false;
+    ensureOrderIndexes();
+    // Without the list every sub-assembly would be bought as a part.
+    loadAssemblies(assemblies_);
+    if (db().lastFailed())
+        return false;
+    order = nextDocumentNumber(QStringLiteral("ORD"), QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
+    if (order.isEmpty())
+        return false;
+    const QString now = sqlText(nowText());
+    db().queryText(QStringLiteral("Insert into ORD ([Order #],[Part #],[Quantity],[Description],[Created],"
+                                  "[Updated],[User],[Status]) values (%1,%2,%3,%4,%5,%5,%6,%7)")
+                       .arg(sqlText(order), sqlText(assembly), sqlText(QString::number(count)), sqlText(description),
+                            now, sqlText(userName()), sqlText(QStringLiteral("Created"))));
+    if (db().lastFailed())
+        return false;
+    explodeAssembly(order, assembly, count);
+    return !failed && calculateTargetCosts(order, assembly, count) && createPurchaseOrders(order, flatBill.lines());
 }
 
 void BuildOrderCreator::explodeAssembly(const QString& order, const QString& assembly, qint64 quantity)

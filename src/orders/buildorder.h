@@ -25,7 +25,7 @@ public:
     // lets their clicks through).
     static bool isRunning();
 
-    // The steps of a creation, public for the tests; they expect the creation's state below.
+    // The explosion steps; create() sets up the state below before it calls them.
     void explodeAssembly(const QString& order, const QString& assembly, qint64 quantity);
     qint64 allocateFromStock(const QString& part, qint64 quantity);
 
@@ -35,6 +35,8 @@ public:
     bool failed = false;  // a statement failed: the creation is abandoned
 
 private:
+    // The steps inside the creation's transaction; false when one failed.
+    bool writeOrder(const QString& assembly, int count, const QString& description, QString& order);
     bool isAssemblyName(const QString& part) const { return assemblies_.indexOf(part) >= 0; }
     void reportCircle(const QString& assembly, const QString& onBillOf);
     // The assemblies as the database holds them when creation starts; the shared list the

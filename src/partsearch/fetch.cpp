@@ -7,6 +7,8 @@
 
 #include <QSaveFile>
 
+#include <climits>
+
 namespace kestrum {
 
 namespace {

@@ -97,9 +97,8 @@ void PartSearch::selectRow(int row)
     selectedPartNumber_ = results_.cell(row, ColPartNumber);
     selectedVendor_ = results_.cell(row, ColVendor);
     selectedDataSheet_ = results_.cell(row, ColDataSheet);
-    const QString image = results_.cell(row, ColImage);
-    if (!image.isEmpty())
-        showPicture(image);
+    // A row without a picture must not keep the previous row's, or a transfer would copy it.
+    showPicture(results_.cell(row, ColImage));
 }
 
 void PartSearch::sortColumn(int column)
@@ -121,6 +120,7 @@ QString PartSearch::previewFolder()
 void PartSearch::showPicture(const QString& name)
 {
     picturePath_.clear();
+    imageAddress_.clear();
     if (name.isEmpty())
         return;
     QString address = name;

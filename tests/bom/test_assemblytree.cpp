@@ -1,5 +1,6 @@
 #include "bomfixture.h"
 
+#include "bom/bomgrid.h"
 #include "bom/whereused.h"
 
 namespace kestrum::test {
@@ -35,6 +36,10 @@ TEST_F(AssemblyTreeTest, LoadsAssembliesInIdOrderWithExactTypeAndStatus)
     EXPECT_EQ(list.indexOf(QStringLiteral("X")), -1);
     list.entries.append({QStringLiteral("Late"), 0});
     EXPECT_EQ(list.indexOf(QStringLiteral("LATE")), 3);
+    // Only ASCII letters fold, as the database's lower() folds them.
+    list.entries.append({QStringLiteral("MOTEUR-É"), 0});
+    EXPECT_EQ(list.indexOf(QStringLiteral("moteur-É")), 4);
+    EXPECT_EQ(list.indexOf(QStringLiteral("moteur-é")), -1);
     reload();
     EXPECT_TRUE(isAssembly(QStringLiteral("a3")));
     EXPECT_FALSE(isAssembly(QStringLiteral("x")));
@@ -195,6 +200,31 @@ TEST_F(AssemblyTreeTest, CycleCheckLooksAtAncestorsOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(createsCycle(QString::fromLatin1(c.part), QString::fromLatin1(c.assembly)), c.cycle) << c.part << " on " << c.assembly;
+}
+
+} // namespace
+} // namespace kestrum::test
+
+namespace kestrum::test {
+namespace {
+
+TEST_F(AssemblyTreeTest, SelectingAnItemShowsTheAssemblyAsPartWritesIt)
+{
+    assembly(QStringLiteral("TOP"));
+    assembly(QStringLiteral("Sub-A"));
+    line(QStringLiteral("TOP"), QStringLiteral("1"), QStringLiteral("SUB-a"));
+    const AssemblyTree t = fillAssemblyTree(QStringLiteral("sub-a"));
+    const TreeItem* item = t.itemAt(t.selectPath);
+    ASSERT_NE(item, nullptr);
+    GridState grid{QStringLiteral("BOM"), QString(), {}, {}};
+    grid.hooks.reloadGrid = [&grid] { reloadPanels(grid); };
+    EXPECT_TRUE(selectTreeEntry(grid, item->entry));
+    EXPECT_EQ(grid.currentAssembly, QStringLiteral("Sub-A"));
+    ASSERT_EQ(grid.panels.size(), 1);
+    EXPECT_TRUE(grid.panels[0].active);
+    EXPECT_FALSE(selectTreeEntry(grid, -1));
+    EXPECT_FALSE(selectTreeEntry(grid, 2));
+    EXPECT_EQ(grid.currentAssembly, QStringLiteral("Sub-A"));
 }
 
 } // namespace

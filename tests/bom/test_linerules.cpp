@@ -60,6 +60,12 @@ TEST_F(LineRulesTest, BillLinePartNumberPullsFromCatalogueOrCreatesThePart)
     EXPECT_EQ(partField(QStringLiteral("NEW-9"), QStringLiteral("Part Cost")), QStringLiteral("1.25"));
     EXPECT_EQ(partField(QStringLiteral("NEW-9"), QStringLiteral("Picture")), QStringLiteral("p.png"));
     EXPECT_DOUBLE_EQ(partField(QStringLiteral("TOP"), QStringLiteral("Part Cost")).toDouble(), 0.3 + 2.5);
+
+    // Clearing the number creates no blank part, and the part it held loses the use.
+    const int parts = count(QStringLiteral("PART"));
+    EXPECT_TRUE(commit(g, QStringLiteral("Part #"), b, QString()));
+    EXPECT_EQ(count(QStringLiteral("PART")), parts);
+    EXPECT_EQ(partField(QStringLiteral("NEW-9"), QStringLiteral("Used On")), QStringLiteral("Not Used"));
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_TRUE(refills.isEmpty());
 }
@@ -186,6 +192,11 @@ TEST_F(LineRulesTest, TaskRateIsSharedByItsResource)
     EXPECT_DOUBLE_EQ(field(QStringLiteral("TASK"), t3, QStringLiteral("Total")).toDouble(), 12);
     commit(g, QStringLiteral("Resource"), t3, QStringLiteral("Lonely"));
     EXPECT_DOUBLE_EQ(field(QStringLiteral("TASK"), t3, QStringLiteral("Rate")).toDouble(), 12);
+    // A task without a resource still takes its own new rate.
+    sql(QStringLiteral("Update TASK set [Resource] = NULL where id = %1").arg(t3));
+    commit(g, QStringLiteral("Rate"), t3, QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(field(QStringLiteral("TASK"), t3, QStringLiteral("Total")).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(field(QStringLiteral("TASK"), t1, QStringLiteral("Rate")).toDouble(), 12);
 }
 
 TEST_F(LineRulesTest, CustomerNameFillsContactFromAnEarlierOrder)

@@ -50,6 +50,7 @@ TEST_F(PartDialogsTest, CopiesAnAssemblyWithItsLinesAtomically)
     }
     EXPECT_EQ(partField(QStringLiteral("AMP-2"), QStringLiteral("Status")), QStringLiteral("OK"));
     EXPECT_EQ(partField(QStringLiteral("AMP-2"), QStringLiteral("Type")), QStringLiteral("Assembly"));
+    EXPECT_TRUE(isAssembly(QStringLiteral("amp-2")));
     EXPECT_EQ(partField(QStringLiteral("R1"), QStringLiteral("Used On")), QStringLiteral("AMP;AMP-2;"));
     EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where [Assembly] = 'AMP'")), 4);
     EXPECT_TRUE(prompts.messages().isEmpty());

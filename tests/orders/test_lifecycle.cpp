@@ -3,6 +3,7 @@
 #include "orderfixture.h"
 
 #include "orders/lifecycle.h"
+#include "orders/ordertext.h"
 #include "platform/desktop.h"
 
 using namespace kestrum;
@@ -17,6 +18,13 @@ LineGrid orderLines(const QList<QStringList>& rows, const QList<qint64>& ids = {
     grid.ids = ids;
     grid.table = QStringLiteral("POITEMS");
     return grid;
+}
+
+RecordForm formOf(const QString& table)
+{
+    RecordForm form;
+    form.table = table;
+    return form;
 }
 } // namespace
 
@@ -70,7 +78,7 @@ TEST_F(OrdersTest, ShippingACustomerLineMovesStockBothWays)
     for (const auto& s : steps) {
         sql(QStringLiteral("Update PART set [Stock] = %1").arg(s.stockBefore));
         prompts.clear();
-        RecordForm customer{QStringLiteral("CUSTOMER")};
+        RecordForm customer = formOf("CUSTOMER");
         LineGrid grid = orderLines({{"1", "5", "P1", "Part one", "2.00", "10.00", QString::fromLatin1(s.from)}}, {lineId});
         ASSERT_TRUE(applyLineEdit(customer, grid, 0, 6, QString::fromLatin1(s.to)));
         EXPECT_EQ(stock("P1"), s.stockAfter) << s.from << " -> " << s.to << " at " << s.stockBefore;
@@ -87,7 +95,7 @@ TEST_F(OrdersTest, ShippingACustomerLineMovesStockBothWays)
     }
     // In a purchase order the rule does not apply.
     sql("Update PART set [Stock] = 9");
-    RecordForm po{QStringLiteral("PO")};
+    RecordForm po = formOf("PO");
     LineGrid grid = orderLines({{"1", "5", "P1", "", "", "", "Placed"}});
     ASSERT_TRUE(applyLineEdit(po, grid, 0, 6, "Shipped"));
     EXPECT_EQ(stock("P1"), 9);
@@ -96,7 +104,7 @@ TEST_F(OrdersTest, ShippingACustomerLineMovesStockBothWays)
 TEST_F(OrdersTest, LineEditsKeepLineAndRecordTotals)
 {
     part("NEW", {{"Description", "New part"}, {"Sales Price", "4.5"}});
-    RecordForm po{QStringLiteral("PO")};
+    RecordForm po = formOf("PO");
     LineGrid grid = orderLines({{"1", "1", "A", "", "2.5", "2.50", ""}, {"2", "2", "B", "", "1.10", "2.20", ""}});
     ASSERT_TRUE(applyLineEdit(po, grid, 0, 1, "3"));
     EXPECT_EQ(grid.cell(0, 5), QStringLiteral("7.50"));
@@ -109,7 +117,7 @@ TEST_F(OrdersTest, LineEditsKeepLineAndRecordTotals)
     ASSERT_TRUE(applyLineEdit(po, grid, 0, 6, "Shipped"));  // a status alone changes no total
     EXPECT_EQ(po.field("Sub-Total"), QStringLiteral("16.50"));
 
-    RecordForm order{QStringLiteral("ORD")};
+    RecordForm order = formOf("ORD");
     LineGrid work;
     work.columns = kWorkOrderColumns.split(',');
     work.rows = {{"Solder", "40", "3.00", "0", "0.00", ""}, {"Test", "20", "1.00", "1", "20.00", ""}};
@@ -144,4 +152,13 @@ TEST_F(OrdersTest, BuyPutsVendorPartNumbersOnTheClipboardAndOpensTheOrderSite)
     buyFromVendor("PO000004", grid);
     EXPECT_EQ(recorder.opened, (QStringList{"http://www.acme.example", "https://shop.example/order"}));
     setDesktop(nullptr);
+}
+
+TEST(OrderTexts, PlaceholdersAreFilledOnceInOrder)
+{
+    EXPECT_EQ(fillText("%i units of %s moved from stock", {"5", "R%s-%i"}), QStringLiteral("5 units of R%s-%i moved from stock"));
+    EXPECT_EQ(fillText("100% of %s", {"P1"}), QStringLiteral("100% of P1"));
+    EXPECT_EQ(money(0.125), QStringLiteral("0.12"));  // as "%0.2f" rounds the binary value
+    EXPECT_EQ(money(0.378), QStringLiteral("0.38"));
+    EXPECT_EQ(money(-6), QStringLiteral("-6.00"));
 }

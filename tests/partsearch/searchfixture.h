@@ -11,11 +11,6 @@
 #include <QList>
 #include <QPair>
 
-#include <ostream>
-
-// Readable failure output for texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace kestrum::test {
 
 inline const QString kNewarkKey = QStringLiteral("n3wark5ecretkey0123456789");

@@ -12,7 +12,7 @@ using namespace kestrum;
 using namespace kestrum::test;
 
 namespace {
-struct ToolRun {
+struct LiveRun {
     int exitCode = -1;
     QStringList out;
     QString err;
@@ -31,8 +31,9 @@ protected:
         sql("Insert into PART ([Part #],[Description]) values ('10K-0603','old')");
         sql("Insert into BOM ([Assembly],[Part #],[Quantity],[Part Cost]) values ('ASSY-1','10K-0603',3,'1')");
     }
-    // Runs the tool while this process keeps serving the stub's answers.
-    ToolRun kestrum(QStringList args)
+    // Runs the tool while this process keeps serving the stub's answers (runTool would block
+    // the event loop the stub needs).
+    LiveRun kestrum(QStringList args)
     {
         QProcess process;
         process.start(binDir() + QStringLiteral("/kestrum"), QStringList{QStringLiteral("--data"), location} + args);
@@ -40,7 +41,7 @@ protected:
         QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
-        ToolRun run;
+        LiveRun run;
         run.exitCode = process.state() == QProcess::NotRunning ? process.exitCode() : -2;
         run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         run.err = QString::fromUtf8(process.readAllStandardError());
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(CliTest, SearchPrintsTheNineColumns)
 {
-    const ToolRun run = kestrum({QStringLiteral("search"), QStringLiteral("SMAJ18A"), QStringLiteral("--store"),
+    const LiveRun run = kestrum({QStringLiteral("search"), QStringLiteral("SMAJ18A"), QStringLiteral("--store"),
                              QStringLiteral("uk.farnell.com")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_EQ(run.out.size(), 3);
@@ -62,7 +63,7 @@ TEST_F(CliTest, SearchPrintsTheNineColumns)
 
 TEST_F(CliTest, TransferSelectsTheRowAndCopiesIt)
 {
-    const ToolRun run = kestrum({QStringLiteral("transfer"), QStringLiteral("10K-0603"), QStringLiteral("2"),
+    const LiveRun run = kestrum({QStringLiteral("transfer"), QStringLiteral("10K-0603"), QStringLiteral("2"),
                              QStringLiteral("--service"), QStringLiteral("octopart"), QStringLiteral("--pdf")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(db().queryText(QStringLiteral("Select [Vendor],[Vendor Part #],[Part Cost],[Picture],[Document] from PART "
@@ -90,7 +91,7 @@ TEST_F(CliTest, BadArgumentsAndFailures)
     };
     stub.route(QStringLiteral("/api/v2/parts/search"), {200, "<html>maintenance</html>", "text/html"});
     for (const Case& c : cases) {
-        const ToolRun run = kestrum(c.args);
+        const LiveRun run = kestrum(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.err))) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains(kNewarkKey) || run.err.contains(kOctopartKey));

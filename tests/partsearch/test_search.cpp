@@ -139,6 +139,26 @@ TEST_F(PartSearchTest, NewSearchForgetsThePreviousPicture)
     EXPECT_EQ(search.picturePath(), QString());
 }
 
+TEST_F(PartSearchTest, RowWithoutPictureForgetsThePreviousRowsPicture)
+{
+    setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart"));
+    QByteArray body = R"({"results": [
+                                   {"item": {"mpn": "A1", "short_description": "with picture", "manufacturer": {"displayname": "M"},
+                                             "images": [{"url": "$STUB/img/CRCW0603B.png"}],
+                                             "offers": [{"supplier": {"displayname": "V1"}, "sku": "S1", "avail": 1, "prices": [[1, 0.1, "USD"]]}]}},
+                                   {"item": {"mpn": "A2", "short_description": "no picture", "manufacturer": {"displayname": "M"},
+                                             "offers": [{"supplier": {"displayname": "V2"}, "sku": "S2", "avail": 1, "prices": [[1, 0.2, "USD"]]}]}}]})";
+    stub.route(kOctopartPath, {200, body.replace("$STUB", stub.base().toLatin1()), "application/json"});
+    PartSearch search;
+    search.handOver(QStringLiteral("A"), 0);
+    ASSERT_TRUE(search.searchParts());
+    ASSERT_EQ(search.results().rowCount(), 2);
+    ASSERT_FALSE(search.imageAddress().isEmpty());
+    search.selectRow(1);
+    EXPECT_EQ(search.imageAddress(), QString());
+    EXPECT_EQ(search.picturePath(), QString());
+}
+
 TEST_F(PartSearchTest, FailedSearchesLeaveAnEmptyListAndSayWhy)
 {
     textLimits().idleTimeoutMs = 300;
