@@ -89,7 +89,7 @@ double importBaseline(const QString& path, const QString& file)
                 designators.insert(part, preview.cell(r, 0));
             } else {
                 *it += QLatin1Char(',') + preview.cell(r, 0);
-                rawExec(h, QStringLiteral("Update BOM set [Reference Designator] = %1 where [Assembly] = 'RAW' and [Part #] = %2")
+                rawExec(h, QStringLiteral("Update BOM set [Reference Designator] = %1 where lower([Assembly]) = 'raw' and lower([Part #]) = lower(%2)")
                                .arg(esc(*it), esc(part)));
             }
         }
@@ -147,6 +147,9 @@ void BM_ExportPartTable(benchmark::State& state)
     BenchStore store;
     makeParts(kExportRows);
     const QString file = store.location() + QStringLiteral("/part.csv");
+    // Both sides once untimed, so that neither pays for the cold file cache.
+    exportBaseline(store.path(), file);
+    exportTableCsv(*appData().table(QStringLiteral("PART")), file);
     for (auto _ : state) {
         const double base = exportBaseline(store.path(), file);
         QElapsedTimer t;

@@ -110,8 +110,12 @@ int splitImportLine(const QString& line, const QString& delimiter, QStringList& 
             field(f) += QStringView(line).mid(i + 1, stop - i - 1);
             i = close < 0 ? n : close + 1;
         } else {
-            field(f) += c;
-            ++i;
+            // Plain text up to the next delimiter or quote, in one piece.
+            qsizetype j = i + 1;
+            while (j < n && line.at(j) != QLatin1Char('"') && !(single && line.at(j) == delim))
+                ++j;
+            field(f) += QStringView(line).mid(i, j - i);
+            i = j;
         }
     }
     return f + 1;

@@ -1,6 +1,7 @@
 #include "exchange/bomimport.h"
 
 #include "bom/assemblytree.h"
+#include "bom/partkey.h"
 #include "bom/whereused.h"
 
 #include "data/appdata.h"
@@ -11,6 +12,9 @@
 #include "platform/language.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -73,20 +77,6 @@ struct Writer {
         exec(QStringLiteral("Insert into %1 (%2) values (%3)")
                  .arg(sqlName(table), names.join(QLatin1Char(',')), texts.join(QLatin1Char(','))));
     }
-
-    void ensureVendor(const QString& name)
-    {
-        if (name.size() < 2)
-            return;  // too short to be a vendor's name
-        const QueryRows found = rows(QStringLiteral("Select [Vendor] from VENDOR where %1 order by id limit 1")
-                                         .arg(caseless(QStringLiteral("Vendor"), name)));
-        if (failed || !found.isEmpty())
-            return;
-        insert(QStringLiteral("VENDOR"),
-               {QStringLiteral("Vendor"), QStringLiteral("Website"), QStringLiteral("Created"),
-                QStringLiteral("Updated"), QStringLiteral("User")},
-               {name, QStringLiteral("www.") + name + QStringLiteral(".com"), stamp, stamp, user});
-    }
 };
 
 void trimCells(ImportPreview& p)
@@ -117,6 +107,207 @@ QStringList assignments(const ImportPreview& p, const QString& table, int row, b
     }
     return out;
 }
+
+// The bill line of a part: its id and the two values a merge changes.
+struct BillLine {
+    QString id;
+    QString designators;
+    QString quantity;
+};
+
+// The rows of one import against the database. A vendor or part name met before is not looked
+// up again, nor is a part's bill line, unless a column moves new lines to other assemblies.
+class RowImporter {
+public:
+    RowImporter(ImportPreview& p, const QString& assembly)
+        : p_(p), assembly_(assembly), partCol_(mappedColumn(p, kPartNumber)),
+          vendorCol_(mappedColumn(p, QStringLiteral("Vendor"))), makerCol_(mappedColumn(p, QStringLiteral("Manufacturer"))),
+          refCol_(mappedColumn(p, QStringLiteral("Reference Designator"))),
+          remember_(mappedColumn(p, QStringLiteral("Assembly")) < 0)
+    {
+        // One stamp for every record of the import: it is stored as one transaction.
+        w.stamp = nowText();
+        w.user = userName();
+    }
+
+    Writer w;
+    int added = 0;
+
+    // The assembly record: a part of that name becomes the assembly, else a new record.
+    void makeAssembly()
+    {
+        const QString where = caseless(kPartNumber, assembly_);
+        if (w.value(QStringLiteral("Select count(id) from PART where %1").arg(where)).toInt() > 0)
+            w.exec(QStringLiteral("Update PART set [Type] = 'Assembly' where %1").arg(where));
+        else if (!w.failed)
+            w.insert(QStringLiteral("PART"),
+                     {QStringLiteral("Type"), kPartNumber, QStringLiteral("User"), QStringLiteral("Created"),
+                      QStringLiteral("Updated"), QStringLiteral("Make/Buy"), QStringLiteral("Status")},
+                     {QStringLiteral("Assembly"), assembly_, w.user, w.stamp, w.stamp, QStringLiteral("Make"),
+                      QStringLiteral("OK")});
+    }
+
+    // The lines the assembly already has (left over from deleted assemblies), first by id per part.
+    void loadLines()
+    {
+        if (!remember_)
+            return;
+        const QueryRows rows = w.rows(QStringLiteral("Select id,[Part #],[Reference Designator],[Quantity] from BOM where %1 order by id")
+                                          .arg(caseless(QStringLiteral("Assembly"), assembly_)));
+        for (const QStringList& r : rows.rows)
+            if (!lines_.contains(partKey(r.value(1))))
+                lines_.insert(partKey(r.value(1)), {r.value(0), r.value(2), r.value(3)});
+    }
+
+    // Merged designators and quantities are written once per line, after the last row.
+    void writeMerges()
+    {
+        for (const QString& key : std::as_const(merged_)) {
+            const BillLine& line = lines_[key];
+            w.exec(QStringLiteral("Update BOM set [Reference Designator] = %1, [Quantity] = %2 where id = %3")
+                       .arg(sqlText(line.designators), sqlText(line.quantity), sqlText(line.id)));
+            if (w.failed)
+                return;
+        }
+        merged_.clear();
+    }
+
+    // False for a row without a part number, which is skipped.
+    bool importRow(int r)
+    {
+        const QString part = partCol_ >= 0 ? p_.cell(r, partCol_) : QString();
+        if (part.isEmpty())
+            return false;
+        progress().setStatus(QStringLiteral("Adding Line %1  Part:%2").arg(r + 1).arg(part));
+        if (vendorCol_ >= 0)
+            ensureVendor(p_.cell(r, vendorCol_));
+        if (makerCol_ >= 0)
+            ensureVendor(p_.cell(r, makerCol_));
+        const QString key = partKey(part);
+        QString description, cost;
+        if (!remember_ || !parts_.contains(key)) {
+            if (!ensurePart(part, description, cost))
+                return true;
+            parts_.insert(key);
+        }
+        auto known = remember_ ? lines_.find(key) : lines_.end();
+        if (known != lines_.end()) {
+            if (mergeInto(*known, r))
+                merged_.insert(key);
+            return true;
+        }
+        BillLine line = findLine(part);
+        if (w.failed)
+            return true;
+        if (line.id.isEmpty()) {
+            addLine(part, description, cost, r);
+            return true;
+        }
+        if (mergeInto(line, r))
+            writeLine(line);
+        return true;
+    }
+
+private:
+    void ensureVendor(const QString& name)
+    {
+        if (name.size() < 2 || vendors_.contains(partKey(name)))
+            return;  // too short to be a vendor's name, or met before
+        const QueryRows found = w.rows(QStringLiteral("Select [Vendor] from VENDOR where %1 order by id limit 1")
+                                           .arg(caseless(QStringLiteral("Vendor"), name)));
+        if (w.failed)
+            return;
+        if (found.isEmpty())
+            w.insert(QStringLiteral("VENDOR"),
+                     {QStringLiteral("Vendor"), QStringLiteral("Website"), QStringLiteral("Created"),
+                      QStringLiteral("Updated"), QStringLiteral("User")},
+                     {name, QStringLiteral("www.") + name + QStringLiteral(".com"), w.stamp, w.stamp, w.user});
+        vendors_.insert(partKey(name));
+    }
+
+    // Creates the part record when the number is new; else hands back its description and cost.
+    bool ensurePart(const QString& part, QString& description, QString& cost)
+    {
+        const QueryRows known = w.rows(QStringLiteral("Select [Description],[Part Cost] from PART where %1 order by id limit 1")
+                                           .arg(caseless(kPartNumber, part)));
+        if (w.failed)
+            return false;
+        if (!known.isEmpty()) {
+            description = known.value(0, 0);
+            cost = known.value(0, 1);
+            return true;
+        }
+        w.insert(QStringLiteral("PART"),
+                 {kPartNumber, QStringLiteral("Type"), QStringLiteral("User"), QStringLiteral("Created"),
+                  QStringLiteral("Updated"), QStringLiteral("Status")},
+                 {part, QStringLiteral("Part"), w.user, w.stamp, w.stamp, QStringLiteral("OK")});
+        return !w.failed;
+    }
+
+    BillLine readLine(const QString& where)
+    {
+        const QueryRows rows = w.rows(
+            QStringLiteral("Select id,[Reference Designator],[Quantity] from BOM where %1 order by id limit 1").arg(where));
+        return {rows.value(0, 0), rows.value(0, 1), rows.value(0, 2)};
+    }
+
+    BillLine findLine(const QString& part)
+    {
+        if (remember_)
+            return {};  // every line the assembly had is known since loadLines()
+        return readLine(caseless(QStringLiteral("Assembly"), assembly_) + QStringLiteral(" and ") + caseless(kPartNumber, part));
+    }
+
+    void addLine(const QString& part, const QString& description, const QString& cost, int r)
+    {
+        w.insert(QStringLiteral("BOM"),
+                 {QStringLiteral("Assembly"), QStringLiteral("Item"), kPartNumber, QStringLiteral("User"),
+                  QStringLiteral("Created"), QStringLiteral("Updated"), QStringLiteral("Part Cost"),
+                  QStringLiteral("Description")},
+                 {assembly_, QStringLiteral("1"), part, w.user, w.stamp, w.stamp, cost, description});
+        if (w.failed || !writeMappedColumns(p_, part, assembly_, r)) {
+            w.failed = true;
+            return;
+        }
+        if (remember_) {
+            const BillLine line = readLine(QStringLiteral("id = last_insert_rowid()"));
+            if (w.failed)
+                return;
+            lines_.insert(partKey(part), line);
+        }
+        updateUsedOn(part);
+        w.failed = db().lastFailed();
+        if (!w.failed)
+            ++added;
+    }
+
+    // A further row of a part on the bill: its designators join the line's, one more piece.
+    // False when no designator column is mapped: then the row changes nothing.
+    bool mergeInto(BillLine& line, int r)
+    {
+        if (refCol_ < 0)
+            return false;
+        line.designators = line.designators + QLatin1Char(',') + p_.cell(r, refCol_);
+        line.designators.remove(QLatin1Char(' '));
+        line.quantity = QString::number(leadingInt(line.quantity) + 1);
+        return true;
+    }
+
+    void writeLine(const BillLine& line)
+    {
+        w.exec(QStringLiteral("Update BOM set [Reference Designator] = %1, [Quantity] = %2 where id = %3")
+                   .arg(sqlText(line.designators), sqlText(line.quantity), sqlText(line.id)));
+    }
+
+    ImportPreview& p_;
+    QString assembly_;
+    int partCol_, vendorCol_, makerCol_, refCol_;
+    bool remember_;
+    QSet<QString> vendors_;
+    QHash<QString, BillLine> lines_;
+    QSet<QString> parts_;   // part numbers looked up or created
+    QSet<QString> merged_;  // lines whose merged values are still to be written
+};
 } // namespace
 
 bool importRunning() { return g_running; }
@@ -186,87 +377,19 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     mergeSameColumns(p);
 
     auto scope = std::make_unique<Database::Scope>();
-    Writer w;
-    w.stamp = nowText();
-    w.user = userName();
-    const QString asmWhere = caseless(kPartNumber, assemblyName);
-    if (w.value(QStringLiteral("Select count(id) from PART where %1").arg(asmWhere)).toInt() > 0)
-        w.exec(QStringLiteral("Update PART set [Type] = 'Assembly' where %1").arg(asmWhere));
-    else if (!w.failed)
-        w.insert(QStringLiteral("PART"),
-                 {QStringLiteral("Type"), kPartNumber, QStringLiteral("User"), QStringLiteral("Created"),
-                  QStringLiteral("Updated"), QStringLiteral("Make/Buy"), QStringLiteral("Status")},
-                 {QStringLiteral("Assembly"), assemblyName, w.user, w.stamp, w.stamp, QStringLiteral("Make"),
-                  QStringLiteral("OK")});
-
-    const int partCol = mappedColumn(p, kPartNumber);
-    const int vendorCol = mappedColumn(p, QStringLiteral("Vendor"));
-    const int makerCol = mappedColumn(p, QStringLiteral("Manufacturer"));
-    const int refCol = mappedColumn(p, QStringLiteral("Reference Designator"));
-    int added = 0;
-    for (int r = 0; r < p.rowCount && !w.failed; ++r) {
+    RowImporter rows(p, assemblyName);
+    rows.makeAssembly();
+    rows.loadLines();
+    for (int r = 0; r < p.rowCount && !rows.w.failed; ++r) {
         progress().pump();
-        const QString part = partCol >= 0 ? p.cell(r, partCol) : QString();
-        if (part.isEmpty())
-            continue;
-        progress().setStatus(QStringLiteral("Adding Line %1  Part:%2").arg(r + 1).arg(part));
-        w.stamp = nowText();
-        if (vendorCol >= 0)
-            w.ensureVendor(p.cell(r, vendorCol));
-        if (makerCol >= 0)
-            w.ensureVendor(p.cell(r, makerCol));
-
-        const QString partWhere = caseless(kPartNumber, part);
-        QString description, cost;
-        const QueryRows known = w.rows(
-            QStringLiteral("Select [Description],[Part Cost] from PART where %1 order by id limit 1").arg(partWhere));
-        if (w.failed)
-            break;
-        if (known.isEmpty())
-            w.insert(QStringLiteral("PART"),
-                     {kPartNumber, QStringLiteral("Type"), QStringLiteral("User"), QStringLiteral("Created"),
-                      QStringLiteral("Updated"), QStringLiteral("Status")},
-                     {part, QStringLiteral("Part"), w.user, w.stamp, w.stamp, QStringLiteral("OK")});
-        else {
-            description = known.value(0, 0);
-            cost = known.value(0, 1);
-        }
-
-        const QString line = w.value(QStringLiteral("Select id from BOM where %1 and %2 order by id limit 1")
-                                         .arg(caseless(QStringLiteral("Assembly"), assemblyName), partWhere));
-        if (w.failed)
-            break;
-        if (line.isEmpty()) {
-            w.insert(QStringLiteral("BOM"),
-                     {QStringLiteral("Assembly"), QStringLiteral("Item"), kPartNumber, QStringLiteral("User"),
-                      QStringLiteral("Created"), QStringLiteral("Updated"), QStringLiteral("Part Cost"),
-                      QStringLiteral("Description")},
-                     {assemblyName, QStringLiteral("1"), part, w.user, w.stamp, w.stamp, cost, description});
-            if (!w.failed && !writeMappedColumns(p, part, assemblyName, r))
-                w.failed = true;
-            if (w.failed)
-                break;
-            updateUsedOn(part);
-            if ((w.failed = db().lastFailed()))
-                break;
-            ++added;
-        } else if (refCol >= 0) {
-            const QueryRows cur = w.rows(
-                QStringLiteral("Select [Reference Designator],[Quantity] from BOM where id = %1").arg(sqlText(line)));
-            if (w.failed)
-                break;
-            QString designators = cur.value(0, 0) + QLatin1Char(',') + p.cell(r, refCol);
-            designators.remove(QLatin1Char(' '));
-            const int quantity = leadingInt(cur.value(0, 1)) + 1;
-            w.exec(QStringLiteral("Update BOM set [Reference Designator] = %1, [Quantity] = %2 where id = %3")
-                       .arg(sqlText(designators), sqlText(QString::number(quantity)), sqlText(line)));
-        }
-        progress().setPosition(added);
+        if (rows.importRow(r))
+            progress().setPosition(rows.added);
     }
-
-    if (!w.failed)
+    if (!rows.w.failed)
+        rows.writeMerges();
+    if (!rows.w.failed)
         p.saveDictionary();
-    if (w.failed) {
+    if (rows.w.failed) {
         scope->rollback();
         scope.reset();
         messageBox(QStringLiteral("The import was stopped by a database error; nothing was stored."), caption,
@@ -275,10 +398,10 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     }
     scope.reset();
     outcome.ran = true;
-    outcome.linesAdded = added;
-    if (added > 0)
+    outcome.linesAdded = rows.added;
+    if (rows.added > 0)
         outcome.resultName = assemblyName;
-    messageBoxUntranslated(recordsAddedText(added), translate(caption), MsgButtons::Ok, MsgIcon::Information);
+    messageBoxUntranslated(recordsAddedText(rows.added), translate(caption), MsgButtons::Ok, MsgIcon::Information);
     return outcome;
 }
 

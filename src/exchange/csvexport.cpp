@@ -13,18 +13,55 @@
 namespace kestrum {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
+// Appends text as the file's bytes: one byte per character, '?' for one the byte cannot hold.
+void appendBytes(QByteArray& out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* d = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u <= 0xFF) {
+            *d++ = char(u);
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;  // one '?' for the whole pair
+        *d++ = '?';
+    }
+    out.resize(d - out.data());
+}
 
-// Writes the whole text in one go; the previous file stays when anything fails.
-bool writeFile(const QString& fileName, const QString& text)
+bool needsQuotes(QStringView value)
+{
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
+            return true;
+    }
+    return false;
+}
+
+void appendField(QByteArray& out, const QString& value)
+{
+    if (!needsQuotes(value)) {
+        appendBytes(out, value);
+        return;
+    }
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    out += '"';
+    appendBytes(out, quoted);
+    out += '"';
+}
+
+// Writes the whole file in one go; the previous file stays when anything fails.
+bool writeFile(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
     bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        const QByteArray bytes = csvBytes(text);
-        ok = file.write(bytes) == bytes.size();
-        ok = ok && file.commit();
-    }
+    ok = ok && file.write(bytes) == bytes.size();
+    ok = ok && file.commit();
     if (!ok)
         messageBoxUntranslated(translate("The file %1 could not be written.").arg(QFileInfo(fileName).fileName()),
                                translate("Export"), MsgButtons::Ok, MsgIcon::Warning);
@@ -34,41 +71,24 @@ bool writeFile(const QString& fileName, const QString& text)
 
 QString csvField(const QString& value)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
-    bool quote = false;
-    for (QChar c : value)
-        if (special.contains(c)) {
-            quote = true;
-            break;
-        }
-    if (!quote)
+    if (!needsQuotes(value))
         return value;
-    QString out = value;
-    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QByteArray csvBytes(const QString& text)
 {
     QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() <= 0xFF) {
-            out.append(char(c.unicode()));
-            continue;
-        }
-        // One '?' per character, also for a surrogate pair.
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        out.append('?');
-    }
+    appendBytes(out, text);
     return out;
 }
 
 bool exportTableCsv(const TableDef& def, const QString& fileName)
 {
-    QString text = QStringLiteral("File Export: %1 Table:%2\r\n ").arg(nowText(), def.name);
+    QByteArray bytes;
+    appendBytes(bytes, QStringLiteral("File Export: %1 Table:%2\r\n ").arg(nowText(), def.name));
     QString statement = QStringLiteral("Select * from %1").arg(sqlName(def.name));
     if (def.name.compare(QLatin1String("BOM"), Qt::CaseInsensitive) == 0)
         statement += QStringLiteral(" order by [Assembly],[Item]");
@@ -79,30 +99,40 @@ bool exportTableCsv(const TableDef& def, const QString& fileName)
     if (rows.columns.isEmpty())
         for (const ColumnDef& c : def.columns)
             names << c.name;
-    QStringList fields;
-    for (const QString& n : names)
-        fields << csvField(n);
-    text += fields.join(QLatin1Char(',')) + kCrLf;
+    for (qsizetype c = 0; c < names.size(); ++c) {
+        if (c > 0)
+            bytes += ',';
+        appendField(bytes, names[c]);
+    }
+    bytes += "\r\n";
 
-    text.reserve(text.size() + rows.size() * 16 * qMax<qsizetype>(names.size(), 1));
+    qsizetype size = bytes.size();
+    for (const QStringList& row : rows.rows)
+        for (const QString& v : row)
+            size += v.size() + 1;
+    bytes.reserve(size + size / 16);
     for (const QStringList& row : rows.rows) {
         for (qsizetype c = 1; c < row.size(); ++c) {
             if (c > 1)
-                text += QLatin1Char(',');
-            text += csvField(row[c]);
+                bytes += ',';
+            appendField(bytes, row[c]);
         }
-        text += kCrLf;
+        bytes += "\r\n";
     }
-    const bool written = writeFile(fileName, text);
+    const bool written = writeFile(fileName, bytes);
     return written && rows.ok;
 }
 
 bool exportLinesCsv(const QList<ExportLine>& lines, const QString& fileName)
 {
-    QString text = QStringLiteral("Part,Quantity\r\n ");
-    for (const ExportLine& line : lines)
-        text += csvField(line.partNumber) + QLatin1Char(',') + csvField(line.quantity) + kCrLf;
-    return writeFile(fileName, text);
+    QByteArray bytes = "Part,Quantity\r\n ";
+    for (const ExportLine& line : lines) {
+        appendField(bytes, line.partNumber);
+        bytes += ',';
+        appendField(bytes, line.quantity);
+        bytes += "\r\n";
+    }
+    return writeFile(fileName, bytes);
 }
 
 QString chooseExportFile(const QString& baseName)

@@ -3,6 +3,7 @@
 #include "data/appdata.h"
 #include "data/settings.h"
 #include "exchange/bomfile.h"
+#include "exchange/bomimport.h"
 
 #include <QFileInfo>
 
@@ -64,6 +65,23 @@ QStringList parseDictionaryText(const QString& text)
     return r.fields.mid(0, r.count);
 }
 
+ImportStepState importStepState(int step)
+{
+    ImportStepState st;
+    step = qBound(0, step, 2);
+    st.selectHeaderEnabled = step == 1;
+    st.importEnabled = step == 2;
+    st.arrow = 3300 + step;
+    static const char* const instructions[] = {
+        "Select CSV or BOM File for import",
+        "Using left mouse button, select the row that contains the header information.",
+        "Verify that the file is separated into the correct headers. Assign your import file header (Red Row) to "
+        "a database column (Blue Row) by clicking on the blue row and selecting a database column. Enter an "
+        "assembly name."};
+    st.instruction = QString::fromLatin1(instructions[step]);
+    return st;
+}
+
 ImportPreview::ImportPreview()
 {
     dictionary = parseDictionaryText(getGlobalParam(kDictionaryField));
@@ -72,6 +90,8 @@ ImportPreview::ImportPreview()
 
 int ImportPreview::chooseFile(const QString& path, int comboSelection)
 {
+    if (importRunning())
+        return fileType;
     filePath = path;
     const int byExtension = fileTypeForExtension(path);
     fileType = byExtension >= 0 ? byExtension : comboSelection;
@@ -94,6 +114,8 @@ QStringList ImportPreview::rawLines() const
 
 void ImportPreview::selectHeader(int row)
 {
+    if (importRunning())
+        return;
     headerRow = row;
     parseHeader();
     parseRows();
@@ -142,11 +164,12 @@ void ImportPreview::parseHeader()
         totalWidth += columnWidths[k];
     }
 
-    // Headers named like a bill column map to it; the rest as the dictionary remembers them.
+    // Headers named like a bill column map to it (padding around the name does not count, as
+    // in "| Quantity |"); the rest as the dictionary remembers them.
     const QStringList bom = bomColumnNames();
     for (int k = 0; k < columnCount; ++k) {
         for (const QString& name : bom)
-            if (!isProtectedColumn(name) && name.compare(headerTexts[k], Qt::CaseInsensitive) == 0) {
+            if (!isProtectedColumn(name) && name.compare(headerTexts[k].trimmed(), Qt::CaseInsensitive) == 0) {
                 mapping[k] = name;
                 break;
             }
@@ -188,8 +211,17 @@ void ImportPreview::parseRows()
 
 void ImportPreview::setMapping(int column, const QString& text)
 {
-    if (column >= 0 && column < columnCount)
+    if (column >= 0 && column < columnCount && !importRunning())
         mapping[column] = text;
+}
+
+int ImportPreview::choiceIndex(int column) const
+{
+    const QString current = column >= 0 && column < columnCount ? mapping[column] : QString();
+    for (qsizetype i = 0; i < columnChoices.size(); ++i)
+        if (columnChoices[i].startsWith(current, Qt::CaseInsensitive))
+            return int(i);
+    return -1;
 }
 
 int ImportPreview::columnOfHeader(const QString& header) const
@@ -198,6 +230,9 @@ int ImportPreview::columnOfHeader(const QString& header) const
         for (int k = 0; k < columnCount; ++k)
             if (headerTexts[k].compare(header, cs) == 0)
                 return k;
+    for (int k = 0; k < columnCount; ++k)
+        if (headerTexts[k].trimmed().compare(header.trimmed(), Qt::CaseInsensitive) == 0)
+            return k;
     return -1;
 }
 

@@ -24,9 +24,24 @@ QStringList importColumnChoices();
 QString dictionaryText(const QStringList& entries);
 QStringList parseDictionaryText(const QString& text);
 
+// What the Import BOM File dialog shows in each of its three steps (0 choose the file, 1 choose
+// the header line, 2 map the columns and import): which buttons are enabled, which arrow
+// picture is visible, and the instruction (to be passed through translate()).
+struct ImportStepState {
+    bool fileEnabled = true;
+    bool selectHeaderEnabled = false;
+    bool importEnabled = false;
+    int arrow = 3300;  // picture id: 3300, 3301 or 3302
+    QString instruction;
+};
+ImportStepState importStepState(int step);
+
 class ImportPreview {
 public:
     ImportPreview();  // loads the import dictionary
+
+    // While an import runs the preview does not change: chooseFile, selectHeader and
+    // setMapping leave it as it is.
 
     // Step 1: a file was chosen. Its extension may select the file type (csv comma, bom space);
     // otherwise comboSelection stays. Returns the file type now in force (-1 for none) and puts
@@ -43,7 +58,11 @@ public:
 
     // A choice in the blue row: the column's mapping becomes text.
     void setMapping(int column, const QString& text);
-    // The file column whose header text is header (exactly, else ignoring case); -1 when none.
+    // The choice the drop-down list selects for a column: the first that begins with the
+    // column's mapping (ignoring case); -1 when none does.
+    int choiceIndex(int column) const;
+    // The file column whose header text is header: exactly, else ignoring case, else ignoring
+    // case and surrounding blanks; -1 when none.
     int columnOfHeader(const QString& header) const;
     QString cell(int row, int column) const;
     bool isRawMode() const { return columnCount == 0; }

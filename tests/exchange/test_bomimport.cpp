@@ -262,11 +262,17 @@ TEST_F(BomImportTest, NoSecondImportWhileOneRuns)
     progressSink.onPump = [&] {
         EXPECT_TRUE(importRunning());
         nested << runImport(other, QStringLiteral("OTHER")).ran;
+        // Nor does the preview being imported change under it.
+        pv->setMapping(0, QStringLiteral("Description"));
+        pv->selectHeader(1);
+        EXPECT_EQ(pv->chooseFile(QStringLiteral("/x/other.bom"), -1), FileComma);
     };
     EXPECT_TRUE(run(QStringLiteral("ASM")).ran);
     EXPECT_EQ(nested, (QList<bool>{false, false, false}));
     EXPECT_FALSE(importRunning());
     EXPECT_EQ(count("PART", "where [Part #] = 'OTHER'"), 0);
+    EXPECT_EQ(count("BOM"), 2);
+    EXPECT_EQ(pv->mapping[0], QStringLiteral("Part #"));
 }
 
 TEST_F(BomImportTest, ImportTeachesTheDictionary)
@@ -278,4 +284,28 @@ TEST_F(BomImportTest, ImportTeachesTheDictionary)
     next.chooseFile(write("QTY,PART\r\n", "n.csv"), -1);
     next.selectHeader(0);
     EXPECT_EQ(next.mapping.mid(0, 2), (QStringList{"Quantity", "Part #"}));
+}
+
+TEST_F(BomImportTest, LeftoverLinesOfTheNameReceiveTheMerge)
+{
+    // A line left under the new name (its assembly record was deleted) takes the designators;
+    // its part, missing from the catalogue, is created.
+    sql("Insert into BOM ([Assembly],[Item],[Part #],[Reference Designator],[Quantity]) values ('asm','4','p1','R9','1')");
+    load(write("Ref,Part\r\nR1,P1\r\nR2,P1\r\nC1,P2\r\n"), {{"Ref", "Reference Designator"}, {"Part", "Part #"}});
+    EXPECT_EQ(run(QStringLiteral("ASM")).linesAdded, 1);
+    EXPECT_EQ(bomValue("p1", "Reference Designator"), QStringLiteral("R9,R1,R2"));
+    EXPECT_EQ(bomValue("p1", "Quantity"), QStringLiteral("3"));
+    EXPECT_EQ(count("BOM"), 2);
+    EXPECT_EQ(count("PART", "where [Part #] = 'P1' and [Type] = 'Part'"), 1);
+}
+
+TEST_F(BomImportTest, LinesMovedByAnAssemblyColumnAreLookedUpEachRow)
+{
+    // The moved line is no longer on the imported assembly, so the next row of the part adds
+    // another line, moved as well.
+    load(write("Ref,Part,Where\r\nR1,P1,X\r\nR2,P1,X\r\n"),
+         {{"Ref", "Reference Designator"}, {"Part", "Part #"}, {"Where", "Assembly"}});
+    EXPECT_EQ(run(QStringLiteral("ASM")).linesAdded, 2);
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'X'"), 2);
+    EXPECT_EQ(sql("Select group_concat([Reference Designator], '|') from BOM"), QStringLiteral("R1|R2"));
 }

@@ -106,6 +106,26 @@ TEST_F(ImportPreviewTest, AutomaticAndDictionaryMapping)
     p.chooseFile(write("part #,Updated,EXTENDED,mpn,Odd,Value\r\nX,1,2,3,4,5\r\n", "map.csv"), -1);
     p.selectHeader(0);
     EXPECT_EQ(mapping(p), (QStringList{"Part #", "Not Used", "Extended", "Vendor Part #", "Whatever", "Not Used"}));
+    // The drop-down list opens on the first choice beginning with the mapping.
+    EXPECT_EQ(p.columnChoices.value(p.choiceIndex(0)), QStringLiteral("Part #"));
+    EXPECT_EQ(p.columnChoices.value(p.choiceIndex(3)), QStringLiteral("Vendor Part #"));
+    EXPECT_EQ(p.choiceIndex(2), -1);  // Extended is not offered
+    EXPECT_EQ(p.choiceIndex(1), 0);
+}
+
+TEST_F(ImportPreviewTest, BarTableHeadersMatchWithoutTheirPadding)
+{
+    ImportPreview p;
+    // Padded bar tables hold more spaces than bars: the type is chosen, not detected.
+    EXPECT_EQ(detectDelimiter(QStringLiteral("| Quantity | Description | Value | RefDes |")), FileSpace);
+    p.chooseFile(testDataPath(QStringLiteral("exchange/pipe_table.bom.md")), FileBar);
+    p.selectHeader(2);
+    EXPECT_EQ(headers(p), (QStringList{"", " Quantity ", " Description ", " Value ", " RefDes ", ""}));
+    EXPECT_EQ(mapping(p), (QStringList{"Not Used", "Quantity", "Description", "Not Used", "Not Used", "Not Used"}));
+    EXPECT_EQ(p.columnOfHeader(QStringLiteral("refdes")), 4);
+    EXPECT_EQ(p.columnOfHeader(QStringLiteral("Value")), 3);
+    ASSERT_EQ(p.rowCount, 4);  // the rule row, two parts and the empty last line
+    EXPECT_EQ(p.cells[1], (QStringList{"", " 2 ", " Chip resistor 0603 ", " 1k ", " R1 R2 ", ""}));
 }
 
 TEST_F(ImportPreviewTest, DelimiterDetectedWhenNoTypeChosen)
@@ -190,4 +210,26 @@ TEST_F(ImportPreviewTest, DictionaryStopsAt48Pairs)
     EXPECT_EQ(ImportPreview().dictionary.size(), 96);
     EXPECT_EQ(ImportPreview().lookupDictionary(QStringLiteral("B7")), QStringLiteral("Comments"));
     EXPECT_EQ(ImportPreview().lookupDictionary(QStringLiteral("B8")), QStringLiteral("???"));
+}
+
+TEST_F(ImportPreviewTest, StepStates)
+{
+    struct Case {
+        int step;
+        bool header, import;
+        int arrow;
+        const char* starts;
+    } cases[] = {
+        {0, false, false, 3300, "Select CSV or BOM File"},
+        {1, true, false, 3301, "Using left mouse button"},
+        {2, false, true, 3302, "Verify that the file"},
+    };
+    for (const Case& c : cases) {
+        const ImportStepState st = importStepState(c.step);
+        EXPECT_TRUE(st.fileEnabled);
+        EXPECT_EQ(st.selectHeaderEnabled, c.header) << c.step;
+        EXPECT_EQ(st.importEnabled, c.import) << c.step;
+        EXPECT_EQ(st.arrow, c.arrow);
+        EXPECT_TRUE(st.instruction.startsWith(QLatin1String(c.starts))) << c.step;
+    }
 }
