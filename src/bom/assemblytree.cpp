@@ -171,17 +171,17 @@ StatusColours applyStatusColours(const QString& assemblyPartNumber, const Status
     const QString value = db().select(QStringLiteral("Select [Status] from PART where lower([Part #]) = lower(%1) order by id limit 1")
                                           .arg(sqlText(assemblyPartNumber)))
                               .value(0, 0);
-    const QColor lightGrey(211, 211, 211, 255);
+    const Rgb lightGrey{211, 211, 211};
     if (value == QLatin1String("Hold"))
-        return {QColor(255, 0, 0, 255), lightGrey};
+        return {Rgb{255, 0, 0}, lightGrey};
     if (value == QLatin1String("Archive"))
-        return {QColor(128, 128, 128, 255), lightGrey};
+        return {Rgb{128, 128, 128}, lightGrey};
     return current;
 }
 
 StatusColours applyStatusColours(const QString& assemblyPartNumber)
 {
-    return applyStatusColours(assemblyPartNumber, {QColor(0, 0, 255, 255), QColor(211, 211, 211, 255)});
+    return applyStatusColours(assemblyPartNumber, {Rgb{0, 0, 255}, Rgb{211, 211, 211}});
 }
 
 } // namespace kestrum

@@ -1,6 +1,5 @@
 #pragma once
 // The assemblies of the data set and the tree the main window shows of them.
-#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -58,9 +57,17 @@ AssemblyTree fillAssemblyTree(const AssemblyList& list, const QString& select);
 // when bills contain each other.
 AssemblyTree fillAssemblyTree(const QString& select);
 
+// A colour as red, green and blue; the views turn it into their own colour type.
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
 struct StatusColours {
-    QColor text;
-    QColor background;
+    Rgb text;
+    Rgb background;
 };
 // The colour pair of the gradient painted behind an assembly's header, from its `Status`.
 // The grid's default pair (blue to light grey) unless the status is "Hold" or "Archive".

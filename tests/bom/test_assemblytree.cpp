@@ -152,14 +152,14 @@ TEST_F(AssemblyTreeTest, StatusColoursFollowExactStatus)
     assembly(QStringLiteral("H"), QStringLiteral("Hold"));
     assembly(QStringLiteral("AR"), QStringLiteral("Archive"));
     assembly(QStringLiteral("LH"), QStringLiteral("hold"));
-    const QColor grey(211, 211, 211);
-    EXPECT_EQ(applyStatusColours(QStringLiteral("h")).text, QColor(255, 0, 0));
+    const Rgb grey{211, 211, 211};
+    EXPECT_EQ(applyStatusColours(QStringLiteral("h")).text, (Rgb{255, 0, 0}));
     EXPECT_EQ(applyStatusColours(QStringLiteral("h")).background, grey);
-    EXPECT_EQ(applyStatusColours(QStringLiteral("AR")).text, QColor(128, 128, 128));
-    EXPECT_EQ(applyStatusColours(QStringLiteral("LH")).text, QColor(0, 0, 255));
-    const StatusColours mine{QColor(1, 2, 3), QColor(4, 5, 6)};
-    EXPECT_EQ(applyStatusColours(QStringLiteral("LH"), mine).background, QColor(4, 5, 6));
-    EXPECT_EQ(applyStatusColours(QStringLiteral("missing"), mine).text, QColor(1, 2, 3));
+    EXPECT_EQ(applyStatusColours(QStringLiteral("AR")).text, (Rgb{128, 128, 128}));
+    EXPECT_EQ(applyStatusColours(QStringLiteral("LH")).text, (Rgb{0, 0, 255}));
+    const StatusColours mine{Rgb{1, 2, 3}, Rgb{4, 5, 6}};
+    EXPECT_EQ(applyStatusColours(QStringLiteral("LH"), mine).background, (Rgb{4, 5, 6}));
+    EXPECT_EQ(applyStatusColours(QStringLiteral("missing"), mine).text, (Rgb{1, 2, 3}));
 }
 
 TEST_F(AssemblyTreeTest, UsedOnListsEveryParentOrNotUsed)
