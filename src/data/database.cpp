@@ -27,10 +27,13 @@ int rowTrampoline(void* p, int argc, char** values, char** names)
     return 0;
 }
 
-// Decodes "&#NNN;" for code points above 255 (and the NUL character), which narrow() wrote.
-void decodeReferences(QString& s)
+// Decodes "&#NNN;" for code points above 255, the NUL character and the '&' that narrow()
+// wrote for an "&#" of the text itself. One pass: long texts full of references stay linear.
+QString decodeReferences(const QString& s)
 {
-    qsizetype from = 0;
+    QString out;
+    out.reserve(s.size());
+    qsizetype from = 0, copied = 0;
     while ((from = s.indexOf(QLatin1String("&#"), from)) >= 0) {
         qsizetype i = from + 2;
         uint value = 0;
@@ -41,15 +44,17 @@ void decodeReferences(QString& s)
             ++digits;
         }
         const bool decodable = digits > 0 && i < s.size() && s[i] == QLatin1Char(';')
-            && (value == 0 || (value > 255 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)));
+            && (value == 0 || value == '&' || (value > 255 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)));
         if (!decodable) {
             from += 2;
             continue;
         }
-        const QString ch = value == 0 ? QString(QChar(u'\0')) : QString::fromUcs4(reinterpret_cast<const char32_t*>(&value), 1);
-        s.replace(from, i + 1 - from, ch);
-        from += ch.size();
+        out.append(QStringView(s).mid(copied, from - copied));
+        out.append(QStringView(QChar::fromUcs4(char32_t(value))));
+        from = copied = i + 1;
     }
+    out.append(QStringView(s).mid(copied));
+    return out;
 }
 } // namespace
 
@@ -119,8 +124,11 @@ QByteArray Database::narrow(const QString& text)
     QByteArray out;
     out.reserve(text.size());
     const auto ucs4 = text.toUcs4();
-    for (char32_t cp : ucs4) {
-        if (cp != 0 && cp <= 0xFF) {
+    for (qsizetype i = 0; i < ucs4.size(); ++i) {
+        char32_t cp = ucs4[i];
+        // An "&#" typed as text would read back as a reference: its '&' travels as one too.
+        const bool literalReference = cp == '&' && i + 1 < ucs4.size() && ucs4[i + 1] == '#';
+        if (cp != 0 && cp <= 0xFF && !literalReference) {
             out.append(char(cp));
         } else {
             if (cp >= 0xD800 && cp <= 0xDFFF)  // a lone surrogate: not a character
@@ -137,10 +145,8 @@ QString Database::widen(const char* bytes)
 {
     if (!bytes)
         return {};
-    QString s = QString::fromLatin1(bytes);
-    if (s.contains(QLatin1String("&#")))
-        decodeReferences(s);
-    return s;
+    const QString s = QString::fromLatin1(bytes);
+    return s.contains(QLatin1String("&#")) ? decodeReferences(s) : s;
 }
 
 bool Database::openConnection(void** handle, int* code, QString* error)
@@ -386,9 +392,13 @@ QString sqlText(const QString& value)
 
 QString sqlName(const QString& name)
 {
+    // The engine ends a bracketed name at its first ']' (a doubled one is no escape there), so a
+    // name holding one is quoted with backticks, where a doubled backtick is the escape.
+    if (!name.contains(QLatin1Char(']')))
+        return QLatin1Char('[') + name + QLatin1Char(']');
     QString n = name;
-    n.replace(QLatin1Char(']'), QLatin1String("]]"));
-    return QLatin1Char('[') + n + QLatin1Char(']');
+    n.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
 }
 
 } // namespace kestrum

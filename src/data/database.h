@@ -62,7 +62,8 @@ public:
     bool lastFailed() const { return lastFailed_; }
 
     // Text at the engine boundary: 8-bit ISO 8859-1; a character above U+00FF travels as a
-    // decimal character reference "&#NNN;" and is turned back when read.
+    // decimal character reference "&#NNN;" and is turned back when read (so do NUL and the '&'
+    // of an "&#" in the text itself).
     static QByteArray narrow(const QString& text);
     static QString widen(const char* bytes);
 

@@ -182,5 +182,5 @@ TEST(DatabaseNames, SqlTextAndSqlName)
     EXPECT_EQ(sqlText(""), QStringLiteral("''"));
     EXPECT_EQ(sqlText("O'Neil"), QStringLiteral("'O''Neil'"));
     EXPECT_EQ(sqlName("Part #"), QStringLiteral("[Part #]"));
-    EXPECT_EQ(sqlName("a]b"), QStringLiteral("[a]]b]"));
+    EXPECT_EQ(sqlName("a]b"), QStringLiteral("`a]b`"));  // the engine has no escape inside [ ]
 }
