@@ -170,10 +170,3 @@ BENCHMARK(BM_CommitPartNumber)->UseManualTime()->Iterations(1)->Unit(benchmark::
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

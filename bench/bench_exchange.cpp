@@ -164,10 +164,3 @@ void BM_ExportPartTable(benchmark::State& state)
 BENCHMARK(BM_ExportPartTable)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -93,10 +93,3 @@ BENCHMARK(BM_CreateOrder)->UseManualTime()->Iterations(1)->Unit(benchmark::kMill
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -101,10 +101,3 @@ void BM_TransferStatements(benchmark::State& state)
 BENCHMARK(BM_TransferStatements)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -70,10 +70,3 @@ void BM_SettingsCallByCall(benchmark::State& state)
 BENCHMARK(BM_SettingsCallByCall)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
