@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "platform/widgets/qtplatform.h"
 #include "shell/vennic.h"
+#include "views/views.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     const qsizetype at = args.indexOf(QStringLiteral("--data"));
     if (at > 0 && at + 1 < args.size())
         location = args[at + 1];
+    kestrum::installViews();
     kestrum::vennic().initInstance();
     return kestrum::vennic().run(location);
 }

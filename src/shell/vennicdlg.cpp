@@ -18,6 +18,7 @@
 #include "shell/setupdialog.h"
 #include "shell/splash.h"
 #include "shell/vennic.h"
+#include "shell/windowhooks.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -58,7 +59,7 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
     menu_->setGroups({{QStringLiteral("Design"), 0, 2}, {QStringLiteral("Build"), 3, 6},
                       {QStringLiteral("Files"), 7, 8}, {QStringLiteral("Tools"), 9, 11}});
     mini_ = new CMiniMenu(this);
-    setGrid(new PlainGrid(this));
+    setGrid(shellWindows().makeGrid ? shellWindows().makeGrid(this) : new PlainGrid(this));
     connect(menu_, &CImageMenu::command, this, &VennicDlg::command);
     connect(mini_, &CMiniMenu::command, this, &VennicDlg::command);
     connect(tree_, &AssemblyTreeView::assemblySelected, this, &VennicDlg::onAssemblySelected);
@@ -146,8 +147,11 @@ void VennicDlg::showTable(int item)
 
 void VennicDlg::runImport()
 {
-    // The Import dialog is not built yet; after an import the tree would be refilled here
-    // with the assembly it leaves selected.
+    if (!shellWindows().importBom)
+        return;
+    const QString created = shellWindows().importBom(this);
+    if (!created.isEmpty())
+        refillTree(created);
 }
 
 void VennicDlg::runExport() { exportGridTable(grid_->table()); }

@@ -1,0 +1,32 @@
+#pragma once
+// The windows a grid or an editor hands work to. Each window registers itself in installViews();
+// a caller does nothing harmful while a hook is empty.
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kestrum {
+
+struct TableDef;
+
+struct ViewWindows {
+    // The record editor on one row of a table; true when it closed with OK.
+    std::function<bool(QWidget* parent, const QString& table, qint64 rowId)> editRecord;
+    // The Create Order dialog (Add on the order table); true when an order was created.
+    std::function<bool(QWidget* parent)> createOrder;
+    // The attachments dialog of a document cell: the cell's text in, the new text out;
+    // nothing when the dialog was cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const QString& text)> editAttachments;
+    // Table print of a grid panel: the statement the panel was loaded with, its row count and
+    // the grid's table definition.
+    std::function<void(QWidget* parent, const QString& statement, int rowCount, const TableDef& def)> printTable;
+    // The product dashboard of an assembly, with the labour figure of its panel.
+    std::function<void(QWidget* parent, const QString& assembly, double labor)> showDashboard;
+};
+
+ViewWindows& viewWindows();
+
+} // namespace kestrum
