@@ -25,6 +25,13 @@ public:
     virtual void deleteRecords() = 0;
     virtual void copyRecord() = 0;
     virtual void deleteAssembly() = 0;
+    // Columns and Print of the mini menu; nothing happens until the grid offers them.
+    virtual void pickColumns() {}
+    virtual void printTable() {}
+
+    // The part number of the selected PART or BOM row (empty when none), which feeds the part
+    // search window; partSelected tells when it changes.
+    virtual QString selectedPart() const { return {}; }
 
 public slots:
     // The Delete and Insert keys, forwarded while the grid's window is active.
@@ -46,6 +53,7 @@ signals:
     void treeRefillRequested(const QString& select);
     // The copy command asks for the Copy Part dialog for that part or assembly.
     void copyPartRequested(const QString& source);
+    void partSelected(const QString& partNumber);
 };
 
 } // namespace kestrum

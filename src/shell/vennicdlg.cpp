@@ -128,7 +128,10 @@ void VennicDlg::pictureCommand(int item)
     switch (item) {
     case 7: runImport(); break;
     case 8: runExport(); break;
-    case 9: break;  // the part search window comes with the distributor search
+    case 9:
+        if (shellWindows().showPartSearch)
+            shellWindows().showPartSearch(grid_);
+        break;
     case 10: runSetup(); break;
     case 11: showHelp(); break;
     default: break;
@@ -176,8 +179,8 @@ void VennicDlg::miniCommand(int index)
     switch (index) {
     case 0: grid_->addRecord(); break;
     case 1: grid_->deleteRecords(); break;
-    case 2: break;  // Columns: the column picker is not built yet
-    case 3: break;  // Print: printing is not built yet
+    case 2: grid_->pickColumns(); break;
+    case 3: grid_->printTable(); break;
     case 4: grid_->copyRecord(); break;
     case 5: addAssembly(); break;
     case 6: grid_->deleteAssembly(); break;

@@ -17,6 +17,8 @@ struct ShellWindows {
     std::function<GridPane*(QWidget* parent)> makeGrid;
     // Runs the Import BOM File dialog; returns the assembly it created (empty when none).
     std::function<QString(QWidget* parent)> importBom;
+    // Shows the Electronic Part Search window of that grid, fed by its selected part.
+    std::function<void(GridPane* grid)> showPartSearch;
 };
 
 ShellWindows& shellWindows();
