@@ -150,6 +150,12 @@ qint64 RecordModel::rowId(int row) const
     return holds(row) ? ids_[row - first_] : -1;
 }
 
+QString RecordModel::storedText(qint64 id, const QString& column) const
+{
+    const QueryRows r = db().select(QStringLiteral("Select %1 from %2 where id = %3").arg(sqlName(column), sqlName(source_.table)).arg(id));
+    return r.value(0, 0);
+}
+
 QString RecordModel::text(int row, int column) const
 {
     if (row < 0 || row >= count_ || column < 0 || column >= columns_.size())

@@ -73,6 +73,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     qint64 rowId(int row) const;
+    // The stored text of any column of a row of the source's table (also one not displayed).
+    QString storedText(qint64 id, const QString& column) const;
     QString text(int row, int column) const;
     bool readFailed() const { return failed_; }
     // The statement of every row of the source, in order (the table print's input).
