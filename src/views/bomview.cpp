@@ -608,8 +608,10 @@ void BomView::paintHeader(QPainter& p, int panel)
     }
     p.setFont(segoeFont(12, false, true));
     const QString subtitle = header.fixedTitle ? translate(header.subtitle) : header.subtitle;
-    p.drawText(QRectF(titleX, titleRect.bottom(), qMax<qreal>(titleRight - titleX, 200), 32), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               subtitle);
+    // The subtitle takes up to two lines under the title; the figures start after both.
+    const qreal subtitleWidth = qMin<qreal>(p.fontMetrics().horizontalAdvance(subtitle) + 4, qMax<qreal>(titleRight - titleX, 200));
+    p.drawText(QRectF(titleX, titleRect.bottom(), subtitleWidth, 32), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, subtitle);
+    titleRight = qMax(titleRight, titleX + subtitleWidth);
 
     qreal right = r.right() - 10;
     if (table_ == QLatin1String("BOM")) {
@@ -622,7 +624,7 @@ void BomView::paintHeader(QPainter& p, int panel)
     // Summary figures: left out when the row does not fit.
     const QList<SummaryFigure> figures = panelSummary(table_, bp.assembly, bp.labor, models_.value(panel) ? models_[panel]->whereClause() : QString());
     const qreal needed = figures.size() * 126 + qMax<qsizetype>(0, figures.size() - 1) * 5;
-    qreal x = qMax(titleRight, qMax(titleX + 100, titleRight)) + 15;
+    qreal x = titleRight + 15;
     if (figures.isEmpty() || x + needed > right)
         return;
     const qreal cy = r.y() + HeaderBand / 2 + 5;
