@@ -1,6 +1,7 @@
 #include "views/views.h"
 
 #include "shell/windowhooks.h"
+#include "views/bomview.h"
 #include "views/viewwindows.h"
 
 namespace kestrum {
@@ -14,7 +15,8 @@ ViewWindows& viewWindows()
 void installViews()
 {
     // Each window of this library puts itself into the shell's or the views' hooks here.
-    [[maybe_unused]] ShellWindows& shell = shellWindows();
+    ShellWindows& shell = shellWindows();
+    shell.makeGrid = [](QWidget* parent) -> GridPane* { return new BomView(parent); };
     [[maybe_unused]] ViewWindows& views = viewWindows();
 }
 
