@@ -1,6 +1,7 @@
 #include "views/views.h"
 
 #include "shell/windowhooks.h"
+#include "views/importdialog.h"
 #include "views/viewwindows.h"
 
 namespace kestrum {
@@ -16,6 +17,7 @@ void installViews()
     // Each window of this library puts itself into the shell's or the views' hooks here.
     [[maybe_unused]] ShellWindows& shell = shellWindows();
     [[maybe_unused]] ViewWindows& views = viewWindows();
+    installImportDialog();
 }
 
 } // namespace kestrum
