@@ -3,9 +3,12 @@
 #include "exchange/importpreview.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace kestrum {
 
@@ -34,6 +37,7 @@ ImportView::ImportView(ImportPreview& preview, QWidget* parent) : QAbstractScrol
             return;
         preview_.setMapping(column, choices_->itemText(index));
         viewport()->update();
+        refresh();
         emit mappingChanged(column);
     });
 }
@@ -47,7 +51,7 @@ void ImportView::refresh()
     const int lines = preview_.isRawMode() ? preview_.rawLineCount() : preview_.rowCount + 2;
     verticalScrollBar()->setRange(0, qMax(0, lines - visible));
     verticalScrollBar()->setPageStep(visible);
-    const int width = preview_.isRawMode() ? viewport()->width() * 2 : preview_.totalWidth;
+    const int width = contentWidth();
     horizontalScrollBar()->setRange(0, qMax(0, width - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     if (preview_.isRawMode() && preview_.suggestedHeaderRow > visible / 2)
@@ -69,7 +73,24 @@ int ImportView::columnLeft(int column) const
     return x;
 }
 
-int ImportView::columnWidth(int column) const { return preview_.columnWidths.value(column); }
+// At least the width the preview gives it (15 per header character), and room for the texts
+// of its blue and red cells.
+int ImportView::columnWidth(int column) const
+{
+    const QFontMetrics fm(font());
+    return std::max({preview_.columnWidths.value(column), fm.horizontalAdvance(preview_.mapping.value(column)) + 12,
+                 fm.horizontalAdvance(preview_.headerTexts.value(column).trimmed()) + 12});
+}
+
+int ImportView::contentWidth() const
+{
+    if (preview_.isRawMode())
+        return viewport()->width() * 2;
+    int width = 10;
+    for (int k = 0; k < preview_.columnCount; ++k)
+        width += columnWidth(k);
+    return width;
+}
 
 QRect ImportView::rawLineRect(int line) const
 {
@@ -98,6 +119,8 @@ void ImportView::paintEvent(QPaintEvent*)
 
 void ImportView::paintRaw(QPainter& p)
 {
+    // Fixed pitch: space-aligned files show their columns as the tool wrote them.
+    p.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     const int first = verticalScrollBar()->value();
     const int last = qMin(preview_.rawLineCount(), first + viewport()->height() / kRow + 1);
     const int dx = horizontalScrollBar()->value();

@@ -43,6 +43,7 @@ private:
     void paintGrid(QPainter& p);
     int columnLeft(int column) const;
     int columnWidth(int column) const;
+    int contentWidth() const;
     void openChoices(int column);
 
     ImportPreview& preview_;
