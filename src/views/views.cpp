@@ -2,6 +2,7 @@
 
 #include "shell/windowhooks.h"
 #include "views/bomview.h"
+#include "views/importdialog.h"
 #include "views/viewwindows.h"
 
 namespace kestrum {
@@ -18,6 +19,7 @@ void installViews()
     ShellWindows& shell = shellWindows();
     shell.makeGrid = [](QWidget* parent) -> GridPane* { return new BomView(parent); };
     [[maybe_unused]] ViewWindows& views = viewWindows();
+    installImportDialog();
 }
 
 } // namespace kestrum
