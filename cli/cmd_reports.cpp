@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "platform/widgets/printing.h"
 #include "reports/purchaseorder.h"
+#include "reports/schedulewindow.h"
 #include "reports/tableprint.h"
 
 #include <QFileInfo>
@@ -66,6 +67,11 @@ int runPrint(Context& ctx, Args& args)
         if (!ok || db().queryText(QStringLiteral("Select id from %1 where id = %2").arg(sqlName(def->name)).arg(id)).isEmpty())
             return usageError(QStringLiteral("no record ") + pos[2] + QStringLiteral(" in ") + def->name);
         return written(printRecord(nullptr, *def, id), file);
+    }
+    if (what == QLatin1String("schedule")) {
+        if (db().queryText(QStringLiteral("Select id from [ORD] where [Order #] = %1 limit 1").arg(sqlText(pos[1]))).isEmpty())
+            return usageError(QStringLiteral("no build order ") + pos[1]);
+        return written(printSchedule(nullptr, pos[1]), file);
     }
     return usageError(QStringLiteral("print what? table, record, po or schedule"));
 }
