@@ -5,6 +5,8 @@
 #include "data/appdata.h"
 #include "data/database.h"
 #include "platform/widgets/printing.h"
+#include "bom/rollup.h"
+#include "reports/dashboardview.h"
 #include "reports/purchaseorder.h"
 #include "reports/schedulewindow.h"
 #include "reports/tableprint.h"
@@ -76,6 +78,32 @@ int runPrint(Context& ctx, Args& args)
     return usageError(QStringLiteral("print what? table, record, po or schedule"));
 }
 
+int runDashboard(Context& ctx, Args& args)
+{
+    QStringList pos;
+    if (!args.positional(pos, 2, 2))
+        return usageError(args.error);
+    const QString suffix = QFileInfo(pos[1]).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("pdf"))
+        return usageError(QStringLiteral("the output file must end in .png or .pdf"));
+    openDataStore(ctx);
+    loadAssemblies(assemblyList());
+    const int entry = assemblyList().indexOf(pos[0]);
+    if (entry < 0)
+        return usageError(pos[0] + QStringLiteral(" is not an assembly"));
+    const QString assembly = assemblyList().entries[entry].name;
+    // The labour figure the bill panel shows for the assembly.
+    QList<BomPanel> panels(1);
+    const double labor = laborCost(panels, assembly);
+    const DashboardData data = buildDashboard(assembly, labor);
+    for (const QString& cycle : data.cycles)
+        usageError(QStringLiteral("a bill contains itself: ") + cycle);
+    return written(saveDashboard(data, QFileInfo(pos[1]).absoluteFilePath()), pos[1]);
+}
+
+const Register regDashboard({QStringLiteral("dashboard"),
+                             QStringLiteral("dashboard ASSEMBLY FILE.png|FILE.pdf  the product dashboard of an assembly as an image or PDF"),
+                             runDashboard, true});
 const Register regPrint({QStringLiteral("print"),
                          QStringLiteral("print table TABLE FILE.pdf | record TABLE ROWID FILE.pdf | po PONUMBER FILE.pdf | "
                                         "schedule ORDER FILE.pdf  print to a PDF file"),
