@@ -25,7 +25,7 @@ namespace kestrum {
 namespace {
 constexpr QRgb kEdge[8] = {0xFFFF0000, 0xFF008000, 0xFF0000FF, 0xFFFFA500, 0xFF00FFFF, 0xFF808080, 0xFF800080, 0xFFFFFF00};
 constexpr QRgb kCentre[8] = {0xFF8B0000, 0xFF006400, 0xFF00008B, 0xFFFF8C00, 0xFF008B8B, 0xFFA9A9A9, 0xFF9400D3, 0xFFBDB76B};
-constexpr double kWidth = 1500, kHeader = 110, kChartWidth = 500, kChartHeight = 380;
+constexpr double kWidth = 1680, kHeader = 110, kChartWidth = 560, kChartHeight = 380;
 
 QString legendText(const QString& label, double value) { return QString::asprintf("%s %0.2f", qPrintable(label), value); }
 
@@ -51,6 +51,8 @@ QChart* makeChart(const DashboardChart& c)
     chart->legend()->setFont(dashboardFont(16));
     chart->legend()->setLabelColor(Qt::white);
     chart->legend()->setAlignment(Qt::AlignRight);
+    // Room for a vendor's name with its amount beside the pie.
+    chart->legend()->setMinimumWidth(kChartWidth * 0.45);
     chart->setAnimationOptions(QChart::NoAnimation);
     const DashboardSeries& s = c.series;
     if (c.kind == DashboardChart::Pie) {
@@ -80,7 +82,8 @@ QChart* makeChart(const DashboardChart& c)
         chart->addSeries(bars);
         auto* axis = new QValueAxis;
         axis->setLabelFormat(QStringLiteral("%.0f"));
-        axis->setRange(0, top > 0 ? top * 1.1 : 1);
+        axis->setRange(0, top > 0 ? top : 1);
+        axis->applyNiceNumbers();  // whole ticks above the tallest bar
         axis->setLabelsBrush(Qt::white);
         axis->setLabelsFont(dashboardFont(12));
         chart->addAxis(axis, Qt::AlignLeft);
@@ -88,6 +91,18 @@ QChart* makeChart(const DashboardChart& c)
     }
     return chart;
 }
+// Shows the whole dashboard at any window size.
+class FittedView : public QGraphicsView {
+public:
+    using QGraphicsView::QGraphicsView;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QGraphicsView::resizeEvent(e);
+        fitInView(sceneRect(), Qt::KeepAspectRatio);
+    }
+};
 } // namespace
 
 DashboardScene::DashboardScene(const DashboardData& data, QObject* parent) : QGraphicsScene(parent)
@@ -157,7 +172,7 @@ ProductDashboard::ProductDashboard(const QString& assembly, double labor, QWidge
 {
     setObjectName(QStringLiteral("172"));
     setWindowTitle(translate("Product Dashboard"));
-    auto* view = new QGraphicsView(scene_, this);
+    auto* view = new FittedView(scene_, this);
     view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     view->setFrameShape(QFrame::NoFrame);
     auto* ok = new QPushButton(translate("OK"), this);
@@ -166,7 +181,9 @@ ProductDashboard::ProductDashboard(const QString& assembly, double labor, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view, 1);
     layout->addWidget(ok, 0, Qt::AlignRight);
-    resize(int(scene_->sceneRect().width()) + 40, int(scene_->sceneRect().height()) + 70);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    resize(1280, int(1280 * scene_->sceneRect().height() / scene_->sceneRect().width()) + 60);
 }
 
 } // namespace kestrum

@@ -141,7 +141,7 @@ double PrintJob::drawDataRow(double top, double height, const QList<int>& widths
     return top + height;
 }
 
-bool runPrintout(QWidget* parent, const std::function<void(PrintJob&)>& draw, const QString& documentName)
+bool runPrintout(QWidget* parent, const std::function<void(PrintJob&)>& draw, const QString& documentName, bool landscape)
 {
     return printing().print(parent, documentName, [&draw](QPrinter& printer) {
         PrintJob job(printer);
@@ -149,7 +149,7 @@ bool runPrintout(QWidget* parent, const std::function<void(PrintJob&)>& draw, co
             return false;
         draw(job);
         return true;
-    });
+    }, landscape);
 }
 
 } // namespace kestrum

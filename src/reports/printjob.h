@@ -76,6 +76,7 @@ private:
 
 // Runs a printout through the print seam: draw gets a fresh PrintJob on the chosen device.
 // False when nothing was printed (cancelled, or the device could not be painted on).
-bool runPrintout(QWidget* parent, const std::function<void(PrintJob&)>& draw, const QString& documentName = QStringLiteral("Document"));
+bool runPrintout(QWidget* parent, const std::function<void(PrintJob&)>& draw, const QString& documentName = QStringLiteral("Document"),
+                 bool landscape = false);
 
 } // namespace kestrum

@@ -48,7 +48,7 @@ void drawSchedulePage(PrintJob& job, const QString& order, const QList<GanttTask
 bool printSchedule(QWidget* parent, const QString& order)
 {
     const QList<GanttTask> tasks = scheduleOf(order);
-    return runPrintout(parent, [&](PrintJob& job) { drawSchedulePage(job, order, tasks); }, QStringLiteral("Sproll Schedule"));
+    return runPrintout(parent, [&](PrintJob& job) { drawSchedulePage(job, order, tasks); }, QStringLiteral("Sproll Schedule"), true);
 }
 
 Schedule::Schedule(const QString& order, EditRecord editRecord, QWidget* parent)

@@ -10,17 +10,18 @@ namespace {
 Printing* installed = nullptr;
 
 // Every document positions itself from the paper's corner, with its own margins.
-void prepare(QPrinter& printer, const QString& documentName)
+void prepare(QPrinter& printer, const QString& documentName, bool landscape)
 {
     printer.setDocName(documentName);
     printer.setFullPage(true);
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 } // namespace
 
-bool DialogPrinting::print(QWidget* parent, const QString& documentName, const std::function<bool(QPrinter&)>& draw)
+bool DialogPrinting::print(QWidget* parent, const QString& documentName, const std::function<bool(QPrinter&)>& draw, bool landscape)
 {
     QPrinter printer(QPrinter::HighResolution);
-    prepare(printer, documentName);
+    prepare(printer, documentName, landscape);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(documentName);
     bool drawn = false;
@@ -31,12 +32,12 @@ bool DialogPrinting::print(QWidget* parent, const QString& documentName, const s
     return preview.exec() == QDialog::Accepted && drawn;
 }
 
-bool PdfPrinting::print(QWidget*, const QString& documentName, const std::function<bool(QPrinter&)>& draw)
+bool PdfPrinting::print(QWidget*, const QString& documentName, const std::function<bool(QPrinter&)>& draw, bool landscape)
 {
     if (fileName_.isEmpty())
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    prepare(printer, documentName);
+    prepare(printer, documentName, landscape);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName_);
     return draw(printer) && printer.printerState() != QPrinter::Error;

@@ -17,22 +17,25 @@ class Printing {
 public:
     virtual ~Printing() = default;
     // Runs one printout named documentName; draw gets a printer ready for its first page and
-    // says whether it could draw on it.
+    // says whether it could draw on it. Wide documents ask for landscape paper.
     // False when the user cancelled or no printer could be had: nothing was printed.
-    virtual bool print(QWidget* parent, const QString& documentName, const std::function<bool(QPrinter&)>& draw) = 0;
+    virtual bool print(QWidget* parent, const QString& documentName, const std::function<bool(QPrinter&)>& draw,
+                       bool landscape = false) = 0;
 };
 
 // Preview first, then the print dialog (which can also save a PDF file).
 class DialogPrinting : public Printing {
 public:
-    bool print(QWidget* parent, const QString& documentName, const std::function<bool(QPrinter&)>& draw) override;
+    bool print(QWidget* parent, const QString& documentName, const std::function<bool(QPrinter&)>& draw,
+               bool landscape = false) override;
 };
 
 // Straight to a PDF file, no dialog.
 class PdfPrinting : public Printing {
 public:
     explicit PdfPrinting(QString fileName) : fileName_(std::move(fileName)) {}
-    bool print(QWidget* parent, const QString& documentName, const std::function<bool(QPrinter&)>& draw) override;
+    bool print(QWidget* parent, const QString& documentName, const std::function<bool(QPrinter&)>& draw,
+               bool landscape = false) override;
     QString fileName() const { return fileName_; }
 
 private:
