@@ -2,6 +2,7 @@
 
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/engine.h"
 
 namespace kestrum::cli {
 namespace {
@@ -13,7 +14,7 @@ int runInfo(Context& ctx, Args& args)
         return usageError(args.error);
     openDataStore(ctx);
     out(appData().dataFolder);
-    out(db().path());
+    out(displayLocation(db().path()));  // never a password given in the address
     int status = 0;
     for (const QString& table : recordTableNames()) {
         const QString n = db().queryText(QStringLiteral("Select count(*) from %1").arg(sqlName(table)));

@@ -11,14 +11,15 @@ namespace kestrum {
 
 struct AppData {
     QString dataLocation;  // chosen folder, without a trailing '/'
-    QString dataFolder;    // dataLocation + "/Kestrum"
+    QString dataFolder;    // dataLocation + "/Kestrum"; with a server, the shared files' folder + "/Kestrum"
+    QString serverAddress; // the server's connection address when the data lives on a server
     QString userName = QStringLiteral("User");
     QString currencyCode = QStringLiteral("USD");
     UserColumnList userColumns;
     QList<TableDef> tables;  // BOM, PART, TASK, VENDOR, ORD, PO, CUSTOMER, POITEMS, WORKORDER
 
     TableDef* table(const QString& name);  // by name, ignoring case; nullptr when unknown
-    QString databasePath() const { return dataFolder + QStringLiteral("/BOM.db"); }
+    QString databasePath() const { return serverAddress.isEmpty() ? dataFolder + QStringLiteral("/BOM.db") : serverAddress; }
     QString documentsFolder() const { return dataFolder + QStringLiteral("/Data"); }
     QString picturesFolder() const { return dataFolder + QStringLiteral("/Pictures"); }
 };

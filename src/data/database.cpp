@@ -1,5 +1,6 @@
 #include "data/database.h"
 
+#include "data/pgengine.h"
 #include "platform/prompter.h"
 
 #include <QFile>
@@ -106,6 +107,7 @@ Database::~Database()
 {
     if (scopeHandle_)
         closeConnection(scopeHandle_);
+    delete server_;
     delete engine_;
 }
 
@@ -149,9 +151,16 @@ QString Database::widen(const char* bytes)
     return s.contains(QLatin1String("&#")) ? decodeReferences(s) : s;
 }
 
+bool Database::onServer() const { return isServerLocation(path_); }
+
 bool Database::openConnection(void** handle, int* code, QString* error)
 {
     *handle = nullptr;
+    if (onServer()) {
+        if (!server_)
+            server_ = new PgEngine;
+        return server_->open(path_, handle, code, error);
+    }
     if (!isBound()) {
         *code = 1;
         *error = QStringLiteral("database engine not available");
@@ -178,6 +187,11 @@ bool Database::openConnection(void** handle, int* code, QString* error)
 
 void Database::closeConnection(void* handle)
 {
+    if (onServer()) {
+        if (server_)
+            server_->close(handle);
+        return;
+    }
     if (handle && engine_->close)
         engine_->close(handle);
 }
@@ -192,6 +206,12 @@ Database::Run Database::run(const QByteArray& sql, RowFn fn, void* ctx)
     r.opened = true;
     Callback cb{fn, ctx};
     char* msg = nullptr;
+    if (onServer()) {
+        r.code = server_->exec(handle, sql, fn, ctx, &r.error);
+        if (own)
+            closeConnection(handle);
+        return r;
+    }
     r.code = engine_->exec(handle, sql.constData(), rowTrampoline, &cb, &msg);
     if (r.code != 0)
         r.error = msg ? widen(msg) : QString();

@@ -11,6 +11,8 @@
 
 namespace kestrum {
 
+class SqlEngine;
+
 // The rows of a query, every column included (the first one too).
 struct QueryRows {
     QStringList columns;
@@ -102,7 +104,10 @@ private:
     void reportTextFailure(const QString& statement, const Run& r);
     bool execRaw(const char* sql);
 
+    bool onServer() const;
+
     Engine* engine_;
+    SqlEngine* server_ = nullptr;  // made when the location is a server's address
     QString path_;
     void* scopeHandle_ = nullptr;
     int scopeDepth_ = 0;

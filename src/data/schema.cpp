@@ -2,6 +2,7 @@
 
 #include "data/buildconfig.h"
 #include "data/database.h"
+#include "data/engine.h"
 #include "data/settings.h"
 #include "platform/prompter.h"
 #include "platform/usersettings.h"
@@ -127,6 +128,16 @@ void resolveDataLocation(AppData& app, const QString& overrideLocation)
             UserSettings::writeText(QString::fromLatin1(kDataLocationKey), location);
         }
     }
+    app.serverAddress.clear();
+    if (isServerLocation(location)) {
+        // The tables live on the server; documents and pictures stay files, in a shared folder.
+        app.serverAddress = location;
+        location = UserSettings::readText(QString::fromLatin1(kSharedFilesKey));
+        if (location.isEmpty())
+            location = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (location.isEmpty())
+            location = QDir::homePath();
+    }
     location = QDir::fromNativeSeparators(location);
     while (location.size() > 1 && location.endsWith(QLatin1Char('/')))
         location.chop(1);
@@ -208,12 +219,13 @@ void ensureTable(const TableDef& def)
         return !db().lastFailed();
     };
     const QString all = bracketedList(stored);
-    const bool done = step(QStringLiteral("Create Table sql_temp (%1);").arg(all))
-        && step(QStringLiteral("Insert into sql_temp Select %1 from %2;").arg(all, sqlName(def.name)))
+    // The old ids travel along so the rows come back in their order on any engine.
+    // The copy keeps each column's type (a server refuses text in a numeric column).
+    const bool done = step(QStringLiteral("Create Table sql_temp as Select id,%1 from %2;").arg(all, sqlName(def.name)))
         && step(QStringLiteral("Drop Table %1").arg(sqlName(def.name)))
         && (createTable(def), !db().lastFailed())
         && (kept.isEmpty()
-            || step(QStringLiteral("Insert into %1 (%2) Select %2 from sql_temp;")
+            || step(QStringLiteral("Insert into %1 (%2) Select %2 from sql_temp order by id;")
                         .arg(sqlName(def.name), bracketedList(kept))))
         && step(QStringLiteral("Drop Table sql_temp;"));
     if (!done)

@@ -16,5 +16,8 @@ public:
 inline constexpr const char* kUserNameKey = "User Name";
 inline constexpr const char* kLanguageKey = "Language";
 inline constexpr const char* kDataLocationKey = "Data Base Location";
+// With a server database: the folder (typically a network share) that holds the data set's
+// attached documents and pictures; the documents folder when not set.
+inline constexpr const char* kSharedFilesKey = "Shared Files Location";
 
 } // namespace kestrum

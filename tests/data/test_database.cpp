@@ -63,6 +63,7 @@ TEST_F(DatabaseTest, TextRoundTripsThroughSqlText)
 
 TEST_F(DatabaseTest, ExistingLatin1BytesAndLowReferencesReadUnchanged)
 {
+    SKIP_ON_SERVER("bytes written by another program into the file");
     // A stored "&#39;" (written by someone else) is not a reference this layer made.
     sql("Insert into T (a) values ('&#39; &#255; &#x3A9; &#937')");
     EXPECT_EQ(db().queryText("Select a from T"), QStringLiteral("&#39; &#255; &#x3A9; &#937"));
@@ -91,6 +92,7 @@ TEST_F(DatabaseTest, QueryTableFillsListsAndGrowsThem)
 
 TEST_F(DatabaseTest, FailedStatementIsReportedAndTheNextCallWorks)
 {
+    SKIP_ON_SERVER("the file engine's own error text");
     EXPECT_EQ(db().queryText("Select nope from T"), QString());
     EXPECT_TRUE(db().lastFailed());
     ASSERT_EQ(prompts.messages().size(), 2);

@@ -22,6 +22,7 @@ QString tableSql(const QString& table)
 
 TEST_F(SchemaTest, FreshLocationGetsFoldersTablesAndDefaults)
 {
+    SKIP_ON_SERVER("the file and the file engine's table texts");
     EXPECT_TRUE(QFileInfo(location + "/Kestrum/BOM.db").isFile());
     EXPECT_TRUE(QFileInfo(location + "/Kestrum/Data").isDir());
     EXPECT_TRUE(QFileInfo(location + "/Kestrum/Pictures").isDir());
@@ -42,6 +43,7 @@ TEST_F(SchemaTest, FreshLocationGetsFoldersTablesAndDefaults)
 
 TEST_F(SchemaTest, SecondStartChangesNothing)
 {
+    SKIP_ON_SERVER("the file engine's table texts");
     sql("Insert into PART ([Part #]) values ('R1')");
     sql("Update GlobalParam set value = 'X-' where field = 'ORDERPREFIX'");
     const QString before = db().queryText("Select group_concat(name || sql, '|') from sqlite_master");
@@ -98,7 +100,7 @@ TEST_F(SchemaTest, LeftoverTempTableIsKeptNotDropped)
     EXPECT_EQ(db().queryText("Select [Part #] || [Description] from sql_temp_kept_1"), QStringLiteral("R9rescued"));
     EXPECT_EQ(db().queryText("Select [Part #] from PART"), QStringLiteral("C7"));
     EXPECT_TRUE(appData().table("PART")->hasColumn("Extra"));
-    ASSERT_EQ(prompts.messages().size(), 1);
+    ASSERT_EQ(prompts.messages().size(), 1) << prompts.texts().join('\n').toStdString();
     EXPECT_TRUE(prompts.messages()[0].text.contains("sql_temp_kept_1"));
 }
 

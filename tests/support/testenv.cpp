@@ -1,6 +1,9 @@
 #include "support/testenv.h"
 
+#include "support/pgcluster.h"
+
 #include "data/schema.h"
+#include "platform/usersettings.h"
 #include "data/stamps.h"
 #include "platform/language.h"
 
@@ -15,6 +18,14 @@ void DataStoreTest::SetUp()
     ASSERT_TRUE(tmp.isValid());
     location = tmp.path() + QStringLiteral("/location");
     qputenv("KESTRUM_SETTINGS_FILE", (tmp.path() + QStringLiteral("/settings.ini")).toLocal8Bit());
+    if (serverEngineChosen()) {
+        // The same tests on a server database; the files stay in the test's folder.
+        QString error;
+        const QString files = location;
+        location = freshServerDatabase(&error);
+        ASSERT_FALSE(location.isEmpty()) << error.toStdString();
+        UserSettings::writeText(QString::fromLatin1(kSharedFilesKey), files);
+    }
     previous_ = &prompter();
     setPrompter(&prompts);
     language().reset();

@@ -41,6 +41,13 @@ private:
     Prompter* previous_ = nullptr;
 };
 
+// For a test of what only the file engine has (its file, its bytes, its own messages).
+#define SKIP_ON_SERVER(why)                                                                                             \
+    if (::kestrum::test::serverEngineChosen())                                                                         \
+    GTEST_SKIP() << why
+
+bool serverEngineChosen();
+
 // Where the running test program's language files are.
 QString binDir();
 // Runs the command-line tool with the arguments; returns its exit code, output and errors.

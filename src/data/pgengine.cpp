@@ -1,0 +1,183 @@
+#include "data/pgengine.h"
+
+#include "data/sqldialect.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace kestrum {
+
+namespace {
+// Held by every write transaction of the program for its lifetime: write scopes follow each
+// other as they do on the file, so what a scope reads stays true until it commits.
+const char kBeginWrite[] = "BEGIN; SELECT pg_advisory_xact_lock(7564383761285611)";
+
+bool isTransactionControl(const QByteArray& sql)
+{
+    const QByteArray s = sql.trimmed().left(10).toLower();
+    return s.startsWith("begin") || s.startsWith("commit") || s.startsWith("rollback") || s.startsWith("savepoint")
+        || s.startsWith("release") || s.startsWith("end");
+}
+
+constexpr Oid kBoolType = 16;
+
+bool isRetryable(const QByteArray& state) { return state == "40001" || state == "40P01"; }
+} // namespace
+
+bool isServerLocation(const QString& location)
+{
+    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString displayLocation(const QString& location)
+{
+    if (!isServerLocation(location))
+        return location;
+    QUrl url(location);
+    url.setPassword(QString());
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("password"));
+    url.setQuery(query);
+    return url.toString();
+}
+
+PgEngine::~PgEngine()
+{
+    if (conn_)
+        PQfinish(conn_);
+}
+
+bool PgEngine::open(const QString& location, void** handle, int* code, QString* error)
+{
+    *handle = nullptr;
+    if (conn_ && location_ == location && PQstatus(conn_) == CONNECTION_OK) {
+        *handle = conn_;
+        return true;
+    }
+    if (conn_)
+        PQfinish(conn_);
+    conn_ = PQconnectdb(location.toUtf8().constData());
+    location_ = location;
+    numericRead_ = false;
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        *code = 1;
+        *error = QStringLiteral("could not connect to %1: %2")
+                     .arg(displayLocation(location), QString::fromLocal8Bit(PQerrorMessage(conn_)).trimmed());
+        PQfinish(conn_);
+        conn_ = nullptr;
+        return false;
+    }
+    // The text at the engine boundary is 8-bit (see Database::narrow); the server converts it.
+    PQsetClientEncoding(conn_, "LATIN1");
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    *handle = conn_;
+    return true;
+}
+
+void PgEngine::close(void*)
+{
+    // Kept for the next call; a broken connection is replaced by the next open.
+}
+
+bool PgEngine::isNumeric(pg_conn* conn, const QByteArray& table, const QByteArray& column)
+{
+    if (!numericRead_) {
+        numeric_.clear();
+        PGresult* r = PQexec(conn, "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = "
+                                   "current_schema() AND data_type IN ('numeric','double precision','bigint','integer')");
+        if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+            for (int i = 0; i < PQntuples(r); ++i)
+                numeric_[QByteArray(PQgetvalue(r, i, 0))].insert(QByteArray(PQgetvalue(r, i, 1)).toLower());
+            numericRead_ = true;
+        }
+        PQclear(r);
+    }
+    const auto it = numeric_.constFind(table);
+    return it != numeric_.constEnd() && it->contains(column.toLower());
+}
+
+int PgEngine::execTranslated(pg_conn* conn, const QByteArray& sql, RowFn fn, void* ctx, QString* error, QByteArray* state)
+{
+    if (!PQsendQuery(conn, sql.constData())) {
+        *error = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
+        return 1;
+    }
+    int code = 0;
+    std::vector<char*> values, names;
+    while (PGresult* r = PQgetResult(conn)) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_TUPLES_OK && fn && code == 0) {
+            const int columns = PQnfields(r);
+            names.assign(size_t(columns), nullptr);
+            values.assign(size_t(columns), nullptr);
+            std::vector<bool> truth(size_t(columns), false);
+            for (int c = 0; c < columns; ++c) {
+                names[size_t(c)] = PQfname(r, c);
+                truth[size_t(c)] = PQftype(r, c) == kBoolType;
+            }
+            static char one[] = "1", zero[] = "0";
+            for (int row = 0; row < PQntuples(r); ++row) {
+                for (int c = 0; c < columns; ++c) {
+                    char* v = PQgetisnull(r, row, c) ? nullptr : PQgetvalue(r, row, c);
+                    // A comparison reads as the file engine's 1 or 0.
+                    if (v && truth[size_t(c)])
+                        v = v[0] == 't' ? one : zero;
+                    values[size_t(c)] = v;
+                }
+                fn(ctx, columns, values.data(), names.data());
+            }
+        } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && code == 0) {
+            code = 1;
+            const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+            *error = QString::fromLatin1(primary ? primary : PQresultErrorMessage(r)).trimmed();
+            const char* sqlState = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            *state = sqlState ? QByteArray(sqlState) : QByteArray();
+        }
+        PQclear(r);
+    }
+    if (code == 0 && PQstatus(conn) != CONNECTION_OK) {
+        code = 1;
+        *error = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
+    }
+    return code;
+}
+
+int PgEngine::exec(void* handle, const QByteArray& sql, RowFn fn, void* ctx, QString* error)
+{
+    auto* conn = static_cast<pg_conn*>(handle);
+    QByteArray state;
+    if (sql.trimmed().compare("BEGIN IMMEDIATE", Qt::CaseInsensitive) == 0)
+        return execTranslated(conn, kBeginWrite, nullptr, nullptr, error, &state);
+    if (changesLayout(sql))
+        numericRead_ = false;
+    const QByteArray text = toServerDialect(sql, [&](const QByteArray& t, const QByteArray& c) { return isNumeric(conn, t, c); });
+    if (isTransactionControl(sql))
+        return execTranslated(conn, text, fn, ctx, error, &state);
+    if (PQtransactionStatus(conn) == PQTRANS_INTRANS) {
+        // Inside a transaction a failed statement fails alone, as on the file: it runs under its
+        // own savepoint, undone when it fails.
+        const int code = execTranslated(conn, "SAVEPOINT kestrum_statement;" + text + ";RELEASE SAVEPOINT kestrum_statement",
+                                        fn, ctx, error, &state);
+        if (code != 0) {
+            QString ignored;
+            QByteArray ignoredState;
+            execTranslated(conn, "ROLLBACK TO SAVEPOINT kestrum_statement; RELEASE SAVEPOINT kestrum_statement", nullptr,
+                           nullptr, &ignored, &ignoredState);
+        }
+        return code;
+    }
+    int code = 0;
+    for (int attempt = 0; attempt <= kRetries; ++attempt) {
+        code = execTranslated(conn, text, fn, ctx, error, &state);
+        if (code == 0 || !isRetryable(state))
+            break;
+    }
+    return code;
+}
+
+} // namespace kestrum

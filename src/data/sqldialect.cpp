@@ -1,0 +1,298 @@
+#include "data/sqldialect.h"
+
+#include <vector>
+
+namespace kestrum {
+
+namespace {
+enum class Kind { Space, String, Name, Word, Other };
+struct Tok {
+    Kind kind;
+    QByteArray text;  // a name without its quotes; everything else as written
+};
+
+bool isWordStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || uchar(c) >= 0x80; }
+bool isWordChar(char c) { return isWordStart(c) || (c >= '0' && c <= '9') || c == '$'; }
+
+std::vector<Tok> tokenize(const QByteArray& s)
+{
+    std::vector<Tok> out;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = s[i];
+        qsizetype j = i + 1;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            while (j < n && (s[j] == ' ' || s[j] == '\t' || s[j] == '\n' || s[j] == '\r'))
+                ++j;
+            out.push_back({Kind::Space, s.mid(i, j - i)});
+        } else if (c == '\'') {
+            while (j < n && !(s[j] == '\'' && !(j + 1 < n && s[j + 1] == '\'')))
+                j += s[j] == '\'' ? 2 : 1;
+            j = qMin(j + 1, n);
+            out.push_back({Kind::String, s.mid(i, j - i)});
+        } else if (c == '[') {
+            while (j < n && s[j] != ']')
+                ++j;
+            out.push_back({Kind::Name, s.mid(i + 1, j - i - 1)});
+            j = qMin(j + 1, n);
+        } else if (c == '`' || c == '"') {
+            QByteArray name;
+            while (j < n) {
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) {
+                        name += c;
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                name += s[j++];
+            }
+            out.push_back({Kind::Name, name});
+        } else if (isWordStart(c)) {
+            while (j < n && isWordChar(s[j]))
+                ++j;
+            out.push_back({Kind::Word, s.mid(i, j - i)});
+        } else if (c >= '0' && c <= '9') {
+            while (j < n && (isWordChar(s[j]) || s[j] == '.'))
+                ++j;
+            out.push_back({Kind::Other, s.mid(i, j - i)});
+        } else {
+            out.push_back({Kind::Other, s.mid(i, 1)});
+        }
+        i = j;
+    }
+    return out;
+}
+
+QByteArray quoted(const QByteArray& name)
+{
+    QByteArray n = name;
+    n.replace('"', "\"\"");
+    return '"' + n + '"';
+}
+
+bool is(const Tok* t, const char* text) { return t && t->kind != Kind::String && t->kind != Kind::Name && t->text.compare(text, Qt::CaseInsensitive) == 0; }
+
+QByteArray tableInfo(const std::vector<const Tok*>& sig)
+{
+    QByteArray table;
+    for (const Tok* t : sig)
+        if (t->kind == Kind::Name || (t->kind == Kind::Word && !is(t, "pragma") && !is(t, "table_info")))
+            table = t->text.toLower();
+    table.replace('\'', "''");
+    // The file engine's column list: its types named as the schema names them.
+    return "SELECT ordinal_position - 1 AS cid, column_name AS name, CASE data_type WHEN 'numeric' THEN 'INTEGER' "
+           "WHEN 'bigint' THEN 'INTEGER' WHEN 'double precision' THEN 'REAL' ELSE 'TEXT' END AS type, 0 AS notnull, "
+           "NULL AS dflt_value, CASE column_name WHEN 'id' THEN 1 ELSE 0 END AS pk FROM information_schema.columns "
+           "WHERE table_schema = current_schema() AND table_name = '"
+        + table + "' ORDER BY ordinal_position";
+}
+} // namespace
+
+bool changesLayout(const QByteArray& statement)
+{
+    const QByteArray s = statement.trimmed().left(8).toLower();
+    return s.startsWith("create") || s.startsWith("drop") || s.startsWith("alter");
+}
+
+QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& numeric)
+{
+    const std::vector<Tok> toks = tokenize(statement);
+    std::vector<const Tok*> sig;  // the significant tokens, and where each one is in toks
+    std::vector<qsizetype> sigAt(toks.size(), -1);
+    for (size_t i = 0; i < toks.size(); ++i)
+        if (toks[i].kind != Kind::Space) {
+            sigAt[i] = qsizetype(sig.size());
+            sig.push_back(&toks[i]);
+        }
+    auto at = [&](qsizetype k) -> const Tok* { return k >= 0 && k < qsizetype(sig.size()) ? sig[size_t(k)] : nullptr; };
+    if (sig.empty())
+        return statement;
+    if (is(at(0), "pragma"))
+        return is(at(1), "table_info") ? tableInfo(sig) : QByteArray("SELECT 1 WHERE false");
+
+    const bool create = is(at(0), "create");
+    const bool createTable = create && (is(at(1), "table") || is(at(2), "table"));
+    const bool createIndex = create && (is(at(1), "index") || is(at(2), "index"));
+    const bool renames = is(at(0), "alter");
+    const bool insert = is(at(0), "insert");
+    const bool update = is(at(0), "update");
+
+    QByteArray out;
+    out.reserve(statement.size() + 32);
+    int depth = 0;
+    enum class Fn { Coalesce, Total, Concat };
+    struct Call {
+        int depth;
+        Fn fn;
+        bool comma = false;
+    };
+    std::vector<Call> calls;
+    QByteArray table;  // the table an insert or update writes
+    std::vector<QByteArray> insertColumns;
+    bool inColumnList = false, inValues = false, inSet = false;
+    int valueIndex = 0;
+    QByteArray assigned;  // the column an update's value goes to
+    bool columnList = false, expectColumn = false, expectType = false;
+    QByteArray column;
+
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const Tok& t = toks[i];
+        if (t.kind == Kind::Space) {
+            out += t.text;
+            continue;
+        }
+        const qsizetype k = sigAt[i];
+        const Tok* prev = at(k - 1);
+        const Tok* next = at(k + 1);
+        const bool tablePosition = is(prev, "from") || is(prev, "join") || is(prev, "into") || is(prev, "update")
+            || is(prev, "table") || (is(prev, "exists") && (create || is(at(0), "drop")) && !columnList)
+            || (renames && is(prev, "to")) || (createIndex && is(prev, "on"));
+
+        if (createTable && expectType) {
+            expectType = false;
+            if (t.kind == Kind::Word) {
+                const QByteArray w = t.text.toLower();
+                if ((w == "integer" || w == "int") && column.toLower() == "id" && is(next, "primary")) {
+                    out += "bigint GENERATED BY DEFAULT AS IDENTITY";
+                    continue;
+                }
+                if (w == "integer" || w == "int" || w == "numeric") {
+                    out += "numeric";
+                    continue;
+                }
+                if (w == "real" || w == "double" || w == "float") {
+                    out += "double precision";
+                    continue;
+                }
+            } else if (is(&t, ",") || is(&t, ")")) {
+                out += " text";
+            }
+        }
+
+        switch (t.kind) {
+        case Kind::String:
+            if (t.text == "''" && numeric && !table.isEmpty()) {
+                const bool wholeValue = (is(prev, "(") || is(prev, ",") || is(prev, "=")) && (!next || is(next, ",") || is(next, ")") || is(next, "where"));
+                QByteArray target;
+                if (inValues && depth == 1 && wholeValue && valueIndex < int(insertColumns.size()))
+                    target = insertColumns[size_t(valueIndex)];
+                else if (inSet && depth == 0 && is(prev, "="))
+                    target = assigned;
+                if (!target.isEmpty() && numeric(table, target)) {
+                    out += "NULL";
+                    break;
+                }
+            }
+            out += t.text;
+            break;
+        case Kind::Name: {
+            const bool qualifier = is(next, ".");
+            if ((insert || update) && tablePosition && table.isEmpty())
+                table = t.text.toLower();
+            if (inColumnList && depth == 1)
+                insertColumns.push_back(t.text);
+            if (inSet && depth == 0 && is(next, "="))
+                assigned = t.text;
+            if (createTable && expectColumn) {
+                column = t.text;
+                expectColumn = false;
+                expectType = true;
+            }
+            out += quoted(tablePosition || qualifier ? t.text.toLower() : t.text);
+            break;
+        }
+        case Kind::Word: {
+            const QByteArray w = t.text.toLower();
+            if ((insert || update) && tablePosition && table.isEmpty())
+                table = w;
+            if (inColumnList && depth == 1)
+                insertColumns.push_back(t.text);
+            if (inSet && depth == 0 && is(next, "="))
+                assigned = t.text;
+            if (insert && w == "values")
+                inValues = true;
+            if (update && w == "set")
+                inSet = true;
+            if (update && w == "where")
+                inSet = false;
+            if (createTable && expectColumn) {
+                expectColumn = false;
+                if (w != "primary" && w != "unique" && w != "constraint" && w != "foreign" && w != "check") {
+                    column = t.text;
+                    expectType = true;
+                }
+            }
+            if (is(prev, "begin") && (w == "immediate" || w == "deferred" || w == "exclusive"))
+                break;
+            if (w == "ifnull" || w == "coalesce") {
+                out += "coalesce";
+                if (is(next, "("))
+                    calls.push_back({depth + 1, Fn::Coalesce});
+            } else if (w == "total" && is(next, "(")) {
+                out += "coalesce(sum";
+                calls.push_back({depth + 1, Fn::Total});
+            } else if (w == "group_concat" && is(next, "(")) {
+                out += "string_agg";
+                calls.push_back({depth + 1, Fn::Concat});
+            } else if (w == "sqlite_master") {
+                // Only ever asked for the names of the tables.
+                out += "(SELECT table_name AS name, 'table' AS type FROM information_schema.tables WHERE table_schema = "
+                       "current_schema() AND table_type = 'BASE TABLE') AS sqlite_master";
+            } else if (w == "last_insert_rowid") {
+                out += "lastval";
+            } else if (w == "like") {
+                // The file engine compares without case and turns numbers into text to compare.
+                out += prev && prev->kind == Kind::Name ? "::text ILIKE" : "ILIKE";
+            } else {
+                out += t.text;
+            }
+            break;
+        }
+        default:
+            if (t.text == "(") {
+                ++depth;
+                if (createTable && depth == 1 && !columnList && !is(prev, "as")) {
+                    columnList = true;
+                    expectColumn = true;
+                }
+                if (insert && depth == 1 && !inValues && !table.isEmpty())
+                    inColumnList = true;
+                if (inValues && depth == 1)
+                    valueIndex = 0;
+                out += t.text;
+            } else if (t.text == ")") {
+                if (!calls.empty() && calls.back().depth == depth) {
+                    const Call call = calls.back();
+                    out += call.fn == Fn::Total ? "),0)" : call.fn == Fn::Concat && !call.comma ? "::text, ',')" : ")";
+                    calls.pop_back();
+                } else {
+                    out += t.text;
+                }
+                if (depth == 1)
+                    inColumnList = false;
+                --depth;
+            } else if (t.text == ",") {
+                if (!calls.empty() && calls.back().depth == depth) {
+                    Call& call = calls.back();
+                    if ((call.fn == Fn::Coalesce && next && next->kind == Kind::String) || (call.fn == Fn::Concat && !call.comma))
+                        out += "::text";
+                    call.comma = true;
+                }
+                if (columnList && depth == 1)
+                    expectColumn = true;
+                if (inValues && depth == 1)
+                    ++valueIndex;
+                out += t.text;
+            } else {
+                out += t.text;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace kestrum
