@@ -2,6 +2,7 @@
 
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/engine.h"
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "platform/language.h"
@@ -39,7 +40,9 @@ SetupValues loadSetupValues()
     v.orderPrefix = param("ORDERPREFIX", "ORD");
     v.coPrefix = param("COPREFIX", "CO");
     v.language = UserSettings::readInt(QString::fromLatin1(kLanguageKey), 0);
-    v.dataFolder = appData().dataFolder;
+    // With a server database the field shows the server's address (its files folder is a
+    // per-user setting of its own).
+    v.dataFolder = appData().serverAddress.isEmpty() ? appData().dataFolder : appData().serverAddress;
     v.user = UserSettings::readText(QString::fromLatin1(kUserNameKey), QStringLiteral("User"));
     v.provider = param("SearchService", "Newark");
     v.apiKey = storedApiKey(v.provider);
@@ -122,6 +125,10 @@ bool storeSetupValues(const SetupValues& v)
 
 QString chosenLocation(const QString& folderText)
 {
+    // A server's address is a location as typed; it is no folder to clean up.
+    const QString text = folderText.trimmed();
+    if (isServerLocation(text))
+        return text == appData().serverAddress ? QString() : text;
     const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(folderText.trimmed()));
     if (folder.isEmpty() || folder == QDir::cleanPath(appData().dataFolder))
         return {};

@@ -27,7 +27,8 @@ bool storeSetupValues(const SetupValues& v);
 
 // The data location the Setup dialog's folder text stands for; empty when it names the data
 // folder in use (the text may differ in separators or a trailing '/'). A data folder (a
-// "Kestrum" folder holding BOM.db) stands for the location it lies in.
+// "Kestrum" folder holding BOM.db) stands for the location it lies in. A database server's
+// address (postgresql://user@host/dbname) is taken as typed.
 QString chosenLocation(const QString& folderText);
 
 // Adds the user to the data set's list of users unless a name equal ignoring case is there.

@@ -241,6 +241,7 @@ TEST_F(SetupTest, TheFolderTextStandsForALocation)
         {other, other},                                                         // a chosen location
         {other + QStringLiteral("/Kestrum"), other},                            // another data folder
         {tmp.path() + QStringLiteral("/new/Kestrum"), tmp.path() + QStringLiteral("/new/Kestrum")},
+        {QStringLiteral(" postgresql://shop@db:5432/kestrum?sslmode=require "), QStringLiteral("postgresql://shop@db:5432/kestrum?sslmode=require")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(chosenLocation(c.text), c.location) << c.text.toStdString();
