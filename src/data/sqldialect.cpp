@@ -1,5 +1,7 @@
 #include "data/sqldialect.h"
 
+#include <QList>
+
 #include <vector>
 
 namespace kestrum {
@@ -9,6 +11,7 @@ enum class Kind { Space, String, Name, Word, Other };
 struct Tok {
     Kind kind;
     QByteArray text;  // a name without its quotes; everything else as written
+    qsizetype at = 0; // where it starts in the statement
 };
 
 bool isWordStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || uchar(c) >= 0x80; }
@@ -25,16 +28,16 @@ std::vector<Tok> tokenize(const QByteArray& s)
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             while (j < n && (s[j] == ' ' || s[j] == '\t' || s[j] == '\n' || s[j] == '\r'))
                 ++j;
-            out.push_back({Kind::Space, s.mid(i, j - i)});
+            out.push_back({Kind::Space, s.mid(i, j - i), i});
         } else if (c == '\'') {
             while (j < n && !(s[j] == '\'' && !(j + 1 < n && s[j + 1] == '\'')))
                 j += s[j] == '\'' ? 2 : 1;
             j = qMin(j + 1, n);
-            out.push_back({Kind::String, s.mid(i, j - i)});
+            out.push_back({Kind::String, s.mid(i, j - i), i});
         } else if (c == '[') {
             while (j < n && s[j] != ']')
                 ++j;
-            out.push_back({Kind::Name, s.mid(i + 1, j - i - 1)});
+            out.push_back({Kind::Name, s.mid(i + 1, j - i - 1), i});
             j = qMin(j + 1, n);
         } else if (c == '`' || c == '"') {
             QByteArray name;
@@ -50,17 +53,17 @@ std::vector<Tok> tokenize(const QByteArray& s)
                 }
                 name += s[j++];
             }
-            out.push_back({Kind::Name, name});
+            out.push_back({Kind::Name, name, i});
         } else if (isWordStart(c)) {
             while (j < n && isWordChar(s[j]))
                 ++j;
-            out.push_back({Kind::Word, s.mid(i, j - i)});
+            out.push_back({Kind::Word, s.mid(i, j - i), i});
         } else if (c >= '0' && c <= '9') {
             while (j < n && (isWordChar(s[j]) || s[j] == '.'))
                 ++j;
-            out.push_back({Kind::Other, s.mid(i, j - i)});
+            out.push_back({Kind::Other, s.mid(i, j - i), i});
         } else {
-            out.push_back({Kind::Other, s.mid(i, 1)});
+            out.push_back({Kind::Other, s.mid(i, 1), i});
         }
         i = j;
     }
@@ -89,6 +92,54 @@ QByteArray tableInfo(const std::vector<const Tok*>& sig)
            "NULL AS dflt_value, CASE column_name WHEN 'id' THEN 1 ELSE 0 END AS pk FROM information_schema.columns "
            "WHERE table_schema = current_schema() AND table_name = '"
         + table + "' ORDER BY ordinal_position";
+}
+// printf('...%.2f...', x, ...) as the concatenation of the texts it would print.
+QByteArray printfText(const QByteArray& statement, const std::vector<std::pair<qsizetype, qsizetype>>& args,
+                      const NumericColumn& numeric)
+{
+    QByteArray format = statement.mid(args[0].first, args[0].second - args[0].first).trimmed();
+    format = format.mid(1, format.size() - 2).replace("''", "'");
+    QList<QByteArray> parts;
+    QByteArray literal;
+    auto flush = [&] {
+        if (!literal.isEmpty())
+            parts << "'" + QByteArray(literal).replace("'", "''") + "'";
+        literal.clear();
+    };
+    size_t next = 1;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 >= format.size()) {
+            literal += format[i];
+            continue;
+        }
+        qsizetype j = i + 1;
+        int decimals = 6;
+        if (format[j] == '.') {
+            decimals = 0;
+            while (++j < format.size() && format[j] >= '0' && format[j] <= '9')
+                decimals = decimals * 10 + (format[j] - '0');
+        }
+        const char spec = j < format.size() ? format[j] : '\0';
+        if (spec == '%') {
+            literal += '%';
+        } else if ((spec == 'f' || spec == 'd' || spec == 's') && next < args.size()) {
+            flush();
+            const QByteArray x = "(" + toServerDialect(statement.mid(args[next].first, args[next].second - args[next].first), numeric) + ")";
+            ++next;
+            if (spec == 'f')
+                parts << "to_char(round(coalesce(" + x + "::numeric,0)," + QByteArray::number(decimals) + "),'FM999999999999990"
+                        + (decimals > 0 ? "." + QByteArray(decimals, '0') : QByteArray()) + "')";
+            else if (spec == 'd')
+                parts << "trunc(coalesce(" + x + "::numeric,0))::bigint::text";
+            else
+                parts << "coalesce(" + x + "::text,'')";
+        } else {
+            literal += format.mid(i, j - i + 1);
+        }
+        i = j;
+    }
+    flush();
+    return parts.isEmpty() ? QByteArray("''") : "(" + parts.join(" || ") + ")";
 }
 } // namespace
 
@@ -242,6 +293,31 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
                 // Only ever asked for the names of the tables.
                 out += "(SELECT table_name AS name, 'table' AS type FROM information_schema.tables WHERE table_schema = "
                        "current_schema() AND table_type = 'BASE TABLE') AS sqlite_master";
+            } else if (w == "printf" && is(next, "(") && at(k + 2) && at(k + 2)->kind == Kind::String) {
+                std::vector<std::pair<qsizetype, qsizetype>> args;
+                qsizetype from = -1;
+                int d = 0;
+                size_t j = i + 1;
+                for (; j < toks.size(); ++j) {
+                    const Tok& u = toks[j];
+                    if (u.kind != Kind::Other)
+                        continue;
+                    if (u.text == "(" && ++d == 1)
+                        from = u.at + 1;
+                    else if (u.text == ")" && --d == 0)
+                        break;
+                    else if (u.text == "," && d == 1) {
+                        args.emplace_back(from, u.at);
+                        from = u.at + 1;
+                    }
+                }
+                if (j < toks.size()) {
+                    args.emplace_back(from, toks[j].at);
+                    out += printfText(statement, args, numeric);
+                    i = j;
+                    continue;
+                }
+                out += t.text;
             } else if (w == "last_insert_rowid") {
                 out += "lastval";
             } else if (w == "like") {

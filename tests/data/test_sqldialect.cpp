@@ -34,6 +34,9 @@ TEST(SqlDialect, StatementsBecomeTheServersDialect)
         {"Select * from PART where [Stock] like '%5%'", "Select * from PART where \"Stock\" ::text ILIKE '%5%'"},
         {"BEGIN IMMEDIATE", "BEGIN "},
         {"Select group_concat(a, ';'), group_concat([b]) from T", "Select string_agg(a::text, ';'), string_agg(\"b\"::text, ',') from T"},
+        {"Select printf('%.2f|%d%%', [Cost], 3.7) from T",
+         "Select (to_char(round(coalesce(( \"Cost\")::numeric,0),2),'FM999999999999990.00') || '|' || "
+         "trunc(coalesce(( 3.7)::numeric,0))::bigint::text || '%') from T"},
         {"Select name from sqlite_master where name = 'x'",
          "Select name from (SELECT table_name AS name, 'table' AS type FROM information_schema.tables WHERE table_schema = "
          "current_schema() AND table_type = 'BASE TABLE') AS sqlite_master where name = 'x'"},

@@ -74,6 +74,7 @@ TEST_F(CreateOrderTest, NegativeCountAndMissingAssemblyAreRefused)
 
 TEST_F(CreateOrderTest, AFailureLeavesNothingWritten)
 {
+    SKIP_ON_SERVER("a trigger in the file engine's language");
     sql("Create Trigger no_lines before insert on POITEMS begin select raise(ABORT, 'lines refused'); end");
     EXPECT_FALSE(creator.create("TOP", "4", "").created);
     EXPECT_TRUE(prompts.texts().contains("The order was not created."));

@@ -42,6 +42,7 @@ TEST_F(OrdersTest, TargetCostsFromWorkOrdersAndAssemblyCost)
 
 TEST_F(OrdersTest, OnePurchaseOrderPerVendorInOrderOfFirstAppearance)
 {
+    SKIP_ON_SERVER("REAL values as the file engine prints them (2.0; the server prints 2)");
     vendor("Acme", {{"Address", "1 Main St"}, {"Contact", "Ann"}, {"Phone", "555"}, {"Fax", "556"}, {"E-Mail", "a@acme.example"},
                     {"Country", "US"}});
     part("R1", {{"Description", "Resistor"}, {"Part Cost", "0.126"}});
