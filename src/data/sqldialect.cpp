@@ -242,6 +242,19 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
             break;
         case Kind::Name: {
             const bool qualifier = is(next, ".");
+            if ((is(prev, "from") || is(prev, "update")) && table.isEmpty())
+                table = t.text.toLower();
+            // An empty numeric cell is NULL on the server: comparing it with '' asks for NULL.
+            const Tok* after = at(k + 2);
+            if (numeric && !table.isEmpty() && !inSet && is(next, "=") && after && after->kind == Kind::String
+                && after->text == "''" && !is(prev, ".") && numeric(table, t.text)) {
+                out += quoted(t.text) + " IS NULL";
+                size_t skip = i + 1;
+                while (skip < toks.size() && &toks[skip] != after)
+                    ++skip;
+                i = skip;
+                break;
+            }
             if ((insert || update) && tablePosition && table.isEmpty())
                 table = t.text.toLower();
             if (inColumnList && depth == 1)
@@ -258,7 +271,7 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
         }
         case Kind::Word: {
             const QByteArray w = t.text.toLower();
-            if ((insert || update) && tablePosition && table.isEmpty())
+            if ((((insert || update) && tablePosition) || is(prev, "from")) && table.isEmpty())
                 table = w;
             if (inColumnList && depth == 1)
                 insertColumns.push_back(t.text);

@@ -47,6 +47,7 @@ TEST(SqlDialect, StatementsBecomeTheServersDialect)
          "Update PART set \"Stock\" = NULL, \"Part #\" = '' where \"Part #\" = ''"},
         {"Insert into BOM ([Stock]) values ('')", "Insert into BOM (\"Stock\") values ('')"},
         {"PRAGMA busy_timeout=5000", "SELECT 1 WHERE false"},
+        {"Select count(*) from [PART] where [Stock] = '' or [Part #] = ''", "Select count(*) from \"part\" where \"Stock\" IS NULL or \"Part #\" = ''"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(toServerDialect(c.file, numeric).toStdString(), std::string(c.server)) << c.file;
