@@ -119,17 +119,17 @@ QByteArray printfText(const QByteArray& statement, const std::vector<std::pair<q
             while (++j < format.size() && format[j] >= '0' && format[j] <= '9')
                 decimals = decimals * 10 + (format[j] - '0');
         }
-        const char spec = j < format.size() ? format[j] : '\0';
-        if (spec == '%') {
+        const char conversion = j < format.size() ? format[j] : '\0';
+        if (conversion == '%') {
             literal += '%';
-        } else if ((spec == 'f' || spec == 'd' || spec == 's') && next < args.size()) {
+        } else if ((conversion == 'f' || conversion == 'd' || conversion == 's') && next < args.size()) {
             flush();
             const QByteArray x = "(" + toServerDialect(statement.mid(args[next].first, args[next].second - args[next].first), numeric) + ")";
             ++next;
-            if (spec == 'f')
+            if (conversion == 'f')
                 parts << "to_char(round(coalesce(" + x + "::numeric,0)," + QByteArray::number(decimals) + "),'FM999999999999990"
                         + (decimals > 0 ? "." + QByteArray(decimals, '0') : QByteArray()) + "')";
-            else if (spec == 'd')
+            else if (conversion == 'd')
                 parts << "trunc(coalesce(" + x + "::numeric,0))::bigint::text";
             else
                 parts << "coalesce(" + x + "::text,'')";
