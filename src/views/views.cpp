@@ -7,6 +7,8 @@
 #include "reports/schedulewindow.h"
 #include "reports/tableprint.h"
 #include "shell/windowhooks.h"
+#include "views/bomview.h"
+#include "views/importdialog.h"
 #include "views/viewwindows.h"
 
 namespace kestrum {
@@ -54,9 +56,11 @@ void installReportWindows(ViewWindows& views)
 void installViews()
 {
     // Each window of this library puts itself into the shell's or the views' hooks here.
-    [[maybe_unused]] ShellWindows& shell = shellWindows();
+    ShellWindows& shell = shellWindows();
+    shell.makeGrid = [](QWidget* parent) -> GridPane* { return new BomView(parent); };
     [[maybe_unused]] ViewWindows& views = viewWindows();
     installReportWindows(views);
+    installImportDialog();
 }
 
 } // namespace kestrum
