@@ -1,5 +1,6 @@
 #include "exchange/bomfile.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -116,6 +117,22 @@ int fileTypeForExtension(const QString& path)
     return -1;
 }
 
+namespace {
+// Binary files (pictures, archives, programs) are full of control bytes; a text export may
+// carry a stray one in a cell, which must not cost the user the whole file.
+bool looksBinary(const QByteArray& data)
+{
+    const qsizetype n = std::min<qsizetype>(data.size(), 64 * 1024);
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = uchar(data[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f)
+            ++controls;
+    }
+    return n > 0 && controls * 20 > n;
+}
+} // namespace
+
 bool ImportFile::open(const QString& path)
 {
     data_.clear();
@@ -138,7 +155,7 @@ bool ImportFile::open(const QString& path)
     } else if (!isUtf8(data_)) {
         data_ = QString::fromLatin1(data_).toUtf8();
     }
-    binary_ = data_.contains('\0');
+    binary_ = looksBinary(data_);
     open_ = true;
     return true;
 }

@@ -58,9 +58,9 @@ void installViews()
     // Each window of this library puts itself into the shell's or the views' hooks here.
     ShellWindows& shell = shellWindows();
     shell.makeGrid = [](QWidget* parent) -> GridPane* { return new BomView(parent); };
-    [[maybe_unused]] ViewWindows& views = viewWindows();
-    installReportWindows(views);
+    ViewWindows& views = viewWindows();
     installImportDialog();
+    installReportWindows(views);
 }
 
 } // namespace kestrum
