@@ -1,6 +1,9 @@
 #include "views/views.h"
 
+#include "shell/partdialogs.h"
 #include "shell/windowhooks.h"
+#include "views/createorder.h"
+#include "views/multifile.h"
 #include "views/viewwindows.h"
 
 namespace kestrum {
@@ -15,7 +18,17 @@ void installViews()
 {
     // Each window of this library puts itself into the shell's or the views' hooks here.
     [[maybe_unused]] ShellWindows& shell = shellWindows();
-    [[maybe_unused]] ViewWindows& views = viewWindows();
+    ViewWindows& views = viewWindows();
+    views.createOrder = [](QWidget* parent) { return runCreateOrder(parent); };
+    // The list comes back however the dialog closed: files copied in stay listed.
+    views.editAttachments = [](QWidget* parent, const QString& text) -> std::optional<QString> {
+        return runAttachments(parent, text);
+    };
+    views.editApprovedParts = [](QWidget* parent, qint64 partId, const QString& text) {
+        ApprovedPartsDlg dlg(partId, text, parent);
+        dlg.exec();
+        return dlg.text();
+    };
 }
 
 } // namespace kestrum
