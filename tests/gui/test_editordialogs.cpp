@@ -135,7 +135,8 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
     EXPECT_EQ(getGlobalParam("FILEID"), "9");  // no number drawn for the missing file
 
     // Open: only files inside the Data folder, whatever a stored name says.
-    dlg.list()->setCurrentRow(0);
+    dlg.list()->clearSelection();
+    dlg.list()->item(0)->setSelected(true);
     click(dlg.button(6));
     EXPECT_EQ(desktop().opened, QStringList{appData().documentsFolder() + "/notes.final&&000007.pdf"});
     MultiFile hostile("../../etc/passwd;/etc/hosts;", false, nullptr);
