@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/settings.h"
 #include "data/stamps.h"
+#include "orders/ordertext.h"
 #include "platform/prompter.h"
 
 #include <algorithm>
@@ -214,6 +215,38 @@ bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const E
     return ok;
 }
 
+void recalcFormTotals(RecordForm& form)
+{
+    auto number = [&](const char* name) { return leadingNumber(form.field(QString::fromLatin1(name))); };
+    if (isTable(form, "PO") || isTable(form, "CUSTOMER")) {
+        double rate = number("Tax");
+        if (rate > 1)
+            rate /= 100;
+        const double sub = number("Sub-Total");
+        form.setField(QStringLiteral("Total"), money(sub + number("Shipping Cost") + sub * rate));
+    } else if (isTable(form, "ORD")) {
+        const QString parts = db().queryText(QStringLiteral("Select sum([Total]) from PO where lower([Order #]) = lower(%1)")
+                                                 .arg(sqlText(form.field(QStringLiteral("Order #")))));
+        form.setField(QStringLiteral("Actual Parts"), money(leadingNumber(parts)));
+        form.setField(QStringLiteral("Actual Total"), money(number("Actual Labor") + number("Actual Parts")));
+    }
+}
+
+bool fillFromEarlierCustomerOrder(RecordForm& form)
+{
+    static const char* const copied[] = {"Contact", "Phone", "E-Mail", "Fax", "Address", "Country", "Currency", "Terms", "Shipping Method"};
+    QStringList columns;
+    for (const char* c : copied)
+        columns << QString::fromLatin1(c);
+    const QueryRows rows = db().select(QStringLiteral("Select %1 from CUSTOMER where lower([Customer]) = lower(%2) and id <> %3 order by id limit 1")
+                                           .arg(names(columns), sqlText(form.field(QStringLiteral("Customer")))).arg(form.id));
+    if (rows.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        form.setField(columns[i], rows.value(0, i));
+    return true;
+}
+
 RecordHeader recordHeader(const RecordForm& form)
 {
     RecordHeader h;
@@ -238,6 +271,11 @@ RecordHeader recordHeader(const RecordForm& form)
         h = {6, {}, form.field(QStringLiteral("CO #")), form.field(QStringLiteral("Customer"))};
     }
     return h;
+}
+
+qint64 purchaseOrderId(const QString& poNumber)
+{
+    return db().queryText(QStringLiteral("Select id from PO where [PO #] = %1 order by id limit 1").arg(sqlText(poNumber))).toLongLong();
 }
 
 qint64 partIdOfBomLine(qint64 bomId)

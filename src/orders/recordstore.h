@@ -55,6 +55,15 @@ struct EditorLines {
 // All in one transaction: on a failure nothing is changed, the user is told, and false returned.
 bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const EditorLines*>& lines);
 
+// The totals a form derives from its fields: a purchase or customer order's Total from
+// Sub-Total, Shipping Cost and Tax (a rate above 1 is a percentage); a build order's Actual
+// Parts from its purchase orders and its Actual Total.
+void recalcFormTotals(RecordForm& form);
+
+// A customer order whose Customer was chosen: the contact fields of that customer's earlier
+// order (another record, first by id) are copied in. False when there is none.
+bool fillFromEarlierCustomerOrder(RecordForm& form);
+
 // The header band of the editor.
 struct RecordHeader {
     int icon = -1;     // table icon 0..6
@@ -63,6 +72,9 @@ struct RecordHeader {
     QString subtitle;
 };
 RecordHeader recordHeader(const RecordForm& form);
+
+// The PO row of a purchase order number (exact), first by id; 0 when none.
+qint64 purchaseOrderId(const QString& poNumber);
 
 // A BOM line opens its part: the id of the PART row of that line's part; 0 when none.
 qint64 partIdOfBomLine(qint64 bomId);

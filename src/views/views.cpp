@@ -3,6 +3,7 @@
 #include "shell/partdialogs.h"
 #include "shell/windowhooks.h"
 #include "views/createorder.h"
+#include "views/editrecord.h"
 #include "views/multifile.h"
 #include "views/viewwindows.h"
 
@@ -19,6 +20,7 @@ void installViews()
     // Each window of this library puts itself into the shell's or the views' hooks here.
     [[maybe_unused]] ShellWindows& shell = shellWindows();
     ViewWindows& views = viewWindows();
+    views.editRecord = [](QWidget* parent, const QString& table, qint64 rowId) { return runEditRecord(parent, table, rowId); };
     views.createOrder = [](QWidget* parent) { return runCreateOrder(parent); };
     // The list comes back however the dialog closed: files copied in stay listed.
     views.editAttachments = [](QWidget* parent, const QString& text) -> std::optional<QString> {
