@@ -41,6 +41,12 @@ TableView::TableView(LineGridModel* model, QWidget* parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked);
     setAlternatingRowColors(true);
+    // Rows in lavender and white with black text, the header in the blue-grey of the grids.
+    setStyleSheet(QStringLiteral(
+        "QTableView { background-color: rgb(200,200,255); alternate-background-color: white; color: black;"
+        " gridline-color: black; }"
+        "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #B4B4FF, stop:1 #60606E);"
+        " color: black; font-weight: bold; border: 1px solid black; }"));
     connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int row) { markRows(row, QGuiApplication::keyboardModifiers()); });
     // A widened column keeps its width in the table definition.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
