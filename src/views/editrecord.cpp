@@ -1,5 +1,6 @@
 #include "views/editrecord.h"
 
+#include "bom/assemblytree.h"
 #include "data/appdata.h"
 #include "exchange/csvexport.h"
 #include "orders/linegridmodel.h"
@@ -32,15 +33,7 @@ TableDef definitionOf(const QString& table)
     return empty;
 }
 
-// The status colours of a part's band: held parts orange, archived grey, others blue.
-QColor partBandColour(const QString& status)
-{
-    if (status == QLatin1String("Hold"))
-        return QColor(0xFFFF8C00);
-    if (status == QLatin1String("Archive"))
-        return QColor(0xFF808080);
-    return QColor(0xFF0000FF);
-}
+QColor colour(const Rgb& c) { return QColor(c.red, c.green, c.blue); }
 } // namespace
 
 EditRecord::EditRecord(const QString& table, qint64 id, QWidget* parent) : QDialog(parent)
@@ -168,10 +161,13 @@ void EditRecord::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::black);
-    const QColor top = is(def_.name, "PART") ? partBandColour(form_.field(QStringLiteral("Status"))) : QColor(0xFF0000FF);
+    // A part's band takes the colours of its status, as its bill's header does.
+    StatusColours colours{Rgb{0, 0, 255}, Rgb{0xA4, 0xA4, 0xBE}};
+    if (is(def_.name, "PART") && !form_.table.isEmpty())
+        colours = applyStatusColours(header_.title, colours);
     QLinearGradient band(0, 0, 0, kHeaderHeight);
-    band.setColorAt(0, top);
-    band.setColorAt(1, QColor(0xFFA4A4BE));
+    band.setColorAt(0, colour(colours.text));
+    band.setColorAt(1, colour(colours.background));
     p.fillRect(QRect(0, 0, width(), kHeaderHeight), band);
     const QRectF square(5, 5, 70, 70);
     const QString picture = header_.picture.isEmpty() ? QString() : appData().picturesFolder() + QLatin1Char('/') + QFileInfo(header_.picture).fileName();
