@@ -2,6 +2,7 @@
 
 #include "shell/partdialogs.h"
 #include "shell/windowhooks.h"
+#include "views/bomview.h"
 #include "views/createorder.h"
 #include "views/editrecord.h"
 #include "views/multifile.h"
@@ -18,7 +19,8 @@ ViewWindows& viewWindows()
 void installViews()
 {
     // Each window of this library puts itself into the shell's or the views' hooks here.
-    [[maybe_unused]] ShellWindows& shell = shellWindows();
+    ShellWindows& shell = shellWindows();
+    shell.makeGrid = [](QWidget* parent) -> GridPane* { return new BomView(parent); };
     ViewWindows& views = viewWindows();
     views.editRecord = [](QWidget* parent, const QString& table, qint64 rowId) { return runEditRecord(parent, table, rowId); };
     views.createOrder = [](QWidget* parent) { return runCreateOrder(parent); };
