@@ -93,10 +93,8 @@ bool LineGridModel::setData(const QModelIndex& index, const QVariant& value, int
     if (text == lines_.grid.cell(index.row(), index.column()))
         return true;
     const ColumnDef* column = def_.column(name);
-    if (column && !valueFitsType(column->type, text)) {
-        messageBoxUntranslated(translate("%1 is not a number.").arg(text), translate(name), MsgButtons::Ok, MsgIcon::Warning);
+    if (column && !acceptsNumber(*column, text))
         return false;
-    }
     if (!applyLineEdit(form_, lines_.grid, index.row(), index.column(), text))
         return false;
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));

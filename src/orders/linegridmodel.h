@@ -2,6 +2,7 @@
 // The lines of a record in the record editor as an item model. The rows live in memory from
 // the load to the editor's save; a committed cell runs the line rules (applyLineEdit), which
 // may change other cells and the record's form. It offers the roles the shared cell painter reads.
+#include "bom/recordmodel.h"
 #include "data/tabledef.h"
 #include "orders/recordstore.h"
 
@@ -12,13 +13,13 @@ namespace kestrum {
 class LineGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // The same role numbers as the record grids' model, so one painter serves both.
+    // The roles of the record grids' model, so the one cell painter serves both.
     enum Role {
-        RowIdRole = Qt::UserRole + 1,
-        MarkRole,
-        LinkKindRole,
-        ColumnNameRole,
-        ReadOnlyRole,
+        RowIdRole = RecordModel::RowIdRole,
+        MarkRole = RecordModel::MarkRole,
+        LinkKindRole = RecordModel::LinkKindRole,
+        ColumnNameRole = RecordModel::ColumnNameRole,
+        ReadOnlyRole = RecordModel::ReadOnlyRole,
     };
 
     // lines and form belong to the editor, def (the lines' table, which keeps column widths) to

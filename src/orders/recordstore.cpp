@@ -8,7 +8,6 @@
 #include "platform/prompter.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kestrum {
 
@@ -284,24 +283,6 @@ qint64 partIdOfBomLine(qint64 bomId)
     return db().queryText(QStringLiteral("Select id from PART where lower([Part #]) = lower(%1) order by id limit 1")
                               .arg(sqlText(part)))
         .toLongLong();
-}
-
-bool valueFitsType(const QString& type, const QString& value)
-{
-    const QString v = value.trimmed();
-    if (v.isEmpty())
-        return true;
-    if (type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
-        bool ok = false;
-        v.toLongLong(&ok);
-        return ok;
-    }
-    if (type.compare(QLatin1String("REAL"), Qt::CaseInsensitive) == 0) {
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        return ok && std::isfinite(d);
-    }
-    return true;
 }
 
 } // namespace kestrum

@@ -79,8 +79,4 @@ qint64 purchaseOrderId(const QString& poNumber);
 // A BOM line opens its part: the id of the PART row of that line's part; 0 when none.
 qint64 partIdOfBomLine(qint64 bomId);
 
-// A typed value for a column of that declared type: INTEGER takes whole numbers, REAL any
-// number, TEXT anything; an empty value always fits.
-bool valueFitsType(const QString& type, const QString& value);
-
 } // namespace kestrum

@@ -1,15 +1,14 @@
 #include "views/formview.h"
 
-#include "data/appdata.h"
-#include "data/usercolumns.h"
+#include "bom/recordmodel.h"
 #include "orders/recordstore.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
 #include "shell/drawing.h"
-#include "views/viewwindows.h"
+#include "views/celledit.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,29 +27,6 @@ const QColor kBandColours[4][2] = {{QColor(0xFF0000FF), QColor(0xFF00008B)},
                                    {QColor(0xFFFF0000), QColor(0xFF8B0000)},
                                    {QColor(0xFFFFA500), QColor(0xFFFF8C00)}};
 
-// Commits on Enter, drops the edit on Escape.
-class ValueEdit : public QLineEdit {
-public:
-    ValueEdit(FormView* form, QWidget* parent) : QLineEdit(parent), form_(form) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            form_->commitEdit();
-            return;
-        }
-        if (e->key() == Qt::Key_Escape) {
-            deleteLater();
-            hide();
-            return;
-        }
-        QLineEdit::keyPressEvent(e);
-    }
-
-private:
-    FormView* form_;
-};
 } // namespace
 
 FormLayout layoutForm(int columnCount, int labelWidth, int g, int width, const QList<int>& sectionEnds)
@@ -216,32 +192,55 @@ void FormView::wheelEvent(QWheelEvent* e)
 
 QWidget* FormView::editColumn(int column)
 {
-    if (column < 0 || column >= def_.columnCount() || def_.columns[column].readOnly)
+    if (column < 0 || column >= def_.columnCount())
         return nullptr;
     current_ = column;
-    const QString name = def_.columns[column].name;
-    const QString text = form_.values.value(column);
-    // Attachments and approved alternatives have their own dialogs.
-    const ViewWindows& views = viewWindows();
-    if (columnLinkKind(appData().userColumns, name, def_.name) == LinkDocument && views.editAttachments) {
-        if (const auto value = views.editAttachments(this, text))
-            commitFormValue(*value);
-        return nullptr;
-    }
-    if (name == QLatin1String("Approved Part #") && def_.name == QLatin1String("PART") && views.editApprovedParts) {
-        form_.setField(name, views.editApprovedParts(this, form_.id, text));
-        // The dialog also turned the part into an Internal part, or back.
+    const ColumnDef& c = def_.columns[column];
+    const QRect box = valueBox(c.name);
+    CCellEdit::CellAt at{def_.name, c.name, form_.id, c.readOnly != 0, form_.values.value(column), box, box.center()};
+    const CCellEdit::Click click = CCellEdit::onCellClick(this, at);
+    if (c.name == QLatin1String("Approved Part #")) {
+        // The dialog wrote the list and the part's type: the form shows them as stored.
+        const RecordForm stored = loadRecordById(def_, form_.id);
+        for (const QString& name : {QStringLiteral("Approved Part #"), QStringLiteral("Type")})
+            if (stored.names.contains(name))
+                form_.setField(name, stored.field(name));
         update();
-        return nullptr;
     }
-    auto* edit = new ValueEdit(this, this);
-    edit->setObjectName(QStringLiteral("1000"));
-    edit->setText(text);
-    edit->setGeometry(valueBox(name));
-    edit->show();
-    edit->setFocus();
-    editor_ = edit;
-    return edit;
+    if (click.action == CCellEdit::Click::Commit)
+        commitFormValue(click.value);
+    if (click.action != CCellEdit::Click::Edit)
+        return nullptr;
+    QWidget* control = CCellEdit::createControl(this, def_.name, c.name, form_.values.value(column));
+    control->setGeometry(box);
+    control->installEventFilter(this);
+    for (QWidget* child : control->findChildren<QWidget*>())
+        child->installEventFilter(this);
+    if (auto* list = qobject_cast<QComboBox*>(control))
+        connect(list, &QComboBox::activated, this, [this] { commitEdit(); });
+    control->show();
+    control->setFocus();
+    editor_ = control;
+    return control;
+}
+
+bool FormView::eventFilter(QObject* object, QEvent* event)
+{
+    if (editor_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            commitEdit();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            QWidget* control = editor_;
+            editor_ = nullptr;
+            control->hide();
+            control->deleteLater();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(object, event);
 }
 
 void FormView::commitEdit()
@@ -250,7 +249,7 @@ void FormView::commitEdit()
         return;
     QWidget* control = editor_;
     editor_ = nullptr;
-    const QString value = static_cast<QLineEdit*>(control)->text();
+    const QString value = CCellEdit::collectValue(control);
     control->hide();
     control->deleteLater();
     commitFormValue(value);
@@ -262,10 +261,8 @@ void FormView::commitFormValue(const QString& value)
         return;
     const ColumnDef& c = def_.columns[current_];
     // A numeric column takes numbers only, as a grid cell does.
-    if (!valueFitsType(c.type, value)) {
-        messageBoxUntranslated(translate("%1 is not a number.").arg(value), translate(c.name), MsgButtons::Ok, MsgIcon::Warning);
+    if (!acceptsNumber(c, value))
         return;
-    }
     form_.setField(c.name, value);
     static const QStringList totals{QStringLiteral("Tax"), QStringLiteral("Sub-Total"), QStringLiteral("Shipping Cost"),
                                     QStringLiteral("Actual Parts"), QStringLiteral("Actual Labor")};

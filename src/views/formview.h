@@ -53,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     int columnAt(const QPoint& p) const;

@@ -1,35 +1,15 @@
 #include "views/tableview.h"
 
 #include "orders/linegridmodel.h"
+#include "views/celldelegate.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 
 namespace kestrum {
 
-namespace {
-// Plain cells with the marked rows filled; the shared cell painter takes its place.
-class LineDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.data(LineGridModel::MarkRole).toInt()) {
-            option->backgroundBrush = QColor(0xFF00C0FF);
-            option->palette.setColor(QPalette::Text, Qt::white);
-        } else if (index.data(LineGridModel::ReadOnlyRole).toBool()) {
-            option->palette.setColor(QPalette::Text, QColor(0xFF2F4F4F));
-        }
-    }
-};
-} // namespace
-
-void installLineDelegate(QTableView* view) { view->setItemDelegate(new LineDelegate(view)); }
+void installLineDelegate(QTableView* view) { view->setItemDelegate(new CellDelegate(view)); }
 
 TableView::TableView(LineGridModel* model, QWidget* parent) : QTableView(parent), model_(model)
 {
@@ -40,11 +20,9 @@ TableView::TableView(LineGridModel* model, QWidget* parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked);
-    setAlternatingRowColors(true);
-    // Rows in lavender and white with black text, the header in the blue-grey of the grids.
+    // The header in the blue-grey of the grids; the cells are drawn by the shared painter.
     setStyleSheet(QStringLiteral(
-        "QTableView { background-color: rgb(200,200,255); alternate-background-color: white; color: black;"
-        " gridline-color: black; }"
+        "QTableView { background-color: rgb(0,0,128); gridline-color: black; }"
         "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #B4B4FF, stop:1 #60606E);"
         " color: black; font-weight: bold; border: 1px solid black; }"));
     connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int row) { markRows(row, QGuiApplication::keyboardModifiers()); });

@@ -12,6 +12,7 @@
 #include "views/formview.h"
 #include "views/tableview.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -33,6 +34,29 @@ void shoot(QWidget* w, const char* name)
         w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name));
 }
 
+// Puts a value into an editor control as the user does: types it into a text box or the text
+// of a typing list, picks it from a fixed list; then Enter.
+void enterValue(QWidget* control, const QString& text)
+{
+    QWidget* target = control;
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        if (list->isEditable()) {
+            target = list->lineEdit();
+        } else {
+            const int i = list->findText(text);
+            ASSERT_GE(i, 0) << text.toStdString();
+            list->setCurrentIndex(i);
+            QTest::keyClick(control, Qt::Key_Return);
+            return;
+        }
+    }
+    auto* edit = qobject_cast<QLineEdit*>(target);
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
 // Types a value into a cell of the grid as the user does: open the editor, type, Enter.
 void editCell(TableView* view, int row, int column, const QString& text)
 {
@@ -40,11 +64,9 @@ void editCell(TableView* view, int row, int column, const QString& text)
     view->setCurrentIndex(index);
     if (!view->indexWidget(index))
         view->edit(index);
-    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    QWidget* editor = view->indexWidget(index);
     ASSERT_NE(editor, nullptr) << "no editor on " << row << "," << column;
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    enterValue(editor, text);
     QCoreApplication::processEvents();  // the delegate commits on the next turn of the loop
 }
 
@@ -54,11 +76,9 @@ void editField(FormView* form, const QString& column, const QString& text)
     const QRect box = form->valueBox(column);
     ASSERT_TRUE(box.isValid()) << column.toStdString();
     QTest::mouseClick(form, Qt::LeftButton, {}, box.center());
-    auto* editor = qobject_cast<QLineEdit*>(form->openEditor());
+    QWidget* editor = form->openEditor();
     ASSERT_NE(editor, nullptr) << column.toStdString();
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    enterValue(editor, text);
 }
 
 class EditRecordTest : public test::OrdersTest {
@@ -174,7 +194,7 @@ TEST_F(EditRecordTest, AStatusChangeReachesTheLinesAndNumbersAreRefused)
         EXPECT_EQ(dlg.lines(0)->data(dlg.lines(0)->index(r, 6)).toString(), "Received");
     editCell(dlg.grid(0), 1, 1, "lots");
     ASSERT_FALSE(prompts.messages().isEmpty());
-    EXPECT_TRUE(prompts.messages().last().text.contains("not a number"));
+    EXPECT_TRUE(prompts.messages().last().text.contains("must be a number"));
     EXPECT_EQ(dlg.lines(0)->data(dlg.lines(0)->index(1, 1)).toString(), "4");
     click(dlg.button(1));
     EXPECT_EQ(rows("Select distinct [Status] from POITEMS"), QStringList{"Received"});
@@ -219,7 +239,7 @@ TEST_F(EditRecordTest, ABillLineOpensItsPartAndAPartsFieldsReachItsLines)
     EXPECT_EQ(dlg.header().title, "C1");
     EXPECT_FALSE(dlg.hasLines());
     editField(dlg.formView(), "Stock", "many");
-    EXPECT_TRUE(prompts.messages().last().text.contains("not a number"));
+    EXPECT_TRUE(prompts.messages().last().text.contains("must be a number"));
     EXPECT_TRUE(dlg.formView()->getFormValue("Stock").isEmpty() || dlg.formView()->getFormValue("Stock") == "0");
     editField(dlg.formView(), "Description", "Capacitor");
     click(dlg.button(1));

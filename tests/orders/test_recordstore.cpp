@@ -1,5 +1,5 @@
 // The record editor's reading and writing: line grids, the save of record and lines as one
-// transaction, a part's cost carried up its assemblies, headers and the numeric rule of fields.
+// transaction, a part's cost carried up its assemblies, and headers.
 #include "orderfixture.h"
 
 #include "data/appdata.h"
@@ -128,19 +128,4 @@ TEST_F(RecordStoreTest, SavingAPartsCostRollsItUpThroughEveryAssemblyAbove)
     EXPECT_EQ(rows("Select [Description],[Part Cost],[Extended] from BOM where [Part #] = 'R1'"), QStringList{"Resistor|2.5|7.5"});
     EXPECT_EQ(leadingNumber(sql("Select [Part Cost] from PART where [Part #] = 'SUB'")), 7.5);
     EXPECT_EQ(leadingNumber(sql("Select [Part Cost] from PART where [Part #] = 'TOP'")), 15.0);
-}
-
-TEST(ValueFitsType, NumbersForNumericColumnsAnythingForText)
-{
-    struct Case {
-        const char* type;
-        const char* value;
-        bool fits;
-    } cases[] = {
-        {"INTEGER", "12", true},  {"INTEGER", "-3", true},  {"INTEGER", "", true},   {"INTEGER", "1.5", false},
-        {"INTEGER", "abc", false}, {"INTEGER", "12abc", false}, {"REAL", "2.50", true}, {"REAL", "1e3", true},
-        {"REAL", "x", false},     {"REAL", "inf", false},   {"TEXT", "anything", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(valueFitsType(c.type, c.value), c.fits) << c.type << " " << c.value;
 }
