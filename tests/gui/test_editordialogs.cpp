@@ -10,8 +10,12 @@
 #include "shell/graphicbutton.h"
 #include "shell/partdialogs.h"
 #include "views/createorder.h"
+#include "views/bomview.h"
 #include "views/multifile.h"
+#include "views/views.h"
+#include "bom/recordmodel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -210,4 +214,49 @@ TEST_F(EditorDialogsTest, ApprovedPartsAddFavouriteAndDeleteWriteAtOnce)
     click(dlg.button(4));
     EXPECT_EQ(dlg.list()->topLevelItemCount(), 0);
     EXPECT_EQ(sql("Select [Approved Part #] || '|' || [Type] from PART where id = " + QString::number(id)), "|Part");
+}
+
+TEST_F(EditorDialogsTest, AddOnTheOrderTableCreatesAnOrderThatTheGridLists)
+{
+    assembly("AMP");
+    vendor("Acme");
+    part("R1", {{"Vendor", "Acme"}});
+    line("AMP", "R1", "2");
+    task("AMP", "Bench", "1", "20");
+    loadAssemblies(assemblyList());
+    installViews();
+    BomView grid;
+    grid.resize(900, 600);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setTable("ORD");
+    grid.setCurrentAssembly(QString());
+    grid.reload();
+    grid.canvas()->viewport()->grab();
+    ASSERT_NE(grid.panelModel(0), nullptr);
+    ASSERT_EQ(grid.panelModel(0)->rowCount(), 0);
+
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CCreateOrder*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        seen = true;
+        dlg->assemblies()->setCurrentText("AMP");
+        QTest::keyClicks(dlg->countEdit(), "5");
+        click(dlg->button(1));
+    });
+    grid.addRecord();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(count("ORD"), 1);
+    EXPECT_EQ(count("WORKORDER"), 1);
+    EXPECT_EQ(count("PO"), 1);
+    EXPECT_EQ(leadingInt(sql("Select [Quantity] from POITEMS")), 10);
+    grid.canvas()->viewport()->grab();
+    RecordModel* orders = grid.panelModel(0);
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(orders->rowCount(), 1);
+    bool listed = false;
+    for (int c = 0; c < orders->columnCount(); ++c)
+        listed = listed || orders->text(0, c) == "ORD000001";
+    EXPECT_TRUE(listed);
 }
