@@ -18,6 +18,7 @@ TableView::TableView(LineGridModel* model, QWidget* parent) : QTableView(parent)
     installLineDelegate(this);
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(20);  // the row selector: a click marks the row
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked);
     // The header in the blue-grey of the grids; the cells are drawn by the shared painter.
