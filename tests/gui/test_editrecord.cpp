@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -264,4 +265,30 @@ TEST(FormLayoutRows, NarrowWindowsStackPairsAndStampsStartANewRow)
     const FormLayout narrow = layoutForm(3, 100, 7, 400, {2});
     EXPECT_EQ(narrow.labels[1].y(), 38);
     EXPECT_EQ(narrow.labels[2].y(), 66);
+}
+
+TEST_F(EditRecordTest, AFailedSaveKeepsTheEditorOpenAndTheDatabaseAsItWas)
+{
+    const QStringList before = rows("Select * from POITEMS order by id");
+    EditRecord dlg("PO", poId);
+    dlg.show();
+    editCell(dlg.grid(0), 0, 1, "10");
+    sql("Create Trigger refuse before insert on POITEMS begin select raise(abort, 'refused'); end");
+    click(dlg.button(1));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompts.messages().last().text.contains("not saved"));
+    EXPECT_EQ(rows("Select * from POITEMS order by id"), before);
+    EXPECT_EQ(dlg.lines(0)->data(dlg.lines(0)->index(0, 1)).toString(), "10");  // the edit is still there
+}
+
+TEST_F(EditRecordTest, ExportWritesThePartsAndQuantitiesOfTheLines)
+{
+    EditRecord dlg("PO", poId);
+    dlg.show();
+    const QString file = tmp.path() + "/lines.csv";
+    desktop().nextChoices << file;
+    click(dlg.button(7));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Part,Quantity\r\n R1,8\r\nC1,4\r\n"));
 }
