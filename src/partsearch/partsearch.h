@@ -47,7 +47,8 @@ public:
     // Fetches the picture of a result into the preview; an empty name leaves the preview black.
     void showPicture(const QString& name);
 
-    // The Transfer command. False when nothing was transferred (no row, no part handed over).
+    // The Transfer command: all of it or nothing. False when nothing was transferred (no row,
+    // no such part, a refused rename, a statement or a download that failed).
     bool transferResult();
 
     ResultListModel& results() { return results_; }
@@ -70,8 +71,9 @@ public:
 private:
     bool chooseServiceAndKey();
     bool fillResults(const QUrl& address, bool element14);
-    void writeTransfer(const ResultRow& row, const QString& pictureName, bool pictureSet,
-                       const QString& documentName, bool documentSet);
+    bool runTransfer(const ResultRow& row);
+    bool writeTransfer(const ResultRow& row, const QString& partNumber, const QString& pictureName,
+                       const QString& documentName);
     QString previewFolder();
 
     SearchService service_ = SearchService::Element14;
