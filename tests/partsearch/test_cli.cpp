@@ -1,5 +1,5 @@
 // `kestrum search` and `kestrum transfer` against the stub server, run as a user runs them.
-#include "searchfixture.h"
+#include "support/searchfixture.h"
 
 #include "data/appdata.h"
 

@@ -1,6 +1,6 @@
 // Requests against the stub server: answers as text, downloads into files, and every way a
 // request can fail, each with a clear message that never shows the access key.
-#include "searchfixture.h"
+#include "support/searchfixture.h"
 
 #include "partsearch/fetch.h"
 #include "partsearch/httpclient.h"

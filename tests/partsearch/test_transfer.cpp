@@ -1,6 +1,6 @@
 // The Transfer command: what a selected result writes into the bill lines, the part records and
 // the vendors, and which files it copies into the data folder.
-#include "searchfixture.h"
+#include "support/searchfixture.h"
 
 #include "data/appdata.h"
 #include "partsearch/partsearch.h"
