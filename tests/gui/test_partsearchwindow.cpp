@@ -39,6 +39,32 @@ QByteArray pictureBytes()
     return bytes;
 }
 
+// A chip resistor as a catalogue shows it, for the documentation's picture of the window.
+QByteArray resistorPicture()
+{
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(170, 170, 178));
+    p.drawRoundedRect(QRectF(40, 100, 220, 100), 12, 12);
+    p.setBrush(QColor(38, 42, 60));
+    p.drawRect(QRectF(85, 100, 130, 100));
+    p.setPen(QColor(235, 200, 90));
+    QFont f = p.font();
+    f.setPixelSize(44);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(85, 100, 130, 100), Qt::AlignCenter, QStringLiteral("1002"));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 void clickRow(QTableView* view, int row)
 {
     const QRect cell = view->visualRect(view->model()->index(row, 0));
@@ -165,6 +191,7 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     EXPECT_TRUE(stub.requests().at(before).contains(QLatin1String("q=CAP-1&")));
 
     if (const QByteArray dir = qgetenv("KESTRUM_SCREENSHOTS"); !dir.isEmpty()) {
+        stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, resistorPicture(), "image/png"});
         box->setText(QStringLiteral("CRCW060310K0FKEA"));
         QTest::keyClick(box, Qt::Key_Return);
         window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/part-search.png"));
