@@ -33,6 +33,9 @@ public:
     void setService(SearchService service);
     SearchService service() const { return service_; }
     bool storeListVisible() const { return service_ == SearchService::Element14; }
+    // Reads the "SearchService" setting until a search has fixed the service with its key, so
+    // the window can show the store list the first search will use.
+    void readServiceSetting();
     QString store() const;
 
     // The Search command. False when no answer could be read (the reason has been shown).

@@ -97,6 +97,11 @@ CEPartInfo::CEPartInfo(GridPane* grid) : QDialog(grid, Qt::Window), grid_(grid)
     setWindowTitle(partSearchCaption());
     setModal(false);
     dialogColours(this);
+    // The check boxes show their box on the blue too.
+    setStyleSheet(styleSheet()
+                  + QStringLiteral("QCheckBox::indicator { width: 13px; height: 13px; border: 1px solid white;"
+                                   "  border-radius: 2px; background: rgb(32,32,32); }"
+                                   "QCheckBox::indicator:checked { background: rgb(0,229,255); }"));
     resize(940, 560);
 
     box_ = new QLineEdit(this);
@@ -185,6 +190,8 @@ void CEPartInfo::showWindow()
 {
     if (grid_)
         handOver(grid_->selectedPart());
+    search_.readServiceSetting();
+    stores_->setVisible(search_.storeListVisible());
     place();
     show();
     raise();

@@ -132,13 +132,13 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     auto* stores = window->findChild<QComboBox*>(QStringLiteral("1065"));
     ASSERT_TRUE(box && list && frame && stores);
     EXPECT_EQ(box->text(), QStringLiteral("10K-0603"));
+    EXPECT_TRUE(stores->isHidden()) << "no store list for Octopart";
     EXPECT_EQ(list->columnWidth(1), 12 * 11) << "12 pixels per character of \"Description\"";
 
     box->setText(QStringLiteral("#CRCW060310K0FKEA"));
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_EQ(list->model()->rowCount(), 3) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(stub.requests().at(0).contains(QLatin1String("q=CRCW060310K0FKEA&")));
-    EXPECT_TRUE(stores->isHidden()) << "no store list for Octopart";
     EXPECT_EQ(list->selectionModel()->selectedRows().value(0).row(), 0);
     // The picture: its near-white background shows black, the part itself in its colour.
     const QImage shown = frame->grab().toImage();
@@ -196,4 +196,25 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
         QTest::keyClick(box, Qt::Key_Return);
         window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/part-search.png"));
     }
+}
+
+TEST_F(PartSearchWindowTest, Element14ShowsTheStoreListAndAsksTheChosenStore)
+{
+    sql("Delete from GlobalParam where [field] = 'SearchService'");
+    stub.routeFixture(QStringLiteral("/catalog/products"), QStringLiteral("element14_smaj18a.json"));
+    CEPartInfo* window = openSearch();
+    ASSERT_NE(window, nullptr);
+    auto* stores = window->findChild<QComboBox*>(QStringLiteral("1065"));
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("1132"));
+    ASSERT_TRUE(stores && box);
+    EXPECT_FALSE(stores->isHidden());
+    ASSERT_EQ(stores->count(), 8);
+    EXPECT_EQ(stores->currentIndex(), 0);
+    stores->setCurrentIndex(1);
+    box->setText(QStringLiteral("SMAJ18A"));
+    QTest::keyClick(box, Qt::Key_Enter);
+    ASSERT_FALSE(stub.requests().isEmpty());
+    EXPECT_TRUE(stub.requests().at(0).contains(QLatin1String("storeInfo.id=uk.farnell.com&"))) << stub.requests().at(0).toStdString();
+    EXPECT_FALSE(stores->isHidden());
+    EXPECT_GT(window->findChild<QTableView*>(QStringLiteral("1028"))->model()->rowCount(), 0);
 }
