@@ -13,6 +13,7 @@
 #include "views/editrecord.h"
 #include "views/importdialog.h"
 #include "views/multifile.h"
+#include "views/partsearchwindow.h"
 #include "views/viewwindows.h"
 
 namespace kestrum {
@@ -75,6 +76,10 @@ void installViews()
         ApprovedPartsDlg dlg(partId, text, parent);
         dlg.exec();
         return dlg.text();
+    };
+    shell.showPartSearch = [](GridPane* grid) {
+        if (grid)
+            CEPartInfo::of(grid)->showWindow();
     };
 }
 
