@@ -182,19 +182,25 @@ void commitCustomer(const EditContext& e)
 
 bool commitCell(GridState& grid, const EditContext& e)
 {
-    Database::Scope scope;
+    const int failuresBefore = db().failureCount();
     bool accepted = true;
-    if (e.table == QLatin1String("BOM"))
-        accepted = commitBom(grid, e);
-    else if (e.table == QLatin1String("PART"))
-        commitPart(grid, e);
-    else if (e.table == QLatin1String("TASK"))
-        commitTask(e);
-    else if (e.table == QLatin1String("CUSTOMER"))
-        commitCustomer(e);
-    else
-        setColumn(e.table, e.rowId, e.column, e.newText);
-    stampRecord(e.table, e.rowId, false);
+    {
+        Database::Scope scope;
+        if (e.table == QLatin1String("BOM"))
+            accepted = commitBom(grid, e);
+        else if (e.table == QLatin1String("PART"))
+            commitPart(grid, e);
+        else if (e.table == QLatin1String("TASK"))
+            commitTask(e);
+        else if (e.table == QLatin1String("CUSTOMER"))
+            commitCustomer(e);
+        else
+            setColumn(e.table, e.rowId, e.column, e.newText);
+        stampRecord(e.table, e.rowId, false);
+    }
+    // A statement that failed (or a commit that did not hold) makes the edit a failure, even
+    // though its rules ran to the end.
+    accepted = accepted && db().failureCount() == failuresBefore;
     if (isAssembly(e.newText) || isAssembly(e.oldText)) {
         loadAssemblies(assemblyList());
         grid.refillTree(grid.currentAssembly);
