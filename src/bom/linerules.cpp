@@ -225,6 +225,7 @@ bool insertRecord(GridState& grid)
     if (t == QLatin1String("CUSTOMER") || t == QLatin1String("PO"))
         return !createNumberedRecord(t).isEmpty();
 
+    const int failuresBefore = db().failureCount();
     Database::Scope scope;
     const QString now = sqlText(nowText()), user = sqlText(userName());
     if (t == QLatin1String("BOM")) {
@@ -253,7 +254,7 @@ bool insertRecord(GridState& grid)
     } else {
         db().queryText(QStringLiteral("Insert into %1 ([Created],[Updated],[User]) values (%2,%2,%3)").arg(sqlName(t), now, user));
     }
-    return !db().lastFailed();
+    return db().failureCount() == failuresBefore;
 }
 
 bool deleteSelectedRecords(GridState& grid)

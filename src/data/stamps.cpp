@@ -175,6 +175,7 @@ QString createNumberedRecord(const QString& table)
     } else {
         return {};
     }
+    const int failuresBefore = db().failureCount();
     Database::Scope scope;
     const QString number = nextDocumentNumber(counter, key, prefix);
     if (number.isEmpty())
@@ -183,6 +184,11 @@ QString createNumberedRecord(const QString& table)
     db().queryText(QStringLiteral("Insert into %1 (%2,[Created],[Updated],[User]) values (%3,%4,%4,%5)")
                        .arg(sqlName(t), sqlName(column), sqlText(number), now, sqlText(userName())));
     db().queryText(QStringLiteral("Insert into POITEMS ([PO #],[Item],[Quantity]) values (%1,1,1)").arg(sqlText(number)));
+    // The record and its first line go together, or neither does.
+    if (db().failureCount() != failuresBefore) {
+        scope.rollback();
+        return {};
+    }
     return number;
 }
 

@@ -67,8 +67,11 @@ void forgetDroppedUserColumns(const QString& table)
 
 void applyUserColumns(const UserColumnList& list, TableDef& def)
 {
+    // The list is read from the database and may have been edited by hand: a blank name, `id`
+    // or a name the table already has would make the table's definition fail.
     for (const auto& e : list.entries)
-        if (e.table == def.name)
+        if (e.table == def.name && !e.name.trimmed().isEmpty() && e.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0
+            && !def.hasColumn(e.name))
             addColumnDef(def, e.name, QStringLiteral("TEXT"), -1, 1, 0);
 }
 

@@ -39,12 +39,17 @@ bool ImportFile::open(const QString& path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
+    setBytes(file.readAll());
+    return true;
+}
+
+void ImportFile::setBytes(const QByteArray& bytes)
+{
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     text_ = utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    pos_ = 0;
     open_ = true;
-    return true;
 }
 
 QString ImportFile::readImportLine(bool& atEnd)

@@ -1,6 +1,7 @@
 #pragma once
 // Reading BOM files written by CAD tools: the file types and their delimiters, lines, and the
 // splitting of a line into fields (by delimiter, or at fixed positions for space-aligned files).
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@ int fileTypeForExtension(const QString& path);
 class ImportFile {
 public:
     bool open(const QString& path);  // false when it cannot be read
+    void setBytes(const QByteArray& bytes);  // the file's bytes, already read
     bool isOpen() const { return open_; }
     void rewind() { pos_ = 0; }
     // The next line; a line ends at CR LF, LF or CR. atEnd is set when the end of the file

@@ -93,12 +93,33 @@ int ImportPreview::chooseFile(const QString& path, int comboSelection)
     if (importRunning())
         return fileType;
     filePath = path;
+    fileData.clear();
+    inMemory_ = false;
     const int byExtension = fileTypeForExtension(path);
     fileType = byExtension >= 0 ? byExtension : comboSelection;
     columnCount = 0;
     headerRow = -1;
     currentColumn = -1;
     return fileType;
+}
+
+int ImportPreview::chooseData(const QByteArray& bytes, int comboSelection)
+{
+    if (importRunning())
+        return fileType;
+    chooseFile(QString(), comboSelection);
+    fileData = bytes;
+    inMemory_ = true;
+    return fileType;
+}
+
+bool ImportPreview::openFile(ImportFile& file) const
+{
+    if (inMemory_) {
+        file.setBytes(fileData);
+        return true;
+    }
+    return file.open(filePath);
 }
 
 QString ImportPreview::proposedAssemblyName(const QString& path)
@@ -109,7 +130,7 @@ QString ImportPreview::proposedAssemblyName(const QString& path)
 QStringList ImportPreview::rawLines() const
 {
     ImportFile file;
-    return file.open(filePath) ? file.lines() : QStringList();
+    return openFile(file) ? file.lines() : QStringList();
 }
 
 void ImportPreview::selectHeader(int row)
@@ -127,7 +148,7 @@ void ImportPreview::parseHeader()
     mapping = QStringList(kMaxImportColumns);
     columnPositions = QList<int>(kMaxImportColumns, -1);
     ImportFile file;
-    if (!file.open(filePath))
+    if (!openFile(file))
         return;
     // The header row's line, or the last line when the file ends before it.
     QString header;
@@ -186,7 +207,7 @@ void ImportPreview::parseRows()
     rowCount = 0;
     cells = {QStringList(columnCount)};
     ImportFile file;
-    if (!file.open(filePath))
+    if (!openFile(file))
         return;
     cells.clear();
     QStringList fields;

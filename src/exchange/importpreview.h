@@ -8,6 +8,8 @@
 
 namespace kestrum {
 
+class ImportFile;
+
 inline constexpr int kPreviewRowHeight = 20;
 inline constexpr int kMaxDictionaryEntries = 100;  // read from the settings
 inline constexpr int kDictionaryWriteLimit = 96;   // 48 pairs: the dictionary grows no further
@@ -47,6 +49,8 @@ public:
     // otherwise comboSelection stays. Returns the file type now in force (-1 for none) and puts
     // the preview back into raw mode.
     int chooseFile(const QString& path, int comboSelection);
+    // The same for a file already in memory (no name, so no type from an extension).
+    int chooseData(const QByteArray& bytes, int comboSelection);
     // The assembly name the dialog proposes: the file name without its extension.
     static QString proposedAssemblyName(const QString& path);
     // The lines of the raw preview.
@@ -73,6 +77,7 @@ public:
     void saveDictionary();
 
     QString filePath;
+    QByteArray fileData;  // the file's bytes when it was handed over in memory
     int fileType = -1;
     QString delimiter;
     int headerRow = -1;
@@ -87,6 +92,10 @@ public:
     int currentColumn = -1;
     QStringList dictionary;    // header, column, header, column ...
     QStringList columnChoices;
+
+private:
+    bool openFile(ImportFile& file) const;  // the chosen file, from disk or memory
+    bool inMemory_ = false;
 };
 
 } // namespace kestrum
