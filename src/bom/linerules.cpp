@@ -173,19 +173,25 @@ void commitCustomer(const EditContext& e)
 
 bool commitCell(GridState& grid, const EditContext& e)
 {
-    Database::Scope scope;
+    const int failuresBefore = db().failureCount();
     bool accepted = true;
-    if (e.table == QLatin1String("BOM"))
-        accepted = commitBom(grid, e);
-    else if (e.table == QLatin1String("PART"))
-        commitPart(grid, e);
-    else if (e.table == QLatin1String("TASK"))
-        commitTask(e);
-    else if (e.table == QLatin1String("CUSTOMER"))
-        commitCustomer(e);
-    else
-        setColumn(e.table, e.rowId, e.column, e.newText);
-    stampRecord(e.table, e.rowId, false);
+    {
+        Database::Scope scope;
+        if (e.table == QLatin1String("BOM"))
+            accepted = commitBom(grid, e);
+        else if (e.table == QLatin1String("PART"))
+            commitPart(grid, e);
+        else if (e.table == QLatin1String("TASK"))
+            commitTask(e);
+        else if (e.table == QLatin1String("CUSTOMER"))
+            commitCustomer(e);
+        else
+            setColumn(e.table, e.rowId, e.column, e.newText);
+        stampRecord(e.table, e.rowId, false);
+    }
+    // A statement that failed (or a commit that did not hold) makes the edit a failure, even
+    // though its rules ran to the end.
+    accepted = accepted && db().failureCount() == failuresBefore;
     if (isAssembly(e.newText) || isAssembly(e.oldText)) {
         loadAssemblies(assemblyList());
         grid.refillTree(grid.currentAssembly);
@@ -210,6 +216,7 @@ bool insertRecord(GridState& grid)
     if (t == QLatin1String("CUSTOMER") || t == QLatin1String("PO"))
         return !createNumberedRecord(t).isEmpty();
 
+    const int failuresBefore = db().failureCount();
     Database::Scope scope;
     const QString now = sqlText(nowText()), user = sqlText(userName());
     if (t == QLatin1String("BOM")) {
@@ -238,7 +245,7 @@ bool insertRecord(GridState& grid)
     } else {
         db().queryText(QStringLiteral("Insert into %1 ([Created],[Updated],[User]) values (%2,%2,%3)").arg(sqlName(t), now, user));
     }
-    return !db().lastFailed();
+    return db().failureCount() == failuresBefore;
 }
 
 bool deleteSelectedRecords(GridState& grid)

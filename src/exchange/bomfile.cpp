@@ -150,7 +150,14 @@ bool ImportFile::open(const QString& path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    data_ = file.readAll();
+    setBytes(file.readAll());
+    return true;
+}
+
+void ImportFile::setBytes(const QByteArray& bytes)
+{
+    pos_ = 0;
+    data_ = bytes;
     if (data_.startsWith("\xFF\xFE") || data_.startsWith("\xFE\xFF")) {
         // UTF-16 with its byte-order mark, as some CAD tools write their exports.
         QStringDecoder utf16(data_.at(0) == '\xFF' ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
@@ -165,7 +172,6 @@ bool ImportFile::open(const QString& path)
     }
     binary_ = looksBinary(data_);
     open_ = true;
-    return true;
 }
 
 bool ImportFile::isEmpty() const

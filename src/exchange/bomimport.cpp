@@ -412,7 +412,7 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
         return outcome;
     RunningGuard running;
     const QString caption = QStringLiteral("Import");
-    if (assemblyName.isEmpty()) {
+    if (assemblyName.trimmed().isEmpty()) {
         messageBox(QStringLiteral("Assembly Name can not be blank"), caption, MsgButtons::Ok, MsgIcon::Information);
         return outcome;
     }

@@ -212,6 +212,21 @@ int ImportPreview::chooseFile(const QString& path, int forcedType)
     filePath = path;
     file_ = std::make_shared<ImportFile>();
     file_->open(path);
+    return chosen(path, forcedType);
+}
+
+int ImportPreview::chooseData(const QByteArray& bytes, int forcedType)
+{
+    if (importRunning())
+        return fileType;
+    filePath.clear();
+    file_ = std::make_shared<ImportFile>();
+    file_->setBytes(bytes);
+    return chosen(QString(), forcedType);
+}
+
+int ImportPreview::chosen(const QString& path, int forcedType)
+{
     const Layout found = findHeader(*file_, forcedType, dictionary);
     fileType = forcedType >= 0 ? forcedType : found.type >= 0 ? found.type : typeWithoutHeader(*file_, path);
     suggestedHeaderRow = found.header;

@@ -52,6 +52,8 @@ public:
     // two known headers (suggestedHeaderRow, -1 when none does). Returns the file type now in
     // force and puts the preview back into raw mode.
     int chooseFile(const QString& path, int forcedType = -1);
+    // The same for a file already in memory (no name, so no type from an extension).
+    int chooseData(const QByteArray& bytes, int forcedType = -1);
     // The user picked another file type: the lines are read again with it, back in raw mode.
     void setFileType(int type);
     // Why nothing can be imported from the chosen file (unreadable, empty, not text); empty
@@ -122,6 +124,7 @@ public:
     QStringList columnChoices;
 
 private:
+    int chosen(const QString& path, int forcedType);
     void automaticMapping();
     void readRecords();
     QString recordAt(int index) const;

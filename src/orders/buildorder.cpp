@@ -190,6 +190,14 @@ void BuildOrderCreator::explodeAssembly(const QString& order, const QString& ass
                 reportCircle(part, assembly);
                 continue;
             }
+            // Deeper than the guard the explosion would need more stack than it may take; an
+            // order with a bill cut short would buy too little, so none is made.
+            if (chain_.size() >= kBillDepthGuard) {
+                tellFormatted(QStringLiteral("The bill of %s is nested more than %s levels deep; it cannot be exploded."),
+                              {orderedAssembly, QString::number(kBillDepthGuard)}, kCaption, MsgIcon::Warning);
+                failed = true;
+                break;
+            }
             explodeAssembly(order, part, lineQuantity);
             showStep(int(i));
         } else {

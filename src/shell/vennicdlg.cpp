@@ -7,6 +7,7 @@
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "platform/language.h"
+#include "platform/prompter.h"
 #include "platform/usersettings.h"
 #include "shell/assemblytreeview.h"
 #include "shell/exportcommand.h"
@@ -45,7 +46,7 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
     loadUserName();
     tree_ = new AssemblyTreeView(this);
     resolveDataLocation(appData(), overrideLocation_);
-    initSchema(appData());
+    openDataStore();
     const int lang = UserSettings::readInt(QString::fromLatin1(kLanguageKey), 0);
     if (lang != 0 && lang != language().index())
         language().load(lang);
@@ -167,11 +168,29 @@ void VennicDlg::runSetup()
     if (!dlg.locationChanged())
         return;
     resolveDataLocation(appData());
-    initSchema(appData());
+    openDataStore();
     tree_->fill(QString());
     grid_->setCurrentAssembly(tree_->firstVisibleText());
     grid_->reload();
     updateMiniMenu();
+}
+
+void VennicDlg::openDataStore()
+{
+    // One question per attempt, naming the file and the reason; Setup chooses another location.
+    QString failure;
+    while (!initSchema(appData(), &failure)) {
+        const MsgAnswer answer = messageBoxUntranslated(
+            failure + QStringLiteral("\n\n") + translate("Choose another data location in Setup?"), translate("Data Base"),
+            MsgButtons::YesNoCancel, MsgIcon::Error);
+        if (answer != MsgAnswer::Yes)
+            return;
+        Setup dlg(this);
+        dlg.exec();
+        if (!dlg.locationChanged())
+            return;
+        resolveDataLocation(appData());
+    }
 }
 
 void VennicDlg::miniCommand(int index)
