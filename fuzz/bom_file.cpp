@@ -83,9 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (preview.columnCount > 0) {
         fuzz::require(count(QStringLiteral("Select count(*) from PART where [Part #] = 'FUZZ-ASSEMBLY' and [Type] = 'Assembly'")) == 1,
                       "the assembly record exists once");
-        fuzz::require(count(QStringLiteral("Select count(*) from BOM where [Assembly] = 'FUZZ-ASSEMBLY'")) == outcome.linesAdded,
+        // A column mapped to Assembly may send lines to the bills its cells name (the store is
+        // empty before each input), but never to no bill.
+        fuzz::require(count(QStringLiteral("Select count(*) from BOM")) == outcome.linesAdded,
                       "one bill line per line added");
-        fuzz::require(count(QStringLiteral("Select count(*) from BOM b where b.[Assembly] = 'FUZZ-ASSEMBLY' and not exists "
+        fuzz::require(count(QStringLiteral("Select count(*) from BOM where trim([Assembly]) = ''")) == 0,
+                      "every line is on a bill");
+        fuzz::require(count(QStringLiteral("Select count(*) from BOM b where not exists "
                                            "(Select 1 from PART p where lower(p.[Part #]) = lower(b.[Part #]))")) == 0,
                       "every part on the bill has a part record");
     }

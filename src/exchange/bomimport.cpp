@@ -105,6 +105,10 @@ QStringList assignments(const ImportPreview& p, const QString& table, int row, b
                 const bool counted = m == QLatin1String("Quantity") || m == QLatin1String("Item");
                 if (counted && !startsWithNumber(text))
                     break;
+                // An empty Assembly cell keeps the line on the imported bill instead of
+                // leaving it on no bill at all.
+                if (m == QLatin1String("Assembly") && text.trimmed().isEmpty())
+                    break;
                 out << sqlName(m) + QStringLiteral(" = ") + sqlText(text);
                 if (hasQuantity && m == QLatin1String("Quantity"))
                     *hasQuantity = true;
