@@ -250,6 +250,13 @@ void BomView::retranslate()
     canvas_->viewport()->update();
 }
 
+void BomView::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
+    GridPane::changeEvent(e);
+}
+
 void BomView::focusSearch()
 {
     if (!perAssembly()) {
