@@ -27,6 +27,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -199,6 +200,7 @@ BomView::BomView(QWidget* parent) : GridPane(parent)
     state_.table = table_;
     state_.hooks.reloadGrid = [this] { reload(); };
     state_.hooks.repaint = [this] {
+        summaries_.clear();
         marksFromState();
         canvas_->viewport()->repaint();
     };
@@ -330,6 +332,7 @@ void BomView::reload()
     if (committing_ && editor_)
         return;
     Database::Scope scope;
+    summaries_.clear();
     if (perAssembly())
         sort_ = 0;
     buildColumns();
@@ -629,7 +632,23 @@ void BomView::paintHeader(QPainter& p, int panel)
         right = r.right() - 355;
     }
     // Summary figures: left out when the row does not fit.
-    const QList<SummaryFigure> figures = panelSummary(table_, bp.assembly, bp.labor, models_.value(panel) ? models_[panel]->whereClause() : QString());
+    if (!summaries_.contains(panel)) {
+        if (perAssembly()) {
+            summaries_.insert(panel, panelSummary(table_, bp.assembly, bp.labor, QString()));
+        } else if (!summaryPending_) {
+            // A flat table's figure sums every row that passes the filter: it follows the rows
+            // in the next paint rather than holding up the first one.
+            summaryPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                summaryPending_ = false;
+                if (summaries_.contains(0) || models_.isEmpty() || state_.panels.isEmpty())
+                    return;
+                summaries_.insert(0, panelSummary(table_, QString(), 0.0f, models_[0]->whereClause()));
+                canvas_->viewport()->update();
+            });
+        }
+    }
+    const QList<SummaryFigure> figures = summaries_.value(panel);
     const qreal needed = figures.size() * 126 + qMax<qsizetype>(0, figures.size() - 1) * 5;
     qreal x = titleRight + 15;
     if (figures.isEmpty() || x + needed > right)
@@ -831,6 +850,7 @@ void BomView::cellClicked(int panel, int row, int column, const QPointF& point)
         break;
     case CCellEdit::Click::Commit:
         model->setData(model->index(row, column), click.value);
+        summaries_.clear();
         canvas_->viewport()->update();
         break;
     case CCellEdit::Click::Decline:
@@ -918,6 +938,7 @@ void BomView::commitEditor()
     committing_ = false;
     if (model && index.isValid() && index.model() == model)
         model->setData(index, value);
+    summaries_.clear();
     canvas_->viewport()->update();
 }
 
