@@ -603,10 +603,13 @@ void BomView::paintHeader(QPainter& p, int panel)
             p.drawPixmap(box, pm, pm.rect());
         }
     }
-    const QString title = header.fixedTitle ? translate(header.title) : header.title;
     p.setFont(segoeFont(24, true, true));
     p.setPen(Qt::white);
     const qreal titleX = picture.right() + 10;
+    // The title keeps clear of the command icons (and the title link after it).
+    const qreal titleRoom = (table_ == QLatin1String("BOM") ? commandIcon(panel, 0).left() - 30 : r.right() - 10) - titleX;
+    const QString title = p.fontMetrics().elidedText(header.fixedTitle ? translate(header.title) : header.title, Qt::ElideRight,
+                                                     int(qMax<qreal>(titleRoom, 20)));
     const QRectF titleRect(titleX, r.y() + 10, p.fontMetrics().horizontalAdvance(title) + 4, 34);
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
     qreal titleRight = titleRect.right();
