@@ -1,7 +1,6 @@
 // The grid on screen: choosing PART with 100,000 rows, one scroll step, one keystroke in the
 // search box, and a bill of 60 sub-assembly panels over 6 levels, each reloaded and painted
 // offscreen. Baseline: the same count and window queries on one raw SQLite connection.
-// This program paints widgets, so it has its own main with a QApplication.
 #include "support/synth.h"
 
 #include "bom/assemblytree.h"
@@ -181,12 +180,3 @@ void BM_GridBill(benchmark::State& state)
 BENCHMARK(BM_GridBill)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
