@@ -357,6 +357,9 @@ void BomView::reload()
         s.sortColumn = sort_;
         modelFor(0)->setSource(s, columns_);
     }
+    // A bill shown afresh acts on its own panel until another one is clicked.
+    if (state_.firstActivePanel() < 0 && !state_.panels.isEmpty())
+        state_.panels[0].active = true;
     relayout();
     canvas_->viewport()->update();
 }
