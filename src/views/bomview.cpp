@@ -1041,10 +1041,24 @@ void BomView::pickColumns()
         def = appData().table(QStringLiteral("BOM"));
     if (!def)
         return;
+    const QString table = def->name;
+    QStringList before;
+    for (const ColumnDef& c : def->columns)
+        before << c.name;
     ColumnPicker picker(*def, this);
     picker.exec();
-    if (picker.columnsChanged())
+    if (picker.columnsChanged()) {
+        // Ensuring the schema reads every table's display settings back: store the choices
+        // made so far first, and show the columns that were just added.
+        for (const QString& name : displaySaveOrder())
+            if (const TableDef* d = appData().table(name))
+                saveTableDisplay(*d, name);
         initSchema(appData());
+        if (TableDef* now = appData().table(table))
+            for (ColumnDef& c : now->columns)
+                if (!before.contains(c.name))
+                    c.visible = 1;
+    }
     reload();
 }
 

@@ -309,6 +309,31 @@ TEST_F(BomViewTest, ThePickerHidesAColumnAndTheColumnManagerAddsDeletesAndCancel
     EXPECT_EQ(getGlobalParam(QStringLiteral("USERCOLUMNS")), QString());
 }
 
+TEST_F(BomViewTest, AColumnAddedFromThePickerShowsAndTheOtherChoicesStay)
+{
+    sql(QStringLiteral("Insert into PART ([Part #],[Description]) values ('R1','Resistor')"));
+    show(QStringLiteral("PART"));
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<ColumnPicker*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        const TableDef* def = appData().table(QStringLiteral("PART"));
+        picker->columnList()->item(def->indexOf(QStringLiteral("Description")))->setCheckState(Qt::Unchecked);
+        QTimer::singleShot(0, [] {
+            auto* manager = qobject_cast<ColumnManager*>(QApplication::activeModalWidget());
+            ASSERT_NE(manager, nullptr);
+            manager->findChild<QLineEdit*>(QStringLiteral("1062"))->setText(QStringLiteral("Shelf"));
+            QTest::mouseClick(manager->findChild<QWidget*>(QStringLiteral("5")), Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseClick(manager->findChild<QWidget*>(QStringLiteral("1")), Qt::LeftButton, {}, QPoint(10, 10));
+        });
+        QTest::mouseClick(picker->findChild<QWidget*>(QStringLiteral("3")), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(picker->findChild<QWidget*>(QStringLiteral("2")), Qt::LeftButton, {}, QPoint(10, 10));  // CANCEL
+    });
+    view->pickColumns();
+    EXPECT_GE(column(QStringLiteral("Shelf")), 0);          // the new column is in the grid
+    EXPECT_GE(column(QStringLiteral("Description")), 0);    // CANCEL: the unchecked box did not count
+    EXPECT_EQ(sql(QStringLiteral("Select count(*) from pragma_table_info('PART') where name = 'Shelf'")), QStringLiteral("1"));
+}
+
 TEST_F(BomViewTest, AFlatTableReadsOnlyTheRowsInViewAndScrollsUnderAFixedHeader)
 {
     sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
