@@ -36,6 +36,16 @@ bool acceptsValue(const ColumnDef& column, const QString& text)
     return ok;
 }
 
+bool acceptsNumber(const ColumnDef& column, const QString& text)
+{
+    if (acceptsValue(column, text))
+        return true;
+    // A quantity of "abc" would otherwise be stored and count as nothing.
+    messageBoxUntranslated(formatText(QStringLiteral("%s must be a number; \"%s\" is not one."), {translate(column.name), text}),
+                           translate(column.name), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+}
+
 QList<ColumnDef> visibleColumns(const TableDef& def)
 {
     QList<ColumnDef> out;
@@ -234,12 +244,8 @@ bool RecordModel::setData(const QModelIndex& index, const QVariant& value, int r
         return false;
     const ColumnDef& column = columns_[index.column()];
     const QString newText = value.toString();
-    if (!acceptsValue(column, newText)) {
-        // A quantity of "abc" would otherwise be stored and count as nothing.
-        messageBoxUntranslated(formatText(QStringLiteral("%s must be a number; \"%s\" is not one."), {translate(column.name), newText}),
-                               translate(column.name), MsgButtons::Ok, MsgIcon::Warning);
+    if (!acceptsNumber(column, newText))
         return false;
-    }
     EditContext edit;
     edit.table = source_.table;
     edit.column = column.name;

@@ -30,6 +30,8 @@ QString searchCondition(const TableDef& def, const QString& text);
 // Whether a typed value may enter a column declared INTEGER or REAL: a number after trimming,
 // or empty. Other columns take any text.
 bool acceptsValue(const ColumnDef& column, const QString& text);
+// acceptsValue, telling the user when the value is refused.
+bool acceptsNumber(const ColumnDef& column, const QString& text);
 
 // The visible columns of a definition, in order.
 QList<ColumnDef> visibleColumns(const TableDef& def);

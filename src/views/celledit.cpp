@@ -143,8 +143,12 @@ CCellEdit::Click CCellEdit::onCellClick(QWidget* host, const CellAt& at)
             click = {Click::Commit, *text};
         return click;
     }
-    if (at.column == QLatin1String("Approved Part #"))
-        return click;  // the approved parts dialog writes the database itself; not here yet
+    if (at.column == QLatin1String("Approved Part #")) {
+        // The dialog writes the part's list and type itself: nothing to commit here.
+        if (viewWindows().editApprovedParts && at.table.compare(QLatin1String("PART"), Qt::CaseInsensitive) == 0 && at.rowId > 0)
+            viewWindows().editApprovedParts(host, at.rowId, at.text);
+        return click;
+    }
     const int kind = columnLinkKind(appData().userColumns, at.column, at.table);
     const bool onIcon = iconSquare(at.cell).contains(at.point);
     if (kind == LinkRecord && !at.text.isEmpty() && onIcon)

@@ -6,9 +6,14 @@
 #include "reports/purchaseorder.h"
 #include "reports/schedulewindow.h"
 #include "reports/tableprint.h"
+#include "shell/partdialogs.h"
 #include "shell/windowhooks.h"
 #include "views/bomview.h"
+#include "views/createorder.h"
+#include "views/editrecord.h"
 #include "views/importdialog.h"
+#include "views/multifile.h"
+#include "views/partsearchwindow.h"
 #include "views/viewwindows.h"
 
 namespace kestrum {
@@ -61,6 +66,21 @@ void installViews()
     ViewWindows& views = viewWindows();
     installImportDialog();
     installReportWindows(views);
+    views.editRecord = [](QWidget* parent, const QString& table, qint64 rowId) { return runEditRecord(parent, table, rowId); };
+    views.createOrder = [](QWidget* parent) { return runCreateOrder(parent); };
+    // The list comes back however the dialog closed: files copied in stay listed.
+    views.editAttachments = [](QWidget* parent, const QString& text) -> std::optional<QString> {
+        return runAttachments(parent, text);
+    };
+    views.editApprovedParts = [](QWidget* parent, qint64 partId, const QString& text) {
+        ApprovedPartsDlg dlg(partId, text, parent);
+        dlg.exec();
+        return dlg.text();
+    };
+    shell.showPartSearch = [](GridPane* grid) {
+        if (grid)
+            CEPartInfo::of(grid)->showWindow();
+    };
 }
 
 } // namespace kestrum
