@@ -23,7 +23,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 
 namespace kestrum {
 
@@ -65,6 +67,17 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
     connect(mini_, &CMiniMenu::command, this, &VennicDlg::command);
     connect(tree_, &AssemblyTreeView::assemblySelected, this, &VennicDlg::onAssemblySelected);
     keys_ = new KeyForwarder(this);
+    // F1 opens the help; Ctrl+F goes to the grid's search box when it shows one.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { showHelp(); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        auto* search = grid_ ? grid_->findChild<QLineEdit*>(QStringLiteral("1010")) : nullptr;
+        if (search && search->isVisible()) {
+            search->setFocus(Qt::ShortcutFocusReason);
+            search->selectAll();
+        }
+    });
 
     tree_->fill(QString());
     grid_->setCurrentAssembly(tree_->firstVisibleText());
