@@ -107,7 +107,8 @@ void EditRecord::setUpLines()
         models_[size_t(i)]->load();
         grids_[size_t(i)] = new TableView(models_[size_t(i)], this);
         grids_[size_t(i)]->setVisible(i == 0);
-        connect(models_[size_t(i)], &LineGridModel::formChanged, formView_, qOverload<>(&QWidget::update));
+        // A line's change reaches Sub-Total or Actual Labor; the totals built on them follow.
+        connect(models_[size_t(i)], &LineGridModel::formChanged, formView_, &FormView::recalcFormTotals);
         connect(grids_[size_t(i)], &TableView::purchaseOrderClicked, this, &EditRecord::openPurchaseOrder);
     }
     if (is(def_.name, "ORD"))

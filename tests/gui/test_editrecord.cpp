@@ -143,6 +143,8 @@ TEST_F(EditRecordTest, BuildOrderShowsItsPurchaseLinesAndBooksActualHours)
     editCell(dlg.grid(1), 0, 3, "7");
     EXPECT_EQ(work->data(work->index(0, 4)).toString(), "140.00");
     EXPECT_EQ(dlg.formView()->getFormValue("Actual Labor"), "140.00");
+    const double parts = leadingNumber(dlg.formView()->getFormValue("Actual Parts"));
+    EXPECT_DOUBLE_EQ(leadingNumber(dlg.formView()->getFormValue("Actual Total")), 140.0 + parts);
     // Nothing is written before OK.
     EXPECT_EQ(leadingNumber(sql("Select [Actual Hours] from WORKORDER")), 0.0);
     click(dlg.button(1));
@@ -166,6 +168,7 @@ TEST_F(EditRecordTest, PurchaseOrderLineEditsReachLineAndOrderTotalsAndCancelWri
         EXPECT_EQ(lines->data(lines->index(0, 5)).toString(), "1.00");
         const QString subTotal = dlg.formView()->getFormValue("Sub-Total");
         EXPECT_EQ(subTotal, "2.00");  // 1.00 + 4 x 0.25
+        EXPECT_EQ(dlg.formView()->getFormValue("Total"), "2.00");
         editField(dlg.formView(), "Tax", "10");
         EXPECT_EQ(dlg.formView()->getFormValue("Total"), "2.20");
         shoot(&dlg, "edit-purchase-order.png");
