@@ -2,6 +2,7 @@
 
 #include "orders/linegridmodel.h"
 #include "views/celldelegate.h"
+#include "views/celledit.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -90,10 +91,7 @@ void TableView::mousePressEvent(QMouseEvent* e)
     const QModelIndex index = indexAt(e->pos());
     if (index.isValid() && index.data(LineGridModel::LinkKindRole).toInt() == 0) {
         // The record-link icon sits in a square at the right end of the cell.
-        const QRect cell = visualRect(index);
-        const int side = cell.height() - 2;
-        const QRect icon(cell.right() - side, cell.top() + 1, side, side);
-        if (icon.contains(e->pos())) {
+        if (CCellEdit::iconSquare(visualRect(index)).contains(e->pos())) {
             emit purchaseOrderClicked(index.data().toString());
             return;
         }

@@ -8,15 +8,18 @@
 #include "orders/linegridmodel.h"
 #include "platform/desktop.h"
 #include "shell/graphicbutton.h"
+#include "views/celledit.h"
 #include "views/editrecord.h"
 #include "views/formview.h"
 #include "views/tableview.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace kestrum;
 
@@ -254,6 +257,24 @@ TEST_F(EditRecordTest, APurchaseOrderNumberInTheLinesOpensThatOrder)
 {
     EXPECT_EQ(purchaseOrderId("PO000001"), poId);
     EXPECT_EQ(purchaseOrderId("po000001"), 0);  // compared exactly
+
+    EditRecord dlg("ORD", orderId);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    TableView* grid = dlg.grid(0);
+    const QRect icon = CCellEdit::iconSquare(grid->visualRect(grid->model()->index(0, 0)));
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        auto* po = qobject_cast<EditRecord*>(QApplication::activeModalWidget());
+        ASSERT_NE(po, nullptr);
+        opened = po->header().title;
+        // A line received there shows in the build order's lines when it closes.
+        editCell(po->grid(0), 0, 6, "Received");
+        click(po->button(1));
+    });
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, icon.center());
+    EXPECT_EQ(opened, "PO000001");
+    EXPECT_EQ(dlg.lines(0)->data(dlg.lines(0)->index(0, 4)).toString(), "Received");
 }
 
 TEST(FormLayoutRows, NarrowWindowsStackPairsAndStampsStartANewRow)
