@@ -81,7 +81,21 @@ EditRecord::EditRecord(const QString& table, qint64 id, QWidget* parent) : QDial
     layoutChildren();
 }
 
-EditRecord::~EditRecord() = default;
+EditRecord::~EditRecord()
+{
+    // The grids, the form and the models go before the lines and the record they show: an edit
+    // still open when the editor closes may commit on its way out.
+    for (TableView*& grid : grids_) {
+        delete grid;
+        grid = nullptr;
+    }
+    delete formView_;
+    formView_ = nullptr;
+    for (LineGridModel*& model : models_) {
+        delete model;
+        model = nullptr;
+    }
+}
 
 void EditRecord::setUpLines()
 {
