@@ -7,11 +7,14 @@
 #include "data/stamps.h"
 #include "platform/prompter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMap>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace kestrum::cli {
 
@@ -130,13 +133,39 @@ void openDataStore(const Context& ctx)
     initSchema(appData());
 }
 
+// Whether the command named on the command line draws; it then needs fonts and a GUI application.
+bool commandNeedsGui(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--data") == 0) {
+            ++i;
+            continue;
+        }
+        if (argv[i][0] == '-')
+            continue;
+        const auto it = registry().constFind(QString::fromLocal8Bit(argv[i]));
+        return it != registry().constEnd() && it->gui;
+    }
+    return false;
+}
+
 } // namespace kestrum::cli
 
 int main(int argc, char** argv)
 {
     using namespace kestrum;
     using namespace kestrum::cli;
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (commandNeedsGui(argc, argv)) {
+        // A terminal without a display still draws: off-screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     QStringList args = app.arguments().mid(1);
     Context ctx;
     QStringList rest;

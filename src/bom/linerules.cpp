@@ -2,6 +2,7 @@
 
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
+#include "bom/partrename.h"
 #include "bom/rollup.h"
 #include "bom/textformat.h"
 #include "bom/whereused.h"
@@ -92,16 +93,6 @@ bool commitBom(GridState& grid, const EditContext& e)
     return true;
 }
 
-void renameAssemblyBill(const QString& oldNumber, const QString& newNumber)
-{
-    const QueryRows parts = db().select(QStringLiteral("Select distinct [Part #] from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(oldNumber)));
-    for (const char* table : {"BOM", "TASK"})
-        db().queryText(QStringLiteral("Update %1 set [Assembly] = %2 where lower([Assembly]) = lower(%3)")
-                           .arg(QLatin1String(table), sqlText(newNumber), sqlText(oldNumber)));
-    for (const QStringList& r : parts.rows)
-        updateUsedOn(r.value(0));
-}
-
 void commitPart(GridState& grid, const EditContext& e)
 {
     const QString part = QStringLiteral("PART");
@@ -114,7 +105,7 @@ void commitPart(GridState& grid, const EditContext& e)
                 db().queryText(QStringLiteral("Update BOM set [Part #] = %1 where lower([Part #]) = lower(%2)").arg(sqlText(e.newText), sqlText(old)));
                 // An assembly's own bill and tasks follow its number.
                 if (isAssembly(old)) {
-                    renameAssemblyBill(old, e.newText);
+                    (void)renameAssemblyBill(old, e.newText);
                     if (partKey(grid.currentAssembly) == partKey(old))
                         grid.currentAssembly = e.newText;
                 }
