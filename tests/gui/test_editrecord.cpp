@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -315,4 +316,31 @@ TEST_F(EditRecordTest, ExportWritesThePartsAndQuantitiesOfTheLines)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Part,Quantity\r\n R1,8\r\nC1,4\r\n"));
+}
+
+TEST_F(EditRecordTest, MarkedLinesAreDeletedAfterTheQuestionAndOnlyTheRestIsSaved)
+{
+    for (int item = 3; item <= 5; ++item)
+        sql(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #]) values ('ORD000001','PO000001',%1,1,'X%1')").arg(item));
+    EditRecord dlg("PO", poId);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    TableView* grid = dlg.grid(0);
+    QWidget* selector = grid->verticalHeader()->viewport();
+    auto rowPoint = [&](int row) { return QPoint(5, grid->verticalHeader()->sectionViewportPosition(row) + 5); };
+    QTest::mouseClick(selector, Qt::LeftButton, {}, rowPoint(1));
+    QTest::mouseClick(selector, Qt::LeftButton, Qt::ControlModifier, rowPoint(3));
+    EXPECT_EQ(dlg.lines(0)->mark(1), 1);
+    EXPECT_EQ(dlg.lines(0)->mark(3), 1);
+    EXPECT_EQ(dlg.lines(0)->mark(0), 0);
+
+    prompts.script({MsgAnswer::No, MsgAnswer::Yes});
+    click(dlg.button(4));
+    EXPECT_EQ(dlg.lines(0)->rowCount(), 5);
+    click(dlg.button(4));
+    EXPECT_EQ(prompts.messages().last().text, "Delete Item?");
+    ASSERT_EQ(dlg.lines(0)->rowCount(), 3);
+    click(dlg.button(1));
+    EXPECT_EQ(rows("Select [Item],[Part #] from POITEMS where [PO #] = 'PO000001' order by [Item]"),
+              (QStringList{"1|R1", "3|X3", "5|X5"}));
 }
