@@ -138,7 +138,7 @@ CCellEdit::Click CCellEdit::onCellClick(QWidget* host, const CellAt& at)
     if (at.column == QLatin1String("Document")) {
         if (!viewWindows().editAttachments)
             return click;  // nothing to pick with until the attachments dialog exists
-        const std::optional<QString> text = viewWindows().editAttachments(host, at.text);
+        const std::optional<QString> text = viewWindows().editAttachments(host, at.text, at.readOnly);
         if (text && !at.readOnly)
             click = {Click::Commit, *text};
         return click;
@@ -166,7 +166,7 @@ CCellEdit::Click CCellEdit::onCellClick(QWidget* host, const CellAt& at)
     }
     if (kind == LinkDocument) {
         if (viewWindows().editAttachments)
-            if (const std::optional<QString> text = viewWindows().editAttachments(host, at.text))
+            if (const std::optional<QString> text = viewWindows().editAttachments(host, at.text, at.readOnly))
                 click = {Click::Commit, *text};
         return click;
     }

@@ -81,7 +81,21 @@ EditRecord::EditRecord(const QString& table, qint64 id, QWidget* parent) : QDial
     layoutChildren();
 }
 
-EditRecord::~EditRecord() = default;
+EditRecord::~EditRecord()
+{
+    // The grids, the form and the models go before the lines and the record they show: an edit
+    // still open when the editor closes may commit on its way out.
+    for (TableView*& grid : grids_) {
+        delete grid;
+        grid = nullptr;
+    }
+    delete formView_;
+    formView_ = nullptr;
+    for (LineGridModel*& model : models_) {
+        delete model;
+        model = nullptr;
+    }
+}
 
 void EditRecord::setUpLines()
 {
@@ -107,7 +121,8 @@ void EditRecord::setUpLines()
         models_[size_t(i)]->load();
         grids_[size_t(i)] = new TableView(models_[size_t(i)], this);
         grids_[size_t(i)]->setVisible(i == 0);
-        connect(models_[size_t(i)], &LineGridModel::formChanged, formView_, qOverload<>(&QWidget::update));
+        // A line's change reaches Sub-Total or Actual Labor; the totals built on them follow.
+        connect(models_[size_t(i)], &LineGridModel::formChanged, formView_, &FormView::recalcFormTotals);
         connect(grids_[size_t(i)], &TableView::purchaseOrderClicked, this, &EditRecord::openPurchaseOrder);
     }
     if (is(def_.name, "ORD"))

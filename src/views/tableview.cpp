@@ -2,8 +2,8 @@
 
 #include "orders/linegridmodel.h"
 #include "views/celldelegate.h"
+#include "views/celledit.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -26,7 +26,9 @@ TableView::TableView(LineGridModel* model, QWidget* parent) : QTableView(parent)
         "QTableView { background-color: rgb(0,0,128); gridline-color: black; }"
         "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #B4B4FF, stop:1 #60606E);"
         " color: black; font-weight: bold; border: 1px solid black; }"));
-    connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int row) { markRows(row, QGuiApplication::keyboardModifiers()); });
+    // The row selector marks rows with the modifiers of the click itself.
+    verticalHeader()->setSectionsClickable(false);
+    verticalHeader()->viewport()->installEventFilter(this);
     // A widened column keeps its width in the table definition.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         TableDef& def = model_->tableDef();
@@ -85,15 +87,25 @@ void TableView::markRows(int clicked, Qt::KeyboardModifiers modifiers)
     viewport()->update();
 }
 
+bool TableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == verticalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        commitOpenEditor();
+        const int row = verticalHeader()->logicalIndexAt(e->pos());
+        if (row >= 0)
+            markRows(row, e->modifiers());
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void TableView::mousePressEvent(QMouseEvent* e)
 {
     const QModelIndex index = indexAt(e->pos());
     if (index.isValid() && index.data(LineGridModel::LinkKindRole).toInt() == 0) {
         // The record-link icon sits in a square at the right end of the cell.
-        const QRect cell = visualRect(index);
-        const int side = cell.height() - 2;
-        const QRect icon(cell.right() - side, cell.top() + 1, side, side);
-        if (icon.contains(e->pos())) {
+        if (CCellEdit::iconSquare(visualRect(index)).contains(e->pos())) {
             emit purchaseOrderClicked(index.data().toString());
             return;
         }

@@ -69,8 +69,8 @@ void installViews()
     views.editRecord = [](QWidget* parent, const QString& table, qint64 rowId) { return runEditRecord(parent, table, rowId); };
     views.createOrder = [](QWidget* parent) { return runCreateOrder(parent); };
     // The list comes back however the dialog closed: files copied in stay listed.
-    views.editAttachments = [](QWidget* parent, const QString& text) -> std::optional<QString> {
-        return runAttachments(parent, text);
+    views.editAttachments = [](QWidget* parent, const QString& text, bool readOnly) -> std::optional<QString> {
+        return runAttachments(parent, text, readOnly);
     };
     views.editApprovedParts = [](QWidget* parent, qint64 partId, const QString& text) {
         ApprovedPartsDlg dlg(partId, text, parent);

@@ -13,6 +13,8 @@
 #include "views/bomview.h"
 #include "views/multifile.h"
 #include "views/views.h"
+#include "views/viewwindows.h"
+#include "shell/windowhooks.h"
 #include "bom/recordmodel.h"
 
 #include <QApplication>
@@ -224,6 +226,16 @@ TEST_F(EditorDialogsTest, AddOnTheOrderTableCreatesAnOrderThatTheGridLists)
     line("AMP", "R1", "2");
     task("AMP", "Bench", "1", "20");
     loadAssemblies(assemblyList());
+    // The hooks go back as they were, so later tests in this process see the shell's own.
+    struct RestoreHooks {
+        ShellWindows shell = shellWindows();
+        ViewWindows views = viewWindows();
+        ~RestoreHooks()
+        {
+            shellWindows() = shell;
+            viewWindows() = views;
+        }
+    } restore;
     installViews();
     BomView grid;
     grid.resize(900, 600);

@@ -8,15 +8,19 @@
 #include "orders/linegridmodel.h"
 #include "platform/desktop.h"
 #include "shell/graphicbutton.h"
+#include "views/celledit.h"
 #include "views/editrecord.h"
 #include "views/formview.h"
 #include "views/tableview.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace kestrum;
 
@@ -143,6 +147,8 @@ TEST_F(EditRecordTest, BuildOrderShowsItsPurchaseLinesAndBooksActualHours)
     editCell(dlg.grid(1), 0, 3, "7");
     EXPECT_EQ(work->data(work->index(0, 4)).toString(), "140.00");
     EXPECT_EQ(dlg.formView()->getFormValue("Actual Labor"), "140.00");
+    const double parts = leadingNumber(dlg.formView()->getFormValue("Actual Parts"));
+    EXPECT_DOUBLE_EQ(leadingNumber(dlg.formView()->getFormValue("Actual Total")), 140.0 + parts);
     // Nothing is written before OK.
     EXPECT_EQ(leadingNumber(sql("Select [Actual Hours] from WORKORDER")), 0.0);
     click(dlg.button(1));
@@ -166,6 +172,7 @@ TEST_F(EditRecordTest, PurchaseOrderLineEditsReachLineAndOrderTotalsAndCancelWri
         EXPECT_EQ(lines->data(lines->index(0, 5)).toString(), "1.00");
         const QString subTotal = dlg.formView()->getFormValue("Sub-Total");
         EXPECT_EQ(subTotal, "2.00");  // 1.00 + 4 x 0.25
+        EXPECT_EQ(dlg.formView()->getFormValue("Total"), "2.00");
         editField(dlg.formView(), "Tax", "10");
         EXPECT_EQ(dlg.formView()->getFormValue("Total"), "2.20");
         shoot(&dlg, "edit-purchase-order.png");
@@ -251,6 +258,24 @@ TEST_F(EditRecordTest, APurchaseOrderNumberInTheLinesOpensThatOrder)
 {
     EXPECT_EQ(purchaseOrderId("PO000001"), poId);
     EXPECT_EQ(purchaseOrderId("po000001"), 0);  // compared exactly
+
+    EditRecord dlg("ORD", orderId);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    TableView* grid = dlg.grid(0);
+    const QRect icon = CCellEdit::iconSquare(grid->visualRect(grid->model()->index(0, 0)));
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        auto* po = qobject_cast<EditRecord*>(QApplication::activeModalWidget());
+        ASSERT_NE(po, nullptr);
+        opened = po->header().title;
+        // A line received there shows in the build order's lines when it closes.
+        editCell(po->grid(0), 0, 6, "Received");
+        click(po->button(1));
+    });
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, icon.center());
+    EXPECT_EQ(opened, "PO000001");
+    EXPECT_EQ(dlg.lines(0)->data(dlg.lines(0)->index(0, 4)).toString(), "Received");
 }
 
 TEST(FormLayoutRows, NarrowWindowsStackPairsAndStampsStartANewRow)
@@ -291,4 +316,31 @@ TEST_F(EditRecordTest, ExportWritesThePartsAndQuantitiesOfTheLines)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Part,Quantity\r\n R1,8\r\nC1,4\r\n"));
+}
+
+TEST_F(EditRecordTest, MarkedLinesAreDeletedAfterTheQuestionAndOnlyTheRestIsSaved)
+{
+    for (int item = 3; item <= 5; ++item)
+        sql(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #]) values ('ORD000001','PO000001',%1,1,'X%1')").arg(item));
+    EditRecord dlg("PO", poId);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    TableView* grid = dlg.grid(0);
+    QWidget* selector = grid->verticalHeader()->viewport();
+    auto rowPoint = [&](int row) { return QPoint(5, grid->verticalHeader()->sectionViewportPosition(row) + 5); };
+    QTest::mouseClick(selector, Qt::LeftButton, {}, rowPoint(1));
+    QTest::mouseClick(selector, Qt::LeftButton, Qt::ControlModifier, rowPoint(3));
+    EXPECT_EQ(dlg.lines(0)->mark(1), 1);
+    EXPECT_EQ(dlg.lines(0)->mark(3), 1);
+    EXPECT_EQ(dlg.lines(0)->mark(0), 0);
+
+    prompts.script({MsgAnswer::No, MsgAnswer::Yes});
+    click(dlg.button(4));
+    EXPECT_EQ(dlg.lines(0)->rowCount(), 5);
+    click(dlg.button(4));
+    EXPECT_EQ(prompts.messages().last().text, "Delete Item?");
+    ASSERT_EQ(dlg.lines(0)->rowCount(), 3);
+    click(dlg.button(1));
+    EXPECT_EQ(rows("Select [Item],[Part #] from POITEMS where [PO #] = 'PO000001' order by [Item]"),
+              (QStringList{"1|R1", "3|X3", "5|X5"}));
 }

@@ -129,3 +129,30 @@ TEST_F(RecordStoreTest, SavingAPartsCostRollsItUpThroughEveryAssemblyAbove)
     EXPECT_EQ(leadingNumber(sql("Select [Part Cost] from PART where [Part #] = 'SUB'")), 7.5);
     EXPECT_EQ(leadingNumber(sql("Select [Part Cost] from PART where [Part #] = 'TOP'")), 15.0);
 }
+
+TEST_F(RecordStoreTest, OrderTotalsFromTaxAndShippingAndACustomersEarlierOrder)
+{
+    struct Case {
+        const char* tax;
+        const char* total;
+    } cases[] = {{"8", "120.50"}, {"0.08", "120.50"}, {"1", "212.50"}, {"", "112.50"}, {"abc", "112.50"}};
+    RecordForm po = loadRecordById(def("PO"), poId);
+    for (const auto& c : cases) {
+        po.setField("Sub-Total", "100");
+        po.setField("Shipping Cost", "12.5");
+        po.setField("Tax", c.tax);
+        recalcFormTotals(po);
+        EXPECT_EQ(po.field("Total"), c.total) << c.tax;
+    }
+
+    sql("Insert into CUSTOMER ([CO #],[Customer],[Contact],[Phone],[Terms]) values ('CO000001','Bolt Ltd','Ann','555','Net 30')");
+    sql("Insert into CUSTOMER ([CO #],[Customer]) values ('CO000002','')");
+    RecordForm co = loadRecordById(def("CUSTOMER"), sql("Select id from CUSTOMER where [CO #] = 'CO000002'").toLongLong());
+    co.setField("Customer", "someone new");
+    EXPECT_FALSE(fillFromEarlierCustomerOrder(co));
+    EXPECT_TRUE(co.field("Contact").isEmpty());
+    co.setField("Customer", "BOLT LTD");
+    EXPECT_TRUE(fillFromEarlierCustomerOrder(co));
+    EXPECT_EQ(co.field("Contact"), "Ann");
+    EXPECT_EQ(co.field("Terms"), "Net 30");
+}
