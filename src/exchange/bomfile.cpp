@@ -146,7 +146,15 @@ bool ImportFile::open(const QString& path)
     } else if (!isUtf8(data_)) {
         data_ = QString::fromLatin1(data_).toUtf8();
     }
-    binary_ = data_.contains('\0');
+    // A text file may carry a stray control character in a cell; a picture, program or archive
+    // is full of them.
+    const qsizetype sample = qMin<qsizetype>(data_.size(), 64 * 1024);
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < sample; ++i) {
+        const auto c = static_cast<unsigned char>(data_[i]);
+        controls += c < 0x20 && c != '\t' && c != '\r' && c != '\n' ? 1 : 0;
+    }
+    binary_ = controls * 20 > sample;
     open_ = true;
     return true;
 }
