@@ -1,5 +1,6 @@
 #include "exchange/bomfile.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -124,6 +125,22 @@ int fileTypeForExtension(const QString& path)
     return -1;
 }
 
+namespace {
+// Binary files (pictures, archives, programs) are full of control bytes; a text export may
+// carry a stray one in a cell, which must not cost the user the whole file.
+bool looksBinary(const QByteArray& data)
+{
+    const qsizetype n = std::min<qsizetype>(data.size(), 64 * 1024);
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = uchar(data[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f)
+            ++controls;
+    }
+    return n > 0 && controls * 20 > n;
+}
+} // namespace
+
 bool ImportFile::open(const QString& path)
 {
     data_.clear();
@@ -146,15 +163,7 @@ bool ImportFile::open(const QString& path)
     } else if (!isUtf8(data_)) {
         data_ = QString::fromLatin1(data_).toUtf8();
     }
-    // A text file may carry a stray control character in a cell; a picture, program or archive
-    // is full of them.
-    const qsizetype sample = qMin<qsizetype>(data_.size(), 64 * 1024);
-    qsizetype controls = 0;
-    for (qsizetype i = 0; i < sample; ++i) {
-        const auto c = static_cast<unsigned char>(data_[i]);
-        controls += c < 0x20 && c != '\t' && c != '\r' && c != '\n' ? 1 : 0;
-    }
-    binary_ = controls * 20 > sample;
+    binary_ = looksBinary(data_);
     open_ = true;
     return true;
 }

@@ -197,7 +197,8 @@ TEST(BomFile, EmptyAndBinaryFilesAreNoText)
         QByteArray bytes;
         bool empty, binary;
     } cases[] = {{"", true, false}, {" \r\n\t\n", true, false}, {QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"), false, true},
-                 {"Part\n", false, false}, {QByteArrayLiteral("Part,Description\nR1,a stray \0 in a cell of a text file\nR2,plain\n"), false, false}};
+                 {"Part\n", false, false},
+                 {QByteArrayLiteral("Part #,Description\r\nR1,\"a\0b\"\r\nR2,ten kilo-ohm resistor\r\n"), false, false}};
     for (const Case& c : cases) {
         const QString path = dir.path() + QStringLiteral("/b.bin");
         QFile f(path);
