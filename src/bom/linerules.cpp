@@ -247,20 +247,32 @@ bool deleteSelectedRecords(GridState& grid)
     grid.repaint();
     const bool yes = messageBox(QStringLiteral("Delete Records?"), QStringLiteral("Delete"), MsgButtons::YesNoCancel) == MsgAnswer::Yes;
     bool deleted = false;
+    bool assemblyGone = false;  // a sub-assembly's line or an assembly's own record
     Database::Scope scope;
     if (yes) {
         const bool bom = grid.table == QLatin1String("BOM");
+        const bool part = grid.table == QLatin1String("PART");
         for (BomPanel& panel : grid.panels) {
             for (qsizetype r = 0; r < panel.rowIds.size() && r < panel.marks.size(); ++r) {
                 if (panel.marks[r] == 0)
                     continue;
-                const QString part = bom ? readColumn(grid.table, panel.rowIds[r], QStringLiteral("Part #")) : QString();
+                const QString number = bom || part ? readColumn(grid.table, panel.rowIds[r], QStringLiteral("Part #")) : QString();
+                const bool wasAssembly = !number.isEmpty() && isAssembly(number);
                 db().queryText(QStringLiteral("Delete from %1 where id = %2").arg(sqlName(grid.table), idText(panel.rowIds[r])));
-                deleted = deleted || !db().lastFailed();
-                if (!part.isNull())
-                    updateUsedOn(part);
+                const bool gone = !db().lastFailed();
+                deleted = deleted || gone;
+                assemblyGone = assemblyGone || (gone && wasAssembly);
+                if (bom && !number.isNull())
+                    updateUsedOn(number);
             }
             panel.marks.fill(0);
+        }
+        if (assemblyGone) {
+            // The tree and the assembly list would otherwise still show what went.
+            loadAssemblies(assemblyList());
+            if (part && assemblyList().indexOf(grid.currentAssembly) < 0)
+                grid.currentAssembly = assemblyList().isEmpty() ? QString() : assemblyList().entries[0].name;
+            grid.refillTree(grid.currentAssembly);
         }
         grid.reload();
     } else {
