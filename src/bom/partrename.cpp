@@ -42,8 +42,8 @@ bool renameAllowed(const QString& oldNumber, const QString& newNumber, const QSt
     // Two parts of one number would merge their bills and costs for good.
     bool ok = true;
     const bool taken =
-        exists(QStringLiteral("Select id from PART where %1 order by id limit 1").arg(matches(QStringLiteral("Part #"), newNumber)), ok)
-        || exists(QStringLiteral("Select id from BOM where %1 order by id limit 1").arg(matches(QStringLiteral("Assembly"), newNumber)), ok);
+        exists(QStringLiteral("Select id from PART where %1 limit 1").arg(matches(QStringLiteral("Part #"), newNumber)), ok)
+        || exists(QStringLiteral("Select id from BOM where %1 limit 1").arg(matches(QStringLiteral("Assembly"), newNumber)), ok);
     if (!ok)
         return false;  // an unreadable catalogue is no proof that the number is free
     if (taken) {
@@ -78,7 +78,7 @@ RenameOutcome renamePartNumber(const QString& oldNumber, const QString& newNumbe
         return RenameOutcome::Refused;
     bool ok = true;
     const bool used = exists(
-        QStringLiteral("Select id from BOM where %1 order by id limit 1").arg(matches(QStringLiteral("Part #"), oldNumber)), ok);
+        QStringLiteral("Select id from BOM where %1 limit 1").arg(matches(QStringLiteral("Part #"), oldNumber)), ok);
     if (!ok)
         return RenameOutcome::Failed;
     bool renameLines = false;

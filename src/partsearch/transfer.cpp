@@ -97,7 +97,7 @@ bool partExists(const QString& partNumber)
 {
     for (const char* table : {"PART", "BOM"}) {
         const QueryRows r = db().select(
-            QStringLiteral("Select id from %1 where %2 order by id limit 1").arg(QLatin1String(table), partIs(partNumber)));
+            QStringLiteral("Select id from %1 where %2 limit 1").arg(QLatin1String(table), partIs(partNumber)));
         if (!r.ok)
             return false;
         if (!r.isEmpty())
@@ -158,6 +158,13 @@ bool PartSearch::transferResult()
 
 bool PartSearch::runTransfer(const ResultRow& row)
 {
+    // One connection for the whole transfer; the rows go in before anything is fetched, so a
+    // database that cannot take them (read-only, locked) costs no download.
+    Database::Scope scope;
+    if (!scope.isOpen()) {
+        warn(translate("The changes could not be saved."));
+        return false;
+    }
     if (!partExists(currentPartNumber_))
         return false;
     const QString target = renamePart ? row[ColPartNumber] : currentPartNumber_;
@@ -170,12 +177,6 @@ bool PartSearch::runTransfer(const ResultRow& row)
         && !sheet.plan(appData().documentsFolder(), dataSheetFileName(row[ColDataSheet]), row[ColDataSheet]))
         return false;
 
-    // The rows first: a database that cannot take them (read-only, locked) costs no download.
-    Database::Scope scope;
-    if (!scope.isOpen()) {
-        warn(translate("The changes could not be saved."));
-        return false;
-    }
     if (renamePart) {
         const RenameOutcome renamed = renamePartNumber(currentPartNumber_, target, partSearchCaption());
         if (renamed != RenameOutcome::Renamed && renamed != RenameOutcome::Unchanged) {
