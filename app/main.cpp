@@ -1,5 +1,6 @@
 // kestrum-mrp: the desktop program.
 //   kestrum-mrp [--data DIR]   DIR: a data location for this run only
+#include "data/buildconfig.h"
 #include "data/database.h"
 #include "platform/prompter.h"
 #include "platform/widgets/qtplatform.h"
@@ -9,9 +10,18 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--version") == 0) {
+            std::printf("kestrum-mrp %s\n", KESTRUM_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(KESTRUM_VERSION));
     kestrum::installQtPlatform();
     kestrum::Database::instance();  // binds the engine before any window exists
     QString location;

@@ -34,6 +34,7 @@ struct Command {
     QString name;
     QString usage;  // "NAME ARGS  description"
     std::function<int(Context&, Args&)> run;
+    bool gui = false;  // draws (documents, charts): runs under a GUI application, off-screen when no display
 };
 
 // Registers a command at static initialisation.

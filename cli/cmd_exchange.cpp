@@ -42,7 +42,7 @@ int runImportCommand(Context& ctx, Args& args)
 {
     const QString assembly = args.option(QStringLiteral("assembly"));
     const QString typeName = args.option(QStringLiteral("type"));
-    const QString headerText = args.option(QStringLiteral("header-row"), QStringLiteral("0"));
+    const QString headerText = args.option(QStringLiteral("header-row"));
     const QStringList maps = args.options(QStringLiteral("map"));
     QStringList pos;
     if (!args.error.isEmpty() || !args.positional(pos, 1, 1))
@@ -52,9 +52,9 @@ int runImportCommand(Context& ctx, Args& args)
     const int type = typeName.isEmpty() ? -1 : fileTypeByName(typeName);
     if (!typeName.isEmpty() && type < 0)
         return usageError(QStringLiteral("--type must be comma, semicolon, space, bar or tab"));
-    bool ok = false;
-    const int headerRow = headerText.toInt(&ok);
-    if (!ok || headerRow < 0)
+    bool ok = headerText.isEmpty();
+    const int headerRow = ok ? -1 : headerText.toInt(&ok);
+    if (!ok || (!headerText.isEmpty() && headerRow < 0))
         return usageError(QStringLiteral("--header-row must be a line number from 0"));
     const QString path = QFileInfo(pos[0]).absoluteFilePath();
     ImportFile probe;
@@ -63,11 +63,10 @@ int runImportCommand(Context& ctx, Args& args)
 
     openDataStore(ctx);
     ImportPreview preview;
-    // As choosing the file does: the extension picks the type unless one is given.
+    // As choosing the file does: the content decides the type and the header line unless
+    // they are given.
     preview.chooseFile(path, type);
-    if (type >= 0)
-        preview.fileType = type;
-    preview.selectHeader(headerRow);
+    preview.selectHeader(headerRow >= 0 ? headerRow : qMax(0, preview.suggestedHeaderRow));
     for (const QString& m : maps) {
         const QString error = applyMap(preview, m);
         if (!error.isEmpty())
@@ -75,12 +74,14 @@ int runImportCommand(Context& ctx, Args& args)
     }
     for (int k = 0; k < preview.columnCount; ++k)
         out(preview.headerTexts[k] + QStringLiteral(" -> ") + preview.mapping[k]);
+    if (!preview.mappingNote().isEmpty())
+        out(preview.mappingNote());
 
     loadAssemblies(assemblyList());
     const ImportOutcome outcome = runImport(preview, assembly);
     if (!outcome.ran)
         return 1;
-    out(recordsAddedText(outcome.linesAdded));
+    out(importResultText(outcome.linesAdded, outcome.rowsSkipped));
     return 0;
 }
 

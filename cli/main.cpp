@@ -2,15 +2,20 @@
 #include "cli/cli.h"
 
 #include "data/appdata.h"
+#include "data/buildconfig.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/stamps.h"
 #include "platform/prompter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMap>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace kestrum::cli {
 
@@ -21,11 +26,29 @@ QMap<QString, Command>& registry()
     return commands;
 }
 
+// A usage text is "SYNOPSIS  description"; the descriptions are lined up in one column.
 int printUsage(FILE* to)
 {
-    std::fprintf(to, "usage: kestrum [--data DIR] [--yes] COMMAND [ARGS]\n\ncommands:\n");
-    for (const auto& c : registry())
-        std::fprintf(to, "  %s\n", qPrintable(c.usage));
+    std::fprintf(to, "usage: kestrum [--data DIR] [--yes] COMMAND [ARGS]\n"
+                     "       kestrum --version | --help\n\ncommands:\n");
+    constexpr qsizetype kWidest = 42;
+    QList<QPair<QString, QString>> rows;
+    qsizetype width = 0;
+    for (const auto& c : registry()) {
+        const qsizetype gap = c.usage.indexOf(QLatin1String("  "));
+        const QString synopsis = (gap < 0 ? c.usage : c.usage.left(gap)).trimmed();
+        const QString text = gap < 0 ? QString() : c.usage.mid(gap).trimmed();
+        rows.append({synopsis, text});
+        if (synopsis.size() <= kWidest)
+            width = std::max(width, synopsis.size());
+    }
+    // A synopsis too long for the column gets its own line, the description under the column.
+    for (const auto& [synopsis, text] : rows) {
+        if (synopsis.size() > width)
+            std::fprintf(to, "  %s\n  %s  %s\n", qPrintable(synopsis), qPrintable(QString(width, u' ')), qPrintable(text));
+        else
+            std::fprintf(to, "  %s  %s\n", qPrintable(synopsis.leftJustified(width)), qPrintable(text));
+    }
     return to == stdout ? 0 : 2;
 }
 } // namespace
@@ -112,13 +135,39 @@ void openDataStore(const Context& ctx)
         throw DataStoreUnusable{};
 }
 
+// Whether the command named on the command line draws; it then needs fonts and a GUI application.
+bool commandNeedsGui(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--data") == 0) {
+            ++i;
+            continue;
+        }
+        if (argv[i][0] == '-')
+            continue;
+        const auto it = registry().constFind(QString::fromLocal8Bit(argv[i]));
+        return it != registry().constEnd() && it->gui;
+    }
+    return false;
+}
+
 } // namespace kestrum::cli
 
 int main(int argc, char** argv)
 {
     using namespace kestrum;
     using namespace kestrum::cli;
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (commandNeedsGui(argc, argv)) {
+        // A terminal without a display still draws: off-screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     QStringList args = app.arguments().mid(1);
     Context ctx;
     QStringList rest;
@@ -135,6 +184,9 @@ int main(int argc, char** argv)
             ctx.yes = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             return printUsage(stdout);
+        } else if (a == QLatin1String("--version")) {
+            out(QStringLiteral("kestrum " KESTRUM_VERSION));
+            return 0;
         } else {
             rest << a;
         }

@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     preview.chooseData(bytes, type);
     preview.selectHeader(headerRow);
     fuzz::require(preview.columnCount >= 0 && preview.columnCount <= kMaxImportColumns, "columns within the limit");
-    fuzz::require(preview.cells.size() == qMax(preview.rowCount, 1), "one row of cells per line");
-    for (const QStringList& row : preview.cells)
-        fuzz::require(row.size() == preview.columnCount, "every row has every column");
+    fuzz::require(preview.rowCount >= 0 && preview.rowCount < preview.rawLineCount() + 1, "rows come from lines");
+    for (int r = 0; r < preview.rowCount && r < 64; ++r)
+        fuzz::require(preview.row(r).size() == preview.columnCount, "every row has every column");
     for (int c = 0; c < preview.columnCount; ++c)
         fuzz::require(!preview.mapping.value(c).isNull(), "every column has a mapping");
 

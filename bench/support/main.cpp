@@ -1,11 +1,14 @@
-// Shared main of the benchmark programs: a Qt application object, then Google Benchmark.
-#include <QCoreApplication>
+// Shared main of the benchmark programs: a Qt application object (widgets, drawn offscreen
+// unless a platform is chosen), then Google Benchmark.
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

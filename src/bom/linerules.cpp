@@ -2,6 +2,7 @@
 
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
+#include "bom/partrename.h"
 #include "bom/rollup.h"
 #include "bom/textformat.h"
 #include "bom/whereused.h"
@@ -92,16 +93,6 @@ bool commitBom(GridState& grid, const EditContext& e)
     return true;
 }
 
-void renameAssemblyBill(const QString& oldNumber, const QString& newNumber)
-{
-    const QueryRows parts = db().select(QStringLiteral("Select distinct [Part #] from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(oldNumber)));
-    for (const char* table : {"BOM", "TASK"})
-        db().queryText(QStringLiteral("Update %1 set [Assembly] = %2 where lower([Assembly]) = lower(%3)")
-                           .arg(QLatin1String(table), sqlText(newNumber), sqlText(oldNumber)));
-    for (const QStringList& r : parts.rows)
-        updateUsedOn(r.value(0));
-}
-
 void commitPart(GridState& grid, const EditContext& e)
 {
     const QString part = QStringLiteral("PART");
@@ -114,7 +105,7 @@ void commitPart(GridState& grid, const EditContext& e)
                 db().queryText(QStringLiteral("Update BOM set [Part #] = %1 where lower([Part #]) = lower(%2)").arg(sqlText(e.newText), sqlText(old)));
                 // An assembly's own bill and tasks follow its number.
                 if (isAssembly(old)) {
-                    renameAssemblyBill(old, e.newText);
+                    (void)renameAssemblyBill(old, e.newText);
                     if (partKey(grid.currentAssembly) == partKey(old))
                         grid.currentAssembly = e.newText;
                 }
@@ -263,20 +254,32 @@ bool deleteSelectedRecords(GridState& grid)
     grid.repaint();
     const bool yes = messageBox(QStringLiteral("Delete Records?"), QStringLiteral("Delete"), MsgButtons::YesNoCancel) == MsgAnswer::Yes;
     bool deleted = false;
+    bool assemblyGone = false;  // a sub-assembly's line or an assembly's own record
     Database::Scope scope;
     if (yes) {
         const bool bom = grid.table == QLatin1String("BOM");
+        const bool part = grid.table == QLatin1String("PART");
         for (BomPanel& panel : grid.panels) {
             for (qsizetype r = 0; r < panel.rowIds.size() && r < panel.marks.size(); ++r) {
                 if (panel.marks[r] == 0)
                     continue;
-                const QString part = bom ? readColumn(grid.table, panel.rowIds[r], QStringLiteral("Part #")) : QString();
+                const QString number = bom || part ? readColumn(grid.table, panel.rowIds[r], QStringLiteral("Part #")) : QString();
+                const bool wasAssembly = !number.isEmpty() && isAssembly(number);
                 db().queryText(QStringLiteral("Delete from %1 where id = %2").arg(sqlName(grid.table), idText(panel.rowIds[r])));
-                deleted = deleted || !db().lastFailed();
-                if (!part.isNull())
-                    updateUsedOn(part);
+                const bool gone = !db().lastFailed();
+                deleted = deleted || gone;
+                assemblyGone = assemblyGone || (gone && wasAssembly);
+                if (bom && !number.isNull())
+                    updateUsedOn(number);
             }
             panel.marks.fill(0);
+        }
+        if (assemblyGone) {
+            // The tree and the assembly list would otherwise still show what went.
+            loadAssemblies(assemblyList());
+            if (part && assemblyList().indexOf(grid.currentAssembly) < 0)
+                grid.currentAssembly = assemblyList().isEmpty() ? QString() : assemblyList().entries[0].name;
+            grid.refillTree(grid.currentAssembly);
         }
         grid.reload();
     } else {

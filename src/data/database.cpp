@@ -427,22 +427,28 @@ void Database::Scope::rollback()
     }
 }
 
-Database::Scope::~Scope()
+Database::Scope::~Scope() { (void)commit(); }
+
+bool Database::Scope::commit()
 {
     if (!active_)
-        return;
+        return false;
+    active_ = false;
+    bool saved = !rolledBack_;
     if (depth_ == 1) {
         if (!rolledBack_ && !db_.execRaw("COMMIT")) {
             ++db_.failures_;
             messageBox(QStringLiteral("The changes could not be saved."), QStringLiteral("Data Base"));
             db_.execRaw("ROLLBACK");
+            saved = false;
         }
         db_.closeConnection(db_.scopeHandle_);
         db_.scopeHandle_ = nullptr;
     } else if (!rolledBack_) {
-        db_.execRaw(QByteArray("RELEASE kestrum_scope_" + QByteArray::number(depth_)).constData());
+        saved = db_.execRaw(QByteArray("RELEASE kestrum_scope_" + QByteArray::number(depth_)).constData());
     }
     db_.scopeDepth_ = depth_ - 1;
+    return saved;
 }
 
 QString sqlText(const QString& value)

@@ -93,6 +93,9 @@ public:
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
         void rollback();  // undo everything since this scope began (once)
+        // Ends the scope now, keeping its changes; false (after a message) when they could not
+        // be saved. The scope does nothing more afterwards.
+        [[nodiscard]] bool commit();
         bool isOpen() const { return active_; }
 
     private:

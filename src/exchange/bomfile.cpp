@@ -1,10 +1,104 @@
 #include "exchange/bomfile.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 namespace kestrum {
+
+namespace {
+// True when the bytes are well-formed UTF-8 (checked without building a copy of the text).
+bool isUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int follow = 0;
+        unsigned int cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            follow = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            follow = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            follow = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= follow; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        static const unsigned int least[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[follow] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+// The position after the line end at i (CR LF, LF or CR); i itself when there is none.
+qsizetype skipLineEnd(const QByteArray& d, qsizetype i)
+{
+    if (i < d.size() && d[i] == '\r')
+        return i + 1 < d.size() && d[i + 1] == '\n' ? i + 2 : i + 1;
+    if (i < d.size() && d[i] == '\n')
+        return i + 1;
+    return i;
+}
+
+// Line breaks a quoted cell may hold: a quote still open after so many lines is taken for one
+// that never closes (and each line of a file full of such quotes is not read to the end).
+constexpr int kMaxBreaksInCell = 200;
+
+// The end of the record starting at start: where its line end begins. A quote that opens a
+// cell holds line breaks until it closes; one that never closes holds none.
+qsizetype recordEnd(const QByteArray& d, qsizetype start, char delim, bool quoting)
+{
+    const qsizetype n = d.size();
+    bool inQuote = false;
+    bool cellStart = true;
+    qsizetype firstBreakInQuote = -1;
+    int breaks = 0;
+    for (qsizetype i = start; i < n; ++i) {
+        const char c = d[i];
+        if (inQuote) {
+            if (c == '"') {
+                if (i + 1 < n && d[i + 1] == '"')
+                    ++i;
+                else
+                    inQuote = false;
+            } else if (c == '\n' || (c == '\r' && !(i + 1 < n && d[i + 1] == '\n'))) {
+                if (firstBreakInQuote < 0)
+                    firstBreakInQuote = d[i] == '\n' && i > start && d[i - 1] == '\r' ? i - 1 : i;
+                if (++breaks > kMaxBreaksInCell)
+                    return firstBreakInQuote;
+            }
+            continue;
+        }
+        if (c == '\r' || c == '\n')
+            return i;
+        if (c == delim) {
+            cellStart = true;
+        } else if (c == '"' && cellStart && quoting) {
+            inQuote = true;
+            cellStart = false;
+        } else if (c != ' ') {
+            cellStart = false;
+        }
+    }
+    return inQuote && firstBreakInQuote >= 0 ? firstBreakInQuote : n;
+}
+} // namespace
 
 const QStringList& importFileTypeNames()
 {
@@ -31,11 +125,28 @@ int fileTypeForExtension(const QString& path)
     return -1;
 }
 
+namespace {
+// Binary files (pictures, archives, programs) are full of control bytes; a text export may
+// carry a stray one in a cell, which must not cost the user the whole file.
+bool looksBinary(const QByteArray& data)
+{
+    const qsizetype n = std::min<qsizetype>(data.size(), 64 * 1024);
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = uchar(data[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f)
+            ++controls;
+    }
+    return n > 0 && controls * 20 > n;
+}
+} // namespace
+
 bool ImportFile::open(const QString& path)
 {
-    text_.clear();
+    data_.clear();
     pos_ = 0;
     open_ = false;
+    binary_ = false;
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
@@ -45,29 +156,46 @@ bool ImportFile::open(const QString& path)
 
 void ImportFile::setBytes(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    text_ = utf8.hasError() ? QString::fromLatin1(bytes) : text;
     pos_ = 0;
+    data_ = bytes;
+    if (data_.startsWith("\xFF\xFE") || data_.startsWith("\xFE\xFF")) {
+        // UTF-16 with its byte-order mark, as some CAD tools write their exports.
+        QStringDecoder utf16(data_.at(0) == '\xFF' ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = utf16.decode(QByteArrayView(data_).sliced(2));
+        data_ = text.toUtf8();
+    } else if (data_.startsWith("\xEF\xBB\xBF")) {
+        data_.remove(0, 3);
+        if (!isUtf8(data_))
+            data_ = QString::fromLatin1(data_).toUtf8();
+    } else if (!isUtf8(data_)) {
+        data_ = QString::fromLatin1(data_).toUtf8();
+    }
+    binary_ = looksBinary(data_);
     open_ = true;
+}
+
+bool ImportFile::isEmpty() const
+{
+    for (const char c : data_)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    return true;
 }
 
 QString ImportFile::readImportLine(bool& atEnd)
 {
     atEnd = false;
-    const qsizetype n = text_.size();
+    const qsizetype n = data_.size();
     qsizetype end = pos_;
-    while (end < n && text_.at(end) != QLatin1Char('\r') && text_.at(end) != QLatin1Char('\n'))
+    while (end < n && data_[end] != '\r' && data_[end] != '\n')
         ++end;
-    const QString line = text_.mid(pos_, end - pos_);
+    const QString line = QString::fromUtf8(data_.constData() + pos_, end - pos_);
     if (end >= n) {
         atEnd = true;
         pos_ = n;
         return line;
     }
-    pos_ = end + 1;
-    if (text_.at(end) == QLatin1Char('\r') && pos_ < n && text_.at(pos_) == QLatin1Char('\n'))
-        ++pos_;
+    pos_ = skipLineEnd(data_, end);
     return line;
 }
 
@@ -79,6 +207,35 @@ QStringList ImportFile::lines()
     while (!atEnd)
         out << readImportLine(atEnd);
     return out;
+}
+
+QList<qsizetype> ImportFile::recordStarts(int fileType, int limit) const
+{
+    QList<qsizetype> starts;
+    const QString delimiter = importDelimiter(fileType);
+    const char delim = delimiter.size() == 1 ? char(delimiter.at(0).unicode()) : '\0';
+    const bool quoting = fileType != FileSpace;
+    qsizetype pos = 0;
+    const qsizetype n = data_.size();
+    while (limit < 0 || starts.size() < limit) {
+        starts << pos;
+        const qsizetype end = recordEnd(data_, pos, delim, quoting);
+        if (end >= n)
+            break;  // the end of the file ended this record
+        pos = skipLineEnd(data_, end);
+    }
+    return starts;
+}
+
+QString ImportFile::recordText(qsizetype start, qsizetype next) const
+{
+    start = qBound<qsizetype>(0, start, data_.size());
+    qsizetype end = next < 0 ? data_.size() : qBound<qsizetype>(start, next, data_.size());
+    if (end > start && data_[end - 1] == '\n')
+        --end;
+    if (end > start && data_[end - 1] == '\r')
+        --end;
+    return QString::fromUtf8(data_.constData() + start, end - start);
 }
 
 int splitImportLine(const QString& line, const QString& delimiter, QStringList& fields, int maximum)
@@ -97,6 +254,7 @@ int splitImportLine(const QString& line, const QString& delimiter, QStringList& 
     int f = 0;
     field(0);
     qsizetype i = 0;
+    bool cellStart = true;
     while (i < n) {
         const QChar c = line.at(i);
         if (single && c == delim) {
@@ -109,21 +267,58 @@ int splitImportLine(const QString& line, const QString& delimiter, QStringList& 
                     ++i;
             else
                 ++i;
-        } else if (c == QLatin1Char('"')) {
-            const qsizetype close = line.indexOf(QLatin1Char('"'), i + 1);
-            const qsizetype stop = close < 0 ? n : close;
-            field(f) += QStringView(line).mid(i + 1, stop - i - 1);
-            i = close < 0 ? n : close + 1;
-        } else {
-            // Plain text up to the next delimiter or quote, in one piece.
-            qsizetype j = i + 1;
-            while (j < n && line.at(j) != QLatin1Char('"') && !(single && line.at(j) == delim))
-                ++j;
-            field(f) += QStringView(line).mid(i, j - i);
-            i = j;
+            cellStart = true;
+            continue;
         }
+        if (cellStart) {
+            cellStart = false;
+            // A quote after nothing but spaces opens a quoted cell; the spaces go.
+            qsizetype j = i;
+            while (j < n && line.at(j) == QLatin1Char(' ') && !(single && line.at(j) == delim))
+                ++j;
+            if (j < n && line.at(j) == QLatin1Char('"')) {
+                QString& out = field(f);
+                for (i = j + 1; i < n; ++i) {
+                    if (line.at(i) != QLatin1Char('"')) {
+                        out += line.at(i);
+                    } else if (i + 1 < n && line.at(i + 1) == QLatin1Char('"')) {
+                        out += QLatin1Char('"');
+                        ++i;
+                    } else {
+                        ++i;  // past the closing quote
+                        break;
+                    }
+                }
+                continue;
+            }
+        }
+        // Plain text up to the next delimiter, in one piece.
+        qsizetype j = i + 1;
+        while (j < n && !(single && line.at(j) == delim))
+            ++j;
+        field(f) += QStringView(line).mid(i, j - i);
+        i = j;
     }
     return f + 1;
+}
+
+QStringList splitAlignedHeader(const QString& line, int maximum)
+{
+    const QString text = line.trimmed();
+    const bool wide = text.contains(QLatin1String("  "));
+    QStringList out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && out.size() < maximum) {
+        qsizetype j = i;
+        while (j < n && !(text.at(j) == QLatin1Char(' ') && (!wide || (j + 1 < n && text.at(j + 1) == QLatin1Char(' ')))))
+            ++j;
+        out << text.mid(i, j - i);
+        while (j < n && text.at(j) == QLatin1Char(' '))
+            ++j;
+        i = j;
+    }
+    return out;
 }
 
 void splitByPositions(const QString& line, const QList<int>& positions, QStringList& fields, int count)

@@ -14,8 +14,10 @@
 #include "platform/prompter.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace kestrum {
@@ -79,11 +81,9 @@ struct Writer {
     }
 };
 
-void trimCells(ImportPreview& p)
+bool startsWithNumber(const QString& text)
 {
-    for (QStringList& row : p.cells)
-        for (QString& c : row)
-            c = c.trimmed();
+    return !text.isEmpty() && text.at(0).isDigit();
 }
 
 // The assignments of the row's mapped cells to the table's columns of the same name.
@@ -99,7 +99,13 @@ QStringList assignments(const ImportPreview& p, const QString& table, int row, b
             continue;
         for (const ColumnDef& c : def->columns)
             if (c.name == m) {
-                out << sqlName(m) + QStringLiteral(" = ") + sqlText(p.cell(row, k));
+                const QString text = p.cell(row, k);
+                // A bill line always has its number and quantity: an empty or wordy cell
+                // leaves the ones the line was given.
+                const bool counted = m == QLatin1String("Quantity") || m == QLatin1String("Item");
+                if (counted && !startsWithNumber(text))
+                    break;
+                out << sqlName(m) + QStringLiteral(" = ") + sqlText(text);
                 if (hasQuantity && m == QLatin1String("Quantity"))
                     *hasQuantity = true;
                 break;
@@ -120,9 +126,10 @@ struct BillLine {
 class RowImporter {
 public:
     RowImporter(ImportPreview& p, const QString& assembly)
-        : p_(p), assembly_(assembly), partCol_(mappedColumn(p, kPartNumber)),
+        : p_(p), assembly_(assembly),
           vendorCol_(mappedColumn(p, QStringLiteral("Vendor"))), makerCol_(mappedColumn(p, QStringLiteral("Manufacturer"))),
           refCol_(mappedColumn(p, QStringLiteral("Reference Designator"))),
+          qtyCol_(mappedColumn(p, QStringLiteral("Quantity"))),
           remember_(mappedColumn(p, QStringLiteral("Assembly")) < 0)
     {
         // One stamp for every record of the import: it is stored as one transaction.
@@ -132,6 +139,7 @@ public:
 
     Writer w;
     int added = 0;
+    int skipped = 0;
 
     // The assembly record: a part of that name becomes the assembly, else a new record.
     void makeAssembly()
@@ -175,9 +183,13 @@ public:
     // False for a row without a part number, which is skipped.
     bool importRow(int r)
     {
-        const QString part = partCol_ >= 0 ? p_.cell(r, partCol_) : QString();
-        if (part.isEmpty())
+        if (p_.isBlankRow(r))
+            return false;  // blank lines and rule lines are no rows of the bill
+        const QString part = p_.partNumber(r);
+        if (part.isEmpty()) {
+            ++skipped;
             return false;
+        }
         progress().setStatus(QStringLiteral("Adding Line %1  Part:%2").arg(r + 1).arg(part));
         if (vendorCol_ >= 0)
             ensureVendor(p_.cell(r, vendorCol_));
@@ -261,10 +273,11 @@ private:
     void addLine(const QString& part, const QString& description, const QString& cost, int r)
     {
         w.insert(QStringLiteral("BOM"),
-                 {QStringLiteral("Assembly"), QStringLiteral("Item"), kPartNumber, QStringLiteral("User"),
-                  QStringLiteral("Created"), QStringLiteral("Updated"), QStringLiteral("Part Cost"),
-                  QStringLiteral("Description")},
-                 {assembly_, QStringLiteral("1"), part, w.user, w.stamp, w.stamp, cost, description});
+                 {QStringLiteral("Assembly"), QStringLiteral("Item"), kPartNumber, QStringLiteral("Quantity"),
+                  QStringLiteral("User"), QStringLiteral("Created"), QStringLiteral("Updated"),
+                  QStringLiteral("Part Cost"), QStringLiteral("Description")},
+                 {assembly_, QString::number(added + 1), part, QString::number(rowQuantity(r)), w.user, w.stamp,
+                  w.stamp, cost, description});
         if (w.failed || !writeMappedColumns(p_, part, assembly_, r)) {
             w.failed = true;
             return;
@@ -281,15 +294,25 @@ private:
             ++added;
     }
 
-    // A further row of a part on the bill: its designators join the line's, one more piece.
-    // False when no designator column is mapped: then the row changes nothing.
+    // The quantity a row brings: its quantity cell when one is mapped and holds a number,
+    // else the number of its designators (1 when it has none).
+    int rowQuantity(int r) const
+    {
+        const QString text = qtyCol_ >= 0 ? p_.cell(r, qtyCol_) : QString();
+        if (startsWithNumber(text))
+            return leadingInt(text);
+        return refCol_ >= 0 ? qMax<int>(1, int(designatorList(p_.cell(r, refCol_)).size())) : 1;
+    }
+
+    // A further row of a part on the bill: its designators join the line's (with "," between
+    // them) and its quantity (as a new line would count it) adds to the line's. False when no designator column is mapped:
+    // then the row changes nothing.
     bool mergeInto(BillLine& line, int r)
     {
         if (refCol_ < 0)
             return false;
-        line.designators = line.designators + QLatin1Char(',') + p_.cell(r, refCol_);
-        line.designators.remove(QLatin1Char(' '));
-        line.quantity = QString::number(leadingInt(line.quantity) + 1);
+        line.designators = (designatorList(line.designators) + designatorList(p_.cell(r, refCol_))).join(QLatin1Char(','));
+        line.quantity = QString::number(leadingInt(line.quantity) + rowQuantity(r));
         return true;
     }
 
@@ -301,7 +324,7 @@ private:
 
     ImportPreview& p_;
     QString assembly_;
-    int partCol_, vendorCol_, makerCol_, refCol_;
+    int vendorCol_, makerCol_, refCol_, qtyCol_;
     bool remember_;
     QSet<QString> vendors_;
     QHash<QString, BillLine> lines_;
@@ -319,28 +342,55 @@ QString recordsAddedText(int lines)
 
 void mergeSameColumns(ImportPreview& p)
 {
+    QList<QPair<int, int>> joins;
+    // Columns not used are left apart: their joining would change nothing but the value and
+    // name columns that stand in for a missing part number.
     for (int a = 0; a < p.columnCount; ++a) {
-        if (p.mapping[a].isEmpty())
+        if (p.mapping[a].isEmpty() || p.mapping[a] == notUsedText())
             continue;
         for (int b = a + 1; b < p.columnCount; ++b) {
             if (p.mapping[b] != p.mapping[a])
                 continue;
-            for (QStringList& row : p.cells)
-                if (b < row.size() && a < row.size() && !row[b].isEmpty())
-                    row[a] += QLatin1Char(';') + row[b];
+            joins.append({a, b});
             p.mapping[b].clear();
         }
     }
+    // The rows are read from the file as the import goes: the joining happens there.
+    p.prepareForImport(joins);
+}
+
+QStringList designatorList(const QString& text)
+{
+    QStringList out;
+    static const QRegularExpression listMarks(QStringLiteral("[,;]"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& piece : text.split(listMarks, Qt::SkipEmptyParts)) {
+        const QStringList words = piece.trimmed().split(blanks, Qt::SkipEmptyParts);
+        bool allNumbered = words.size() > 1;
+        for (const QString& w : words)
+            allNumbered = allNumbered && std::any_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); });
+        if (allNumbered)
+            out << words;
+        else if (!words.isEmpty())
+            out << words.join(QString());
+    }
+    return out;
+}
+
+QString importResultText(int lines, int skipped)
+{
+    QString text = recordsAddedText(lines);
+    if (skipped > 0)
+        text += QStringLiteral("\n%1 rows without a part number were skipped").arg(skipped);
+    return text;
 }
 
 bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const QString& assemblyName, int row)
 {
     bool ok = true;
-    bool hasQuantity = false;
-    QStringList bom = assignments(p, QStringLiteral("BOM"), row, &hasQuantity);
+    // The line was given its number and quantity when it was added; mapped cells replace them.
+    const QStringList bom = assignments(p, QStringLiteral("BOM"), row, nullptr);
     if (!bom.isEmpty()) {
-        if (!hasQuantity)
-            bom << QStringLiteral("[Quantity] = '1'");
         db().queryText(QStringLiteral("Update BOM set %1 where %2 and %3")
                            .arg(bom.join(QLatin1Char(',')), caseless(kPartNumber, partNumber),
                                 caseless(QStringLiteral("Assembly"), assemblyName)));
@@ -371,9 +421,14 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
         return outcome;
     }
 
+    const QString problem = p.fileProblem();
+    if (!problem.isEmpty()) {
+        messageBox(problem + QStringLiteral(" Nothing was imported."), caption, MsgButtons::Ok, MsgIcon::Warning);
+        return outcome;
+    }
+
     progress().setRange(0, p.rowCount);
     progress().setPosition(0);
-    trimCells(p);
     mergeSameColumns(p);
 
     auto scope = std::make_unique<Database::Scope>();
@@ -399,9 +454,11 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     scope.reset();
     outcome.ran = true;
     outcome.linesAdded = rows.added;
+    outcome.rowsSkipped = rows.skipped;
     if (rows.added > 0)
         outcome.resultName = assemblyName;
-    messageBoxUntranslated(recordsAddedText(rows.added), translate(caption), MsgButtons::Ok, MsgIcon::Information);
+    messageBoxUntranslated(importResultText(rows.added, rows.skipped), translate(caption), MsgButtons::Ok,
+                           MsgIcon::Information);
     return outcome;
 }
 

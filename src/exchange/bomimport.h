@@ -11,6 +11,7 @@ class ImportPreview;
 struct ImportOutcome {
     bool ran = false;    // false: refused (blank or existing name), already running, or undone
     int linesAdded = 0;
+    int rowsSkipped = 0;  // rows with text but no part number
     QString resultName;  // the assembly to select afterwards; empty when no line was added
 };
 
@@ -30,5 +31,10 @@ bool writeMappedColumns(const ImportPreview& preview, const QString& partNumber,
 
 // "NNN records added": the count with at least three digits.
 QString recordsAddedText(int lines);
+// The result message: the lines added and, when there were any, the rows skipped.
+QString importResultText(int lines, int skipped);
+// The designators of a cell, one per entry: split at commas (or semicolons), or at blanks
+// when every word holds a digit ("C1 C3 C5"); blanks inside one designator go ("R 1").
+QStringList designatorList(const QString& text);
 
 } // namespace kestrum

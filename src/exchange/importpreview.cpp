@@ -4,6 +4,7 @@
 #include "data/settings.h"
 #include "exchange/bomfile.h"
 #include "exchange/bomimport.h"
+#include "exchange/headerwords.h"
 
 #include <QFileInfo>
 
@@ -13,13 +14,129 @@ namespace {
 const QString kDictionaryField = QStringLiteral("Import Dictionary");
 const QString kNotFound = QStringLiteral("???");
 
-QStringList bomColumnNames()
+const QString kPartNumber = QStringLiteral("Part #");
+constexpr int kHeaderScanLines = 60;
+
+QStringList columnNames(const char* table)
 {
     QStringList names;
-    if (const TableDef* def = appData().table(QStringLiteral("BOM")))
+    if (const TableDef* def = appData().table(QLatin1String(table)))
         for (const ColumnDef& c : def->columns)
             names << c.name;
     return names;
+}
+
+// The part columns a header may fill by its name alone; the others (type, status, stock,
+// where used) carry the program's own meaning and are only filled by a choice of the user.
+const QStringList& partColumnsByName()
+{
+    static const QStringList names = {QStringLiteral("Description"), QStringLiteral("Approved Part #"),
+                                      QStringLiteral("Vendor Part #"), QStringLiteral("Vendor"),
+                                      QStringLiteral("Manufacturer"), QStringLiteral("Part Cost"),
+                                      QStringLiteral("Category"), QStringLiteral("Sales Price"),
+                                      QStringLiteral("Comments")};
+    return names;
+}
+
+QString plainHeader(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return out;
+}
+
+bool isRuleText(const QString& cell)
+{
+    for (const QChar c : cell)
+        if (!c.isSpace() && !QStringLiteral("-=_+*~|#").contains(c))
+            return false;
+    return true;
+}
+
+// The cells of a record as a header line would be split with that file type.
+QStringList headerCells(const QString& text, int type)
+{
+    if (type == FileSpace)
+        return splitAlignedHeader(text, kMaxImportColumns);
+    QStringList cells;
+    const int n = splitImportLine(text, importDelimiter(type), cells, kMaxImportColumns);
+    return cells.mid(0, n);
+}
+
+// How many different known headers the cells name: built-in words, database columns and the
+// headers the user taught.
+int knownHeaders(const QStringList& cells, const QStringList& columns, const QStringList& dictionary)
+{
+    QStringList seen;
+    for (const QString& cell : cells) {
+        const QString key = headerKey(cell);
+        if (key.isEmpty() || seen.contains(key))
+            continue;
+        bool known = !headerMeanings(cell).isEmpty() || columns.contains(key, Qt::CaseInsensitive);
+        for (qsizetype i = 0; !known && i + 1 < dictionary.size(); i += 2)
+            known = headerKey(dictionary[i]) == key;
+        if (known)
+            seen << key;
+    }
+    return int(seen.size());
+}
+
+struct Layout {
+    int type = -1;
+    int header = -1;
+    int known = 0;
+};
+
+// The first record of the file, with each file type, that names two known headers; the
+// earliest wins, then the one naming more. The space type is tried last: its loose splitting
+// finds words in any line.
+Layout findHeader(const ImportFile& file, int onlyType, const QStringList& dictionary)
+{
+    Layout best;
+    const QStringList columns = columnNames("BOM") + columnNames("PART");
+    for (int type : {FileTab, FileComma, FileSemicolon, FileBar, FileSpace}) {
+        if (onlyType >= 0 && type != onlyType)
+            continue;
+        const QList<qsizetype> starts = file.recordStarts(type, kHeaderScanLines + 1);
+        for (int i = 0; i < starts.size() && i < kHeaderScanLines; ++i) {
+            const QString text = file.recordText(starts[i], i + 1 < starts.size() ? starts[i + 1] : -1);
+            const int known = knownHeaders(headerCells(text, type), columns, dictionary);
+            if (known < 2)
+                continue;
+            if (best.header < 0 || i < best.header || (i == best.header && known > best.known))
+                best = {type, i, known};
+            break;
+        }
+    }
+    return best;
+}
+
+// With no header line to go by: the delimiter found most often in the first line that holds
+// text; with none, columns aligned by runs of spaces, or the type the extension suggests.
+int typeWithoutHeader(ImportFile& file, const QString& path)
+{
+    file.rewind();
+    QString line;
+    bool atEnd = false;
+    while (!atEnd && line.trimmed().isEmpty())
+        line = file.readImportLine(atEnd);
+    int best = -1;
+    qsizetype bestCount = 0;
+    for (int type : {FileComma, FileSemicolon, FileTab, FileBar}) {
+        const qsizetype n = line.count(importDelimiter(type).at(0));
+        if (n > bestCount) {
+            best = type;
+            bestCount = n;
+        }
+    }
+    if (best >= 0)
+        return best;
+    if (line.trimmed().contains(QLatin1String("  ")))
+        return FileSpace;
+    const int byExtension = fileTypeForExtension(path);
+    return byExtension >= 0 ? byExtension : FileComma;
 }
 } // namespace
 
@@ -88,38 +205,67 @@ ImportPreview::ImportPreview()
     columnChoices = importColumnChoices();
 }
 
-int ImportPreview::chooseFile(const QString& path, int comboSelection)
+int ImportPreview::chooseFile(const QString& path, int forcedType)
 {
     if (importRunning())
         return fileType;
+    auto file = std::make_shared<ImportFile>();
+    file->open(path);
+    return useFile(path, std::move(file), forcedType);
+}
+
+int ImportPreview::chooseData(const QByteArray& bytes, int forcedType)
+{
+    if (importRunning())
+        return fileType;
+    auto file = std::make_shared<ImportFile>();
+    file->setBytes(bytes);
+    return useFile(QString(), std::move(file), forcedType);
+}
+
+int ImportPreview::useFile(const QString& path, std::shared_ptr<ImportFile> file, int forcedType)
+{
     filePath = path;
-    fileData.clear();
-    inMemory_ = false;
-    const int byExtension = fileTypeForExtension(path);
-    fileType = byExtension >= 0 ? byExtension : comboSelection;
+    file_ = std::move(file);
+    const Layout found = findHeader(*file_, forcedType, dictionary);
+    fileType = forcedType >= 0 ? forcedType : found.type >= 0 ? found.type : typeWithoutHeader(*file_, path);
+    suggestedHeaderRow = found.header;
     columnCount = 0;
     headerRow = -1;
     currentColumn = -1;
+    rowCount = 0;
+    readRecords();
     return fileType;
 }
 
-int ImportPreview::chooseData(const QByteArray& bytes, int comboSelection)
+void ImportPreview::setFileType(int type)
 {
-    if (importRunning())
-        return fileType;
-    chooseFile(QString(), comboSelection);
-    fileData = bytes;
-    inMemory_ = true;
-    return fileType;
+    if (importRunning() || !file_)
+        return;
+    fileType = type;
+    suggestedHeaderRow = type >= 0 ? findHeader(*file_, type, dictionary).header : -1;
+    columnCount = 0;
+    headerRow = -1;
+    currentColumn = -1;
+    rowCount = 0;
+    readRecords();
 }
 
-bool ImportPreview::openFile(ImportFile& file) const
+void ImportPreview::readRecords()
 {
-    if (inMemory_) {
-        file.setBytes(fileData);
-        return true;
-    }
-    return file.open(filePath);
+    starts_ = file_ && file_->isOpen() ? file_->recordStarts(fileType < 0 ? FileComma : fileType) : QList<qsizetype>();
+    cachedRow_ = -1;
+}
+
+QString ImportPreview::fileProblem() const
+{
+    if (!file_ || !file_->isOpen())
+        return QStringLiteral("The file could not be read.");
+    if (file_->isBinary())
+        return QStringLiteral("The file is not a text file.");
+    if (file_->isEmpty())
+        return QStringLiteral("The file is empty.");
+    return {};
 }
 
 QString ImportPreview::proposedAssemblyName(const QString& path)
@@ -127,10 +273,24 @@ QString ImportPreview::proposedAssemblyName(const QString& path)
     return QFileInfo(path).completeBaseName();
 }
 
+QString ImportPreview::recordAt(int index) const
+{
+    if (!file_ || index < 0 || index >= starts_.size())
+        return {};
+    return file_->recordText(starts_[index], index + 1 < starts_.size() ? starts_[index + 1] : -1);
+}
+
+QString ImportPreview::rawLine(int index) const
+{
+    return plainHeader(recordAt(index));
+}
+
 QStringList ImportPreview::rawLines() const
 {
-    ImportFile file;
-    return openFile(file) ? file.lines() : QStringList();
+    QStringList out;
+    for (int i = 0; i < rawLineCount(); ++i)
+        out << rawLine(i);
+    return out;
 }
 
 void ImportPreview::selectHeader(int row)
@@ -147,93 +307,129 @@ void ImportPreview::parseHeader()
     headerTexts = QStringList(kMaxImportColumns);
     mapping = QStringList(kMaxImportColumns);
     columnPositions = QList<int>(kMaxImportColumns, -1);
-    ImportFile file;
-    if (!openFile(file))
-        return;
-    // The header row's line, or the last line when the file ends before it.
-    QString header;
-    bool atEnd = false;
-    for (int i = 0; i <= headerRow && !atEnd; ++i)
-        header = file.readImportLine(atEnd);
-
-    if (fileType < 0)
-        fileType = detectDelimiter(header);
-    delimiter = importDelimiter(fileType < 0 ? FileComma : fileType);
-
-    columnCount = splitImportLine(header, delimiter, headerTexts, kMaxImportColumns);
-    for (int k = 0; k < kMaxImportColumns; ++k)
-        mapping[k] = notUsedText();
-    if (fileType == FileSpace) {
-        // A space-aligned header usually ends with filler spaces, which leave an empty field.
-        if (columnCount > 0 && headerTexts[columnCount - 1].isEmpty())
-            --columnCount;
-        // Each column starts where its header text stands, searched after the previous one.
-        columnPositions[0] = 0;
-        qsizetype from = headerTexts[0].size();
-        for (int k = 1; k < columnCount; ++k) {
-            const qsizetype at = header.indexOf(headerTexts[k], from);
-            columnPositions[k] = int(at);
-            if (at >= 0)
-                from = at + headerTexts[k].size();
-        }
-    }
-
     columnWidths = QList<int>(kMaxImportColumns, 0);
     totalWidth = 10;
+    columnCount = 0;
+    valueColumn = nameColumn = standInColumn = -1;
+    trim_ = false;
+    joins_.clear();
+    cachedRow_ = -1;
+    if (!file_ || !file_->isOpen() || starts_.isEmpty())
+        return;
+    // The header row's line, or the last line when the file ends before it.
+    headerRow = qBound(0, headerRow, int(starts_.size()) - 1);
+    const QString header = recordAt(headerRow);
+
+    if (fileType < 0) {
+        fileType = detectDelimiter(header);
+        readRecords();
+    }
+    delimiter = importDelimiter(fileType < 0 ? FileComma : fileType);
+
+    if (fileType == FileSpace) {
+        // Columns start where their header texts stand, each searched after the previous one.
+        const QStringList texts = splitAlignedHeader(header, kMaxImportColumns);
+        columnCount = qMax(1, int(texts.size()));
+        qsizetype from = 0;
+        for (int k = 0; k < texts.size(); ++k) {
+            headerTexts[k] = texts[k];
+            const qsizetype at = k == 0 ? 0 : header.indexOf(texts[k], from);
+            columnPositions[k] = int(at);
+            if (at >= 0)
+                from = at + texts[k].size();
+        }
+    } else {
+        columnCount = splitImportLine(header, delimiter, headerTexts, kMaxImportColumns);
+        for (QString& h : headerTexts)
+            h = plainHeader(h);
+    }
+    for (int k = 0; k < kMaxImportColumns; ++k)
+        mapping[k] = notUsedText();
     for (int k = 0; k < columnCount; ++k) {
         columnWidths[k] = 15 * int(headerTexts[k].size()) + 10;
         totalWidth += columnWidths[k];
     }
+    automaticMapping();
+}
 
-    // Headers named like a bill column map to it (padding around the name does not count, as
-    // in "| Quantity |"); the rest as the dictionary remembers them.
-    const QStringList bom = bomColumnNames();
+// A header the user taught maps as taught; then a header named like a bill column, or like
+// one of the part columns a file may fill; then the built-in words, each database column to
+// the strongest claim. With no part number column the value (or name) column stands in.
+void ImportPreview::automaticMapping()
+{
+    auto taken = [this](const QString& column) {
+        return mapping.mid(0, columnCount).contains(column);
+    };
+    QList<bool> decided(columnCount, false);
     for (int k = 0; k < columnCount; ++k) {
-        for (const QString& name : bom)
-            if (!isProtectedColumn(name) && name.compare(headerTexts[k].trimmed(), Qt::CaseInsensitive) == 0) {
-                mapping[k] = name;
-                break;
-            }
-        if (mapping[k] == notUsedText()) {
-            const QString known = lookupDictionary(headerTexts[k]);
-            if (known != kNotFound)
-                mapping[k] = known;
+        const QString known = lookupDictionary(headerTexts[k]);
+        if (known != kNotFound) {
+            mapping[k] = known;
+            decided[k] = true;
         }
+    }
+    const QStringList bom = columnNames("BOM");
+    for (int k = 0; k < columnCount; ++k) {
+        if (decided[k])
+            continue;
+        const QString text = headerTexts[k].simplified();
+        auto byName = [&](const QStringList& names) {
+            for (const QString& name : names)
+                if (!isProtectedColumn(name) && name.compare(text, Qt::CaseInsensitive) == 0 && !taken(name)) {
+                    mapping[k] = name;
+                    return decided[k] = true;
+                }
+            return false;
+        };
+        if (!byName(bom))
+            byName(partColumnsByName());
+    }
+    for (HeaderRole role : headerRoleOrder()) {
+        const QString column = roleColumn(role);
+        if (!column.isEmpty() && taken(column))
+            continue;
+        int best = -1, bestRank = 0;
+        for (int k = 0; k < columnCount; ++k) {
+            if (decided[k])
+                continue;
+            for (const HeaderMeaning& m : headerMeanings(headerTexts[k]))
+                if (m.role == role && (best < 0 || m.rank < bestRank)) {
+                    best = k;
+                    bestRank = m.rank;
+                }
+        }
+        if (best < 0)
+            continue;
+        decided[best] = true;
+        if (role == HeaderRole::Value)
+            valueColumn = best;
+        else if (role == HeaderRole::Name)
+            nameColumn = best;
+        else if (!column.isEmpty())
+            mapping[best] = column;
+    }
+    if (!taken(kPartNumber)) {
+        standInColumn = valueColumn >= 0 ? valueColumn : nameColumn;
+        if (standInColumn >= 0)
+            mapping[standInColumn] = kPartNumber;
     }
 }
 
 void ImportPreview::parseRows()
 {
-    rowCount = 0;
-    cells = {QStringList(columnCount)};
-    ImportFile file;
-    if (!openFile(file))
-        return;
-    cells.clear();
-    QStringList fields;
-    bool atEnd = false;
-    for (int index = 0; !atEnd; ++index) {
-        const QString line = file.readImportLine(atEnd);
-        if (index <= headerRow)
-            continue;
-        if (fileType == FileSpace)
-            splitByPositions(line, columnPositions, fields, columnCount);
-        else
-            splitImportLine(line, delimiter, fields, columnCount);
-        QStringList row = fields.mid(0, columnCount);
-        while (row.size() < columnCount)
-            row.append(QString());
-        cells.append(row);
-        ++rowCount;
-    }
-    if (cells.isEmpty())
-        cells = {QStringList(columnCount)};
+    cachedRow_ = -1;
+    rowCount = columnCount > 0 && headerRow >= 0 ? qMax(0, int(starts_.size()) - headerRow - 1) : 0;
 }
 
 void ImportPreview::setMapping(int column, const QString& text)
 {
-    if (column >= 0 && column < columnCount && !importRunning())
-        mapping[column] = text;
+    if (column < 0 || column >= columnCount || importRunning())
+        return;
+    if (text == kPartNumber && standInColumn >= 0 && standInColumn != column)
+        mapping[standInColumn] = notUsedText();
+    if (text == kPartNumber || column == standInColumn)
+        standInColumn = -1;
+    mapping[column] = text;
 }
 
 int ImportPreview::choiceIndex(int column) const
@@ -252,14 +448,81 @@ int ImportPreview::columnOfHeader(const QString& header) const
             if (headerTexts[k].compare(header, cs) == 0)
                 return k;
     for (int k = 0; k < columnCount; ++k)
-        if (headerTexts[k].trimmed().compare(header.trimmed(), Qt::CaseInsensitive) == 0)
+        if (headerTexts[k].simplified().compare(header.simplified(), Qt::CaseInsensitive) == 0)
             return k;
     return -1;
 }
 
-QString ImportPreview::cell(int row, int column) const
+QStringList ImportPreview::row(int r) const
 {
-    return row >= 0 && row < cells.size() ? cells[row].value(column) : QString();
+    if (r < 0 || r >= rowCount)
+        return QStringList(columnCount);
+    if (r == cachedRow_)
+        return cachedFields_;
+    const QString text = recordAt(headerRow + 1 + r);
+    QStringList fields;
+    if (fileType == FileSpace)
+        splitByPositions(text, columnPositions, fields, columnCount);
+    else
+        splitImportLine(text, delimiter, fields, columnCount);
+    fields = fields.mid(0, columnCount);
+    while (fields.size() < columnCount)
+        fields.append(QString());
+    if (trim_)
+        for (QString& f : fields)
+            f = f.trimmed();
+    for (const auto& [a, b] : joins_)
+        if (!fields[b].isEmpty())
+            fields[a] += QLatin1Char(';') + fields[b];
+    cachedRow_ = r;
+    cachedFields_ = fields;
+    return fields;
+}
+
+QString ImportPreview::cell(int r, int column) const
+{
+    return column >= 0 && column < columnCount ? row(r).value(column) : QString();
+}
+
+QString ImportPreview::partNumber(int r) const
+{
+    const int partColumn = int(mapping.mid(0, columnCount).indexOf(kPartNumber));
+    if (partColumn < 0)
+        return {};
+    const QStringList fields = row(r);
+    for (int k : {partColumn, valueColumn, nameColumn}) {
+        const QString text = k >= 0 ? fields.value(k).trimmed() : QString();
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+bool ImportPreview::isBlankRow(int r) const
+{
+    for (const QString& f : row(r))
+        if (!isRuleText(f))
+            return false;
+    return true;
+}
+
+QString ImportPreview::mappingNote() const
+{
+    if (columnCount == 0)
+        return {};
+    if (standInColumn >= 0)
+        return QStringLiteral("No column names a part number: \"%1\" stands in for it.")
+            .arg(headerTexts[standInColumn].trimmed());
+    if (!mapping.mid(0, columnCount).contains(kPartNumber))
+        return QStringLiteral("No column is mapped to Part #: no line can be imported.");
+    return {};
+}
+
+void ImportPreview::prepareForImport(const QList<QPair<int, int>>& joinedColumns)
+{
+    trim_ = true;
+    joins_ = joinedColumns;
+    cachedRow_ = -1;
 }
 
 QString ImportPreview::lookupDictionary(const QString& header) const
@@ -275,8 +538,12 @@ void ImportPreview::saveDictionary()
     for (int k = 0; k < columnCount && k < mapping.size(); ++k) {
         const QString& header = headerTexts[k];
         const QString& column = mapping[k];
+        // What the built-in words give is not worth a place among the 48 pairs.
+        bool builtIn = false;
+        for (const HeaderMeaning& m : headerMeanings(header))
+            builtIn = builtIn || roleColumn(m.role) == column;
         // A quote cannot be stored: the reader takes every quote for a quoting mark.
-        if (column != header && lookupDictionary(header) == kNotFound
+        if (column != header && !builtIn && k != standInColumn && lookupDictionary(header) == kNotFound
             && dictionary.size() < kDictionaryWriteLimit && !column.isEmpty() && column != notUsedText()
             && !header.contains(QLatin1Char('"')) && !column.contains(QLatin1Char('"')))
             dictionary << header << column;

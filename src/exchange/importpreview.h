@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace kestrum {
+#include <memory>
 
-class ImportFile;
+namespace kestrum {
 
 inline constexpr int kPreviewRowHeight = 20;
 inline constexpr int kMaxDictionaryEntries = 100;  // read from the settings
@@ -38,6 +38,8 @@ struct ImportStepState {
 };
 ImportStepState importStepState(int step);
 
+class ImportFile;
+
 class ImportPreview {
 public:
     ImportPreview();  // loads the import dictionary
@@ -45,22 +47,32 @@ public:
     // While an import runs the preview does not change: chooseFile, selectHeader and
     // setMapping leave it as it is.
 
-    // Step 1: a file was chosen. Its extension may select the file type (csv comma, bom space);
-    // otherwise comboSelection stays. Returns the file type now in force (-1 for none) and puts
-    // the preview back into raw mode.
-    int chooseFile(const QString& path, int comboSelection);
-    // The same for a file already in memory (no name, so no type from an extension).
-    int chooseData(const QByteArray& bytes, int comboSelection);
+    // Step 1: a file was chosen. Its content decides the file type (forcedType, when not -1,
+    // is taken instead) and suggests the header row: the first line whose cells name at least
+    // two known headers (suggestedHeaderRow, -1 when none does). Returns the file type now in
+    // force and puts the preview back into raw mode.
+    int chooseFile(const QString& path, int forcedType = -1);
+    // The same for a file already in memory (no name: the type comes from the content).
+    int chooseData(const QByteArray& bytes, int forcedType = -1);
+    // The user picked another file type: the lines are read again with it, back in raw mode.
+    void setFileType(int type);
+    // Why nothing can be imported from the chosen file (unreadable, empty, not text); empty
+    // when it can be.
+    QString fileProblem() const;
     // The assembly name the dialog proposes: the file name without its extension.
     static QString proposedAssemblyName(const QString& path);
-    // The lines of the raw preview.
+    // The lines of the raw preview: records of the file type in force (a quoted cell may hold
+    // line breaks, shown as spaces).
+    int rawLineCount() const { return int(starts_.size()); }
+    QString rawLine(int index) const;
     QStringList rawLines() const;
     // Step 2: the line clicked in the raw preview becomes the header; columns and rows are read.
     void selectHeader(int row);
     void parseHeader();
     void parseRows();
 
-    // A choice in the blue row: the column's mapping becomes text.
+    // A choice in the blue row: the column's mapping becomes text. Choosing "Part #" for a
+    // column ends the stand-in of the value column.
     void setMapping(int column, const QString& text);
     // The choice the drop-down list selects for a column: the first that begins with the
     // column's mapping (ignoring case); -1 when none does.
@@ -68,34 +80,61 @@ public:
     // The file column whose header text is header: exactly, else ignoring case, else ignoring
     // case and surrounding blanks; -1 when none.
     int columnOfHeader(const QString& header) const;
+    // The data row's fields (columnCount of them), read from the file when asked for: cells
+    // are never all held at once. Trimmed and joined as the import prepares them.
+    QStringList row(int r) const;
     QString cell(int row, int column) const;
     bool isRawMode() const { return columnCount == 0; }
+    // The part number a row gives: the cell mapped to "Part #", or when that is empty the
+    // value and then the name column; empty when it has none.
+    QString partNumber(int r) const;
+    // A row with no text but rule characters (----, ====, |): not a row of the bill.
+    bool isBlankRow(int r) const;
+    // A row the import will skip: it has text but no part number. The preview marks these.
+    bool isSkippedRow(int r) const { return !isBlankRow(r) && partNumber(r).isEmpty(); }
+    // What the preview says about the mapping (a stand-in for the part number); empty when
+    // there is nothing to say.
+    QString mappingNote() const;
 
     // The remembered database column of a header text (ignoring case), or "???".
     QString lookupDictionary(const QString& header) const;
     // Adds the mappings chosen by hand that are new to the dictionary, and stores it.
     void saveDictionary();
+    // Called by the import: cells are read trimmed, and columns with the same mapping are
+    // joined into the first of them (pairs of first, later column).
+    void prepareForImport(const QList<QPair<int, int>>& joinedColumns);
 
     QString filePath;
-    QByteArray fileData;  // the file's bytes when it was handed over in memory
     int fileType = -1;
     QString delimiter;
     int headerRow = -1;
+    int suggestedHeaderRow = -1;
     int columnCount = 0;
     QStringList headerTexts;   // kMaxImportColumns entries, the first columnCount meaningful
     QStringList mapping;       // per file column: database column, "Not Used" or empty
     QList<int> columnPositions;  // space type: where each column starts in the header line
     QList<int> columnWidths;     // pixels: 15 per header character + 10
     int totalWidth = 10;
-    QList<QStringList> cells;  // rowCount rows of columnCount fields
     int rowCount = 0;
     int currentColumn = -1;
+    int valueColumn = -1;       // the file's value column, -1 when none
+    int nameColumn = -1;        // the file's name (device, component name) column
+    int standInColumn = -1;     // the value or name column mapped to "Part #" for want of one
     QStringList dictionary;    // header, column, header, column ...
     QStringList columnChoices;
 
 private:
-    bool openFile(ImportFile& file) const;  // the chosen file, from disk or memory
-    bool inMemory_ = false;
+    void automaticMapping();
+    void readRecords();
+    QString recordAt(int index) const;
+
+    int useFile(const QString& path, std::shared_ptr<ImportFile> file, int forcedType);
+    std::shared_ptr<ImportFile> file_;
+    QList<qsizetype> starts_;  // where each record of the file type in force begins
+    bool trim_ = false;
+    QList<QPair<int, int>> joins_;
+    mutable int cachedRow_ = -1;
+    mutable QStringList cachedFields_;
 };
 
 } // namespace kestrum

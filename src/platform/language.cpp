@@ -3,6 +3,7 @@
 #include "platform/prompter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 namespace kestrum {
@@ -36,10 +37,16 @@ bool equalAsciiCaseless(const QString& a, const QString& b)
 }
 } // namespace
 
+// The folder of the program's resources: beside the executable in the build tree, or the
+// share/kestrum folder of an installed layout (bin/ and share/ side by side).
 QString programFolder()
 {
-    if (g_programFolder.isEmpty() && QCoreApplication::instance())
-        g_programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    if (g_programFolder.isEmpty() && QCoreApplication::instance()) {
+        const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        const QString shared = QDir::cleanPath(bin + QStringLiteral("../share/kestrum")) + QLatin1Char('/');
+        const auto marker = QStringLiteral("english.txt");
+        g_programFolder = !QFile::exists(bin + marker) && QFile::exists(shared + marker) ? shared : bin;
+    }
     return g_programFolder;
 }
 

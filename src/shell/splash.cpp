@@ -1,5 +1,6 @@
 #include "shell/splash.h"
 
+#include "data/buildconfig.h"
 #include "shell/artwork.h"
 #include "shell/drawing.h"
 #include "shell/graphicbutton.h"
@@ -42,6 +43,9 @@ void CSplash::paintEvent(QPaintEvent*)
     p.setPen(Qt::white);
     p.drawText(QRectF(20, 20, width() - 40, height() - 70), Qt::AlignLeft | Qt::AlignTop,
                QStringLiteral("KESTRUM MRP"));
+    p.setFont(segoeFont(10, false, false));
+    p.drawText(QRectF(20, 56, width() - 40, 20), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("Version %1").arg(QLatin1String(KESTRUM_VERSION)));
 }
 
 } // namespace kestrum

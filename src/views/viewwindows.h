@@ -20,6 +20,15 @@ struct ViewWindows {
     // The attachments dialog of a document cell: the cell's text in, the new text out;
     // nothing when the dialog was cancelled.
     std::function<std::optional<QString>(QWidget* parent, const QString& text)> editAttachments;
+    // The Approved Parts dialog of a PART row's Approved Part # cell: the list as it was stored
+    // (the dialog writes every change at once).
+    std::function<QString(QWidget* parent, qint64 partId, const QString& text)> editApprovedParts;
+    // The record print of one row, and the purchase order document of a PO or customer order
+    // number (PRINT of the record editor, after it saved the record).
+    std::function<void(QWidget* parent, const QString& table, qint64 rowId)> printRecord;
+    std::function<void(QWidget* parent, const QString& number)> printPurchaseOrder;
+    // The schedule of a build order (GANNT of the record editor); the editor reloads its lines after.
+    std::function<void(QWidget* parent, const QString& order)> showSchedule;
     // Table print of a grid panel: the statement the panel was loaded with, its row count and
     // the grid's table definition.
     std::function<void(QWidget* parent, const QString& statement, int rowCount, const TableDef& def)> printTable;

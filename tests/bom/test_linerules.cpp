@@ -266,6 +266,34 @@ TEST_F(LineRulesTest, DeleteRecordsAsksThenRecomputesUsedOn)
     EXPECT_DOUBLE_EQ(partField(QStringLiteral("A"), QStringLiteral("Part Cost")).toDouble(), 5);
 }
 
+TEST_F(LineRulesTest, DeletingASubAssemblysLineOrAnAssemblysRecordRefillsTheTree)
+{
+    assembly(QStringLiteral("TOP"));
+    assembly(QStringLiteral("SUB"));
+    line(QStringLiteral("TOP"), QStringLiteral("1"), QStringLiteral("SUB"));
+    line(QStringLiteral("TOP"), QStringLiteral("2"), QStringLiteral("R1"));
+    reload();
+    GridState bill = grid(QStringLiteral("BOM"), QStringLiteral("TOP"));
+    bill.panels[0].marks[1] = 1;  // a plain part's line: the tree stays
+    prompts.setDefaultAnswer(MsgAnswer::Yes);
+    EXPECT_TRUE(deleteSelectedRecords(bill));
+    EXPECT_TRUE(refills.isEmpty());
+    reloadPanels(bill);
+    bill.panels[0].marks[0] = 1;  // the sub-assembly's line
+    EXPECT_TRUE(deleteSelectedRecords(bill));
+    EXPECT_EQ(refills, QStringList{QStringLiteral("TOP")});
+
+    GridState parts = grid(QStringLiteral("PART"));
+    BomPanel all;
+    all.rowIds << sql(QStringLiteral("Select id from PART where [Part #] = 'TOP'")).toLongLong();
+    all.marks << 1;
+    parts.panels = {all};
+    parts.currentAssembly = QStringLiteral("TOP");
+    EXPECT_TRUE(deleteSelectedRecords(parts));
+    EXPECT_EQ(assemblyList().indexOf(QStringLiteral("TOP")), -1);
+    EXPECT_EQ(refills.last(), QStringLiteral("SUB"));
+}
+
 TEST_F(LineRulesTest, DeleteAssemblyRemovesBillAndRecordThenShowsTheFirstLeft)
 {
     assembly(QStringLiteral("KEEP"));

@@ -54,6 +54,17 @@ TEST(BomFile, Utf8WhenValidElseOneCharacterPerByte)
     EXPECT_EQ(linesOf(micro.toUtf8()), QStringList{micro});
     EXPECT_EQ(linesOf("\xef\xbb\xbf" + micro.toUtf8()), QStringList{micro});  // byte-order mark dropped
     EXPECT_EQ(linesOf("10\xb5" "F \xb1" "1%"), QStringList{QString::fromUtf8("10\u00b5F \u00b11%")});
+    // UTF-16 with its byte-order mark, little- and big-endian.
+    const QString utf16 = QString::fromUtf8("ID\tName\r\n\"1\"\t\"100\u00b5F\"");
+    QByteArray le("\xff\xfe"), be("\xfe\xff");
+    for (const QChar c : utf16) {
+        le += char(c.unicode() & 0xff);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xff);
+    }
+    for (const QByteArray& bytes : {le, be})
+        EXPECT_EQ(linesOf(bytes), (QStringList{"ID\tName", QString::fromUtf8("\"1\"\t\"100\u00b5F\"")}));
 
     ImportFile missing;
     EXPECT_FALSE(missing.open(testDataPath(QStringLiteral("exchange/no-such-file.csv"))));
@@ -69,7 +80,10 @@ TEST(BomFile, SplitImportLine)
         QStringList fields;
     } cases[] = {
         {"\"a,b\",c", ",", 40, {"a,b", "c"}},
-        {"x\"y\"z", ",", 40, {"xyz"}},
+        {"x\"y\"z", ",", 40, {"x\"y\"z"}},  // a quote inside a cell is text
+        {"U4,0.96\" OLED,1", ",", 40, {"U4", "0.96\" OLED", "1"}},
+        {"\"say \"\"hi\"\"\",b", ",", 40, {"say \"hi\"", "b"}},
+        {"a, \"b,c\" ,d", ",", 40, {"a", "b,c ", "d"}},  // blanks before the opening quote go
         {"a,,c,", ",", 40, {"a", "", "c", ""}},
         {"", ",", 40, {""}},
         {"\"open,quote", ",", 40, {"open,quote"}},
@@ -90,6 +104,49 @@ TEST(BomFile, SplitImportLine)
     splitImportLine(QStringLiteral("a,b,c"), QStringLiteral(","), fields, 40);
     EXPECT_EQ(splitImportLine(QStringLiteral("x"), QStringLiteral(","), fields, 40), 1);
     EXPECT_EQ(fields, (QStringList{"x", "", ""}));
+}
+
+TEST(BomFile, RecordsHoldLineBreaksOfQuotedCells)
+{
+    struct Case {
+        QByteArray bytes;
+        int type;
+        QStringList records;
+    } cases[] = {
+        {"a,\"x\r\ny\",c\r\nd,e\n", FileComma, {"a,\"x\r\ny\",c", "d,e", ""}},
+        {"a,\"say \"\"x\"\"\nmore\"\nb", FileComma, {"a,\"say \"\"x\"\"\nmore\"", "b"}},
+        {"U4,0.96\" OLED,1\nU5,x,1", FileComma, {"U4,0.96\" OLED,1", "U5,x,1"}},  // not a quoted cell
+        {"\"open,1\nnext,2", FileComma, {"\"open,1", "next,2"}},  // a quote that never closes holds no line
+        {"\"a\nb\"", FileSpace, {"\"a", "b\""}},  // space-aligned files know no quoting
+        {"x\t\"p\nq\"\ty", FileTab, {"x\t\"p\nq\"\ty"}},
+        {"\"a\r\n" + QByteArray(300, '\n') + "b\"", FileComma,  // open for too many lines: never closes
+         QStringList{"\"a"} + QStringList(300, QString()) + QStringList{"b\""}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.path() + QStringLiteral("/r.txt");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ImportFile file;
+        ASSERT_TRUE(file.open(path));
+        const QList<qsizetype> starts = file.recordStarts(c.type);
+        QStringList records;
+        for (qsizetype i = 0; i < starts.size(); ++i)
+            records << file.recordText(starts[i], i + 1 < starts.size() ? starts[i + 1] : -1);
+        EXPECT_EQ(records, c.records) << c.bytes.constData();
+    }
+}
+
+TEST(BomFile, AlignedHeaderKeepsWordsOfOneColumn)
+{
+    EXPECT_EQ(splitAlignedHeader(QStringLiteral("Qty    Part #                Manufacturer   "), 40),
+              (QStringList{"Qty", "Part #", "Manufacturer"}));
+    EXPECT_EQ(splitAlignedHeader(QStringLiteral("Part     Position (mil)  Orientation"), 40),
+              (QStringList{"Part", "Position (mil)", "Orientation"}));
+    EXPECT_EQ(splitAlignedHeader(QStringLiteral("Part Value Device"), 40), (QStringList{"Part", "Value", "Device"}));
+    EXPECT_EQ(splitAlignedHeader(QStringLiteral("a  b  c"), 2), (QStringList{"a", "b"}));
 }
 
 TEST(BomFile, SplitByPositions)
@@ -131,6 +188,28 @@ TEST(BomFile, DetectDelimiter)
     };
     for (const Case& c : cases)
         EXPECT_EQ(detectDelimiter(QString::fromLatin1(c.header)), c.type) << c.header;
+}
+
+TEST(BomFile, EmptyAndBinaryFilesAreNoText)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QByteArray bytes;
+        bool empty, binary;
+    } cases[] = {{"", true, false}, {" \r\n\t\n", true, false}, {QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"), false, true},
+                 {"Part\n", false, false},
+                 {QByteArrayLiteral("Part #,Description\r\nR1,\"a\0b\"\r\nR2,ten kilo-ohm resistor\r\n"), false, false}};
+    for (const Case& c : cases) {
+        const QString path = dir.path() + QStringLiteral("/b.bin");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ImportFile file;
+        ASSERT_TRUE(file.open(path));
+        EXPECT_EQ(file.isEmpty(), c.empty) << c.bytes.toHex().constData();
+        EXPECT_EQ(file.isBinary(), c.binary) << c.bytes.toHex().constData();
+    }
 }
 
 TEST(BomFile, FileTypesAndExtensions)

@@ -159,13 +159,14 @@ TEST_F(BomImportTest, OnlyPartNumberMappedAndExistingParts)
     // the assembly with its other columns kept.
     sql("Insert into PART ([Part #],[Type],[Description],[Part Cost],[Comments]) values "
         "('LM1117','Part','LDO 3.3V','0.42',''),('PWR-BOARD','Part','old','1.00','keep me')");
-    load(write("Part,Ref\r\nLM1117,U1\r\nlm1117,U2\r\nNEW-1,X1\r\n,\r\n"), {{"Part", "Part #"}});
+    load(write("Part,Ref\r\nLM1117,U1\r\nlm1117,U2\r\nNEW-1,X1\r\n,\r\n"), {{"Part", "Part #"}, {"Ref", "Not Used"}});
     const ImportOutcome out = run(QStringLiteral("PWR-BOARD"));
     EXPECT_EQ(out.linesAdded, 2);
     EXPECT_EQ(count("BOM"), 2);
     EXPECT_EQ(bomValue("LM1117", "Description"), QStringLiteral("LDO 3.3V"));
     EXPECT_EQ(bomValue("LM1117", "Part Cost"), QStringLiteral("0.42"));
-    EXPECT_EQ(bomValue("LM1117", "Quantity"), QString());  // no mapped column: no quantity
+    EXPECT_EQ(bomValue("LM1117", "Quantity"), QStringLiteral("1"));  // never an empty quantity
+    EXPECT_EQ(bomValue("NEW-1", "Item"), QStringLiteral("2"));  // lines numbered in file order
     EXPECT_EQ(bomValue("NEW-1", "Description"), QString());
     EXPECT_EQ(count("PART", "where [Part #] = 'PWR-BOARD'"), 1);
     EXPECT_EQ(partValue("PWR-BOARD", "Type"), QStringLiteral("Assembly"));
@@ -206,7 +207,7 @@ TEST_F(BomImportTest, DesignatorsMergeWithoutSpacesAndQuantityCounts)
          {{"Ref", "Reference Designator"}, {"Part", "Part #"}, {"Qty", "Quantity"}});
     run(QStringLiteral("ASM"));
     EXPECT_EQ(bomValue("10K-0603", "Reference Designator"), QStringLiteral("R1,R2,R3"));
-    EXPECT_EQ(bomValue("10K-0603", "Quantity"), QStringLiteral("7"));
+    EXPECT_EQ(bomValue("10K-0603", "Quantity"), QStringLiteral("21"));  // each row's quantity adds
 
     // Without a mapped designator column a repeated part changes nothing and is not counted.
     prompts.clear();
@@ -235,10 +236,11 @@ TEST_F(BomImportTest, EaglePartlistCellsAreTrimmed)
     load(testDataPath(QStringLiteral("exchange/eagle_partlist.txt")),
          {{"Part", "Reference Designator"}, {"Value", "Part #"}, {"Package", "Description"}}, 8);
     const ImportOutcome out = run(QStringLiteral("SENSOR-NODE"));
-    EXPECT_EQ(out.linesAdded, 4);  // 10µF, 0.1uF, 4k7, ATMEGA328P-AU; JP1 has no value
+    EXPECT_EQ(out.linesAdded, 5);  // 10µF, 0.1uF, 4k7, ATMEGA328P-AU; JP1 takes its device
     EXPECT_EQ(bomValue("10\u00b5F", "Reference Designator"), QStringLiteral("C1,C2"));
     EXPECT_EQ(bomValue("4k7", "Description"), QStringLiteral("R0603"));
     EXPECT_EQ(bomValue("ATMEGA328P-AU", "Reference Designator"), QStringLiteral("U$1"));
+    EXPECT_EQ(bomValue("PINHD-1X6", "Reference Designator"), QStringLiteral("JP1"));
 }
 
 TEST_F(BomImportTest, DatabaseErrorUndoesTheWholeImport)
@@ -279,7 +281,8 @@ TEST_F(BomImportTest, ImportTeachesTheDictionary)
 {
     load(write("Qty,Part\r\n2,P1\r\n"), {{"Qty", "Quantity"}, {"Part", "Part #"}});
     run(QStringLiteral("ASM"));
-    EXPECT_EQ(getGlobalParam(QStringLiteral("Import Dictionary")), QStringLiteral("Qty,Quantity,Part,Part #"));
+    // Qty is among the built-in words: only the choice they would not make is remembered.
+    EXPECT_EQ(getGlobalParam(QStringLiteral("Import Dictionary")), QStringLiteral("Part,Part #"));
     ImportPreview next;
     next.chooseFile(write("QTY,PART\r\n", "n.csv"), -1);
     next.selectHeader(0);

@@ -25,15 +25,44 @@ protected:
     static QStringList mapping(const ImportPreview& p) { return p.mapping.mid(0, p.columnCount); }
 };
 
-TEST_F(ImportPreviewTest, ChoosingAFileSetsTypeAndRawMode)
+TEST_F(ImportPreviewTest, ContentDecidesTypeAndSuggestsTheHeaderLine)
 {
+    // The first line naming two known headers is the header, with whatever delimiter finds
+    // them; title blocks, blank lines and comment marks above it do not count.
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int forced;
+        int type;
+        int header;
+    } cases[] = {
+        {"semi.csv", "Designator;Qty;MPN\r\nR1;1;X\r\n", -1, FileSemicolon, 0},
+        {"tabs.csv", "Ref\tQty\tValue\nR1\t1\t10k\n", -1, FileTab, 0},
+        {"titled.csv", "Bill of Materials\nBoard rev 2, March 2024\n\nItem,Qty,Reference,Value\n1,2,\"C1,C2\",100n\n", -1,
+         FileComma, 3},
+        {"partlist.txt", "Partlist\n\nExported from x.sch at 1/1/20 9:02 AM\n\nAssembly variant: \n\n"
+                         "Part     Value    Device   Package\n\nR1       10k      R0603    0603\n", -1, FileSpace, 6},
+        {"ruled.txt", "-----\nBill of Materials\n-----\n\nQty    Part #       Manufacturer\n-------\n2      ABC-1        Acme\n",
+         -1, FileSpace, 4},
+        {"geda.bom", "# PcbBOM Version 1.0\n# Quantity, Description, Value, RefDes\n# ----\n3,\"0603\",\"1k\",R1 R2 R3 \n",
+         -1, FileComma, 1},
+        // The header's quoted cells hold line breaks: it is one line of the preview.
+        {"sheet.csv", "\"Reference\nDesignator\",\"Manufacturer\nPart Number\",Quantity\n\"C1,C2\",GRM155,2\n", -1, FileComma, 0},
+        {"table.md", "# Title\n\n| Quantity | Description | Value | RefDes |\n|---|---|---|---|\n", -1, FileBar, 2},
+        {"noheader.csv", "     0;  1;   SM0805;R9\n100nF; 43; SM0805;C1, C2\n", -1, FileSemicolon, -1},
+        {"forced.csv", "Designator;Qty;MPN\r\nR1;1;X\r\n", FileComma, FileComma, -1},
+        {"one.csv", "Part\nP1\n", -1, FileComma, -1},
+    };
+    for (const Case& c : cases) {
+        ImportPreview p;
+        EXPECT_EQ(p.chooseFile(write(c.bytes, c.name), c.forced), c.type) << c.name;
+        EXPECT_EQ(p.suggestedHeaderRow, c.header) << c.name;
+        EXPECT_TRUE(p.isRawMode());
+        EXPECT_EQ(p.headerRow, -1);
+    }
     ImportPreview p;
-    EXPECT_EQ(p.chooseFile(QStringLiteral("/x/a.csv"), FileBar), FileComma);
-    EXPECT_EQ(p.chooseFile(QStringLiteral("/x/a.bom"), -1), FileSpace);
-    EXPECT_EQ(p.chooseFile(QStringLiteral("/x/a.txt"), FileBar), FileBar);
-    EXPECT_EQ(p.chooseFile(QStringLiteral("/x/a.txt"), -1), -1);
-    EXPECT_TRUE(p.isRawMode());
-    EXPECT_EQ(p.headerRow, -1);
+    p.chooseFile(write("\"Reference\nDesignator\",Qty\n", "two.csv"), -1);
+    EXPECT_EQ(p.rawLines(), (QStringList{"\"Reference Designator\",Qty", ""}));
     EXPECT_EQ(ImportPreview::proposedAssemblyName(QStringLiteral("/x/Main Board.rev2.csv")), QStringLiteral("Main Board.rev2"));
 }
 
@@ -44,13 +73,14 @@ TEST_F(ImportPreviewTest, EaglePartlistIsCutAtHeaderPositions)
     ASSERT_EQ(p.rawLines().value(8).left(4), QStringLiteral("Part"));
     p.selectHeader(8);
     EXPECT_EQ(p.fileType, FileSpace);  // detected: runs of spaces
+    EXPECT_EQ(p.suggestedHeaderRow, 8);
     EXPECT_EQ(headers(p), (QStringList{"Part", "Value", "Device", "Package", "Library", "Sheet"}));
     EXPECT_EQ(p.columnPositions.mid(0, 6), (QList<int>{0, 9, 24, 50, 63, 76}));
     EXPECT_EQ(p.columnWidths.value(0), 15 * 4 + 10);
     EXPECT_EQ(p.totalWidth, 10 + 15 * (4 + 5 + 6 + 7 + 7 + 5) + 6 * 10);
     // The blank line under the header and the trailing empty line are rows too.
     ASSERT_EQ(p.rowCount, 9);
-    EXPECT_EQ(p.cells[0], QStringList(6));
+    EXPECT_EQ(p.row(0), QStringList(6));
     EXPECT_EQ(p.cell(1, 0), QStringLiteral("C1       "));
     EXPECT_EQ(p.cell(1, 1).trimmed(), QString::fromUtf8("10\u00b5F"));  // Latin-1 byte read as such
     EXPECT_EQ(p.cell(1, 5), QStringLiteral("1"));
@@ -66,7 +96,7 @@ TEST_F(ImportPreviewTest, SpaceHeaderKeepsLastColumnWithoutTrailingSpaces)
     p.selectHeader(0);
     EXPECT_EQ(headers(p), (QStringList{"Part", "Value", "Device"}));
     EXPECT_EQ(p.columnPositions.mid(0, 3), (QList<int>{0, 7, 14}));
-    EXPECT_EQ(p.cells[0], (QStringList{"R1     ", "10k    ", "RES-0603"}));
+    EXPECT_EQ(p.row(0), (QStringList{"R1     ", "10k    ", "RES-0603"}));
 
     p.chooseFile(write("Part   Value  Device\r\nR1     10k    RES-0603\r\n"), FileSpace);
     p.selectHeader(0);
@@ -88,10 +118,10 @@ TEST_F(ImportPreviewTest, CommaFileRowsAndLimits)
     EXPECT_EQ(p.columnCount, 40);
     EXPECT_EQ(p.headerTexts[39], QStringLiteral("H40"));
     ASSERT_EQ(p.rowCount, 3);
-    EXPECT_EQ(p.cells[1].size(), 40);
+    EXPECT_EQ(p.row(1).size(), 40);
     EXPECT_EQ(p.cell(1, 0), QStringLiteral("d"));
     EXPECT_EQ(p.cell(1, 1), QString());  // never the value of the row above
-    EXPECT_EQ(p.cells[2], QStringList(40));  // the trailing line end gives an empty row
+    EXPECT_EQ(p.row(2), QStringList(40));  // the trailing line end gives an empty row
 
     // A click below the last line takes the last line read: one column, no rows.
     p.selectHeader(99);
@@ -121,11 +151,13 @@ TEST_F(ImportPreviewTest, BarTableHeadersMatchWithoutTheirPadding)
     p.chooseFile(testDataPath(QStringLiteral("exchange/pipe_table.bom.md")), FileBar);
     p.selectHeader(2);
     EXPECT_EQ(headers(p), (QStringList{"", " Quantity ", " Description ", " Value ", " RefDes ", ""}));
-    EXPECT_EQ(mapping(p), (QStringList{"Not Used", "Quantity", "Description", "Not Used", "Not Used", "Not Used"}));
+    // With no part number column the value column stands in, and the preview says so.
+    EXPECT_EQ(mapping(p), (QStringList{"Not Used", "Quantity", "Description", "Part #", "Reference Designator", "Not Used"}));
+    EXPECT_EQ(p.mappingNote(), QStringLiteral("No column names a part number: \"Value\" stands in for it."));
     EXPECT_EQ(p.columnOfHeader(QStringLiteral("refdes")), 4);
     EXPECT_EQ(p.columnOfHeader(QStringLiteral("Value")), 3);
     ASSERT_EQ(p.rowCount, 4);  // the rule row, two parts and the empty last line
-    EXPECT_EQ(p.cells[1], (QStringList{"", " 2 ", " Chip resistor 0603 ", " 1k ", " R1 R2 ", ""}));
+    EXPECT_EQ(p.row(1), (QStringList{"", " 2 ", " Chip resistor 0603 ", " 1k ", " R1 R2 ", ""}));
 }
 
 TEST_F(ImportPreviewTest, DelimiterDetectedWhenNoTypeChosen)
@@ -136,9 +168,9 @@ TEST_F(ImportPreviewTest, DelimiterDetectedWhenNoTypeChosen)
     p.selectHeader(7);
     EXPECT_EQ(p.fileType, FileTab);
     EXPECT_EQ(headers(p), (QStringList{"Item", "Quantity", "Reference", "Part"}));
-    EXPECT_EQ(mapping(p), (QStringList{"Item", "Quantity", "Not Used", "Not Used"}));
+    EXPECT_EQ(mapping(p), (QStringList{"Item", "Quantity", "Reference Designator", "Part #"}));
     ASSERT_EQ(p.rowCount, 6);
-    EXPECT_EQ(p.cells[2], (QStringList{"1", "2", "C1,C2", "100n"}));
+    EXPECT_EQ(p.row(2), (QStringList{"1", "2", "C1,C2", "100n"}));
 }
 
 TEST_F(ImportPreviewTest, ColumnChoices)
@@ -169,22 +201,24 @@ TEST_F(ImportPreviewTest, DictionaryLearnsHandMappings)
         p.setMapping(4, QString());  // merged away
         p.saveDictionary();
     }
+    // Qty -> Quantity is what the built-in words give: not worth a place in the dictionary.
     EXPECT_EQ(getGlobalParam(QStringLiteral("Import Dictionary")),
-              QStringLiteral("Qty,Quantity,\"Value, nominal\",Description,MPN,Vendor Part #"));
+              QStringLiteral("\"Value, nominal\",Description,MPN,Vendor Part #"));
 
     ImportPreview next;
-    EXPECT_EQ(next.dictionary.size(), 6);
+    EXPECT_EQ(next.dictionary.size(), 4);
     next.chooseFile(write("QTY,value, NOMINAL,mpn\r\n", "b.csv"), -1);
     next.selectHeader(0);
-    EXPECT_EQ(mapping(next), (QStringList{"Quantity", "Not Used", "Not Used", "Vendor Part #"}));
+    // The learned MPN wins over the built-in one; the value stands in for the part number.
+    EXPECT_EQ(mapping(next), (QStringList{"Quantity", "Part #", "Not Used", "Vendor Part #"}));
     EXPECT_EQ(next.lookupDictionary(QStringLiteral("VALUE, Nominal")), QStringLiteral("Description"));
     EXPECT_EQ(next.lookupDictionary(QStringLiteral("Description")), QStringLiteral("???"));
 
     // A header already known keeps its first mapping.
-    next.setMapping(0, QStringLiteral("Item"));
+    next.setMapping(3, QStringLiteral("Description"));
     next.saveDictionary();
     ImportPreview third;
-    EXPECT_EQ(third.lookupDictionary(QStringLiteral("qty")), QStringLiteral("Quantity"));
+    EXPECT_EQ(third.lookupDictionary(QStringLiteral("mpn")), QStringLiteral("Vendor Part #"));
 }
 
 TEST_F(ImportPreviewTest, DictionaryStopsAt48Pairs)

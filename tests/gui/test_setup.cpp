@@ -125,6 +125,30 @@ TEST_F(SetupTest, OkStoresEveryValue)
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// The provider shown and its key are read alike, whatever the letter case of the stored service;
+// OK with nothing changed leaves the service and both keys as they were.
+TEST_F(SetupTest, StoredServiceInAnotherCaseShowsTheProviderItSelects)
+{
+    struct Case {
+        const char* stored;
+        const char* shown;
+        const char* key;
+    } cases[] = {{"newark", "Octopart", "oc-key"}, {"Newark", "Newark", "nw-key"}, {"OCTOPART", "Octopart", "oc-key"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        setGlobalParam(QStringLiteral("SearchService"), QLatin1String(c.stored));
+        setGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral("nw-key"));
+        setGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral("oc-key"));
+        kestrum::Setup dlg;
+        EXPECT_EQ(dlg.combo(1046)->currentText(), QLatin1String(c.shown));
+        EXPECT_EQ(dlg.edit(1048)->text(), QLatin1String(c.key));
+        click(dlg.button(1));
+        EXPECT_EQ(param("SearchService"), QLatin1String(c.stored));
+        EXPECT_EQ(param("NewarkAPIKey"), QStringLiteral("nw-key"));
+        EXPECT_EQ(param("OctapartAPIKey"), QStringLiteral("oc-key"));
+    }
+}
+
 TEST_F(SetupTest, UsersAreListedOnceAndTheCompanyVendorIsNotDoubled)
 {
     for (const char* user : {"Ana", "bob", "ANA", "Bob"}) {

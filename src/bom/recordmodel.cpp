@@ -1,0 +1,255 @@
+#include "bom/recordmodel.h"
+
+#include "bom/linerules.h"
+#include "bom/textformat.h"
+#include "data/appdata.h"
+#include "data/database.h"
+#include "data/usercolumns.h"
+#include "platform/language.h"
+#include "platform/prompter.h"
+
+namespace kestrum {
+
+QString searchCondition(const TableDef& def, const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    const QString pattern = sqlText(QLatin1Char('%') + text + QLatin1Char('%'));
+    QStringList parts;
+    for (const ColumnDef& c : def.columns)
+        if (c.visible)
+            parts << sqlName(c.name) + QStringLiteral(" like ") + pattern;
+    // Nothing visible to look in: nothing matches.
+    return parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(" or "));
+}
+
+bool acceptsValue(const ColumnDef& column, const QString& text)
+{
+    const QString type = column.type.toUpper();
+    if (type != QLatin1String("INTEGER") && type != QLatin1String("REAL"))
+        return true;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return true;
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
+bool acceptsNumber(const ColumnDef& column, const QString& text)
+{
+    if (acceptsValue(column, text))
+        return true;
+    // A quantity of "abc" would otherwise be stored and count as nothing.
+    messageBoxUntranslated(formatText(QStringLiteral("%s must be a number; \"%s\" is not one."), {translate(column.name), text}),
+                           translate(column.name), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+}
+
+QList<ColumnDef> visibleColumns(const TableDef& def)
+{
+    QList<ColumnDef> out;
+    for (const ColumnDef& c : def.columns)
+        if (c.visible)
+            out << c;
+    return out;
+}
+
+RecordModel::RecordModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordModel::setSource(const RowSource& source, const QList<ColumnDef>& columns)
+{
+    beginResetModel();
+    source_ = source;
+    columns_ = columns;
+    if (columns_.isEmpty())
+        if (const TableDef* def = appData().table(source.table))
+            columns_ = visibleColumns(*def);
+    linkKinds_.clear();
+    for (const ColumnDef& c : columns_)
+        linkKinds_ << columnLinkKind(appData().userColumns, c.name, source.table);
+    ids_.clear();
+    rows_.clear();
+    first_ = 0;
+    count_ = 0;
+    endResetModel();
+    refresh();
+}
+
+QString RecordModel::whereClause() const
+{
+    QStringList parts;
+    if (!source_.matchColumn.isEmpty())
+        parts << QStringLiteral("lower(%1) = lower(%2)").arg(sqlName(source_.matchColumn), sqlText(source_.matchValue));
+    if (const TableDef* def = appData().table(source_.table); def && !source_.search.isEmpty())
+        parts << QLatin1Char('(') + searchCondition(*def, source_.search) + QLatin1Char(')');
+    return parts.join(QStringLiteral(" and "));
+}
+
+QString RecordModel::rowsStatement() const
+{
+    QStringList names{QStringLiteral("id")};
+    for (const ColumnDef& c : columns_)
+        names << sqlName(c.name);
+    QString sql = QStringLiteral("Select %1 from %2").arg(names.join(QLatin1Char(',')), sqlName(source_.table));
+    const QString where = whereClause();
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    // Ties are ordered by id, so windows of a sorted table neither repeat nor skip rows.
+    const int k = source_.sortColumn;
+    if (k != 0 && qAbs(k) <= columns_.size())
+        sql += QStringLiteral(" order by %1 %2, id").arg(sqlName(columns_[qAbs(k) - 1].name), k > 0 ? "asc" : "desc");
+    else if (!source_.orderColumn.isEmpty())
+        sql += QStringLiteral(" order by %1, id").arg(sqlName(source_.orderColumn));
+    else
+        sql += QStringLiteral(" order by id desc");
+    return sql;
+}
+
+void RecordModel::refresh()
+{
+    QString sql = QStringLiteral("Select count(*) from %1").arg(sqlName(source_.table));
+    const QString where = whereClause();
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    const QueryRows r = source_.table.isEmpty() ? QueryRows{} : db().select(sql);
+    failed_ = !r.ok;
+    const int count = r.ok && !r.isEmpty() ? r.value(0, 0).toInt() : 0;
+    ids_.clear();
+    rows_.clear();
+    first_ = 0;
+    if (count != count_) {
+        beginResetModel();
+        count_ = count;
+        endResetModel();
+    } else if (count_ > 0) {
+        emit dataChanged(index(0, 0), index(count_ - 1, qMax(0, int(columns_.size()) - 1)));
+    }
+}
+
+void RecordModel::reread(int first, int count)
+{
+    Database::Scope scope;
+    refresh();
+    readRows(first, count);
+}
+
+void RecordModel::readRows(int first, int count) const
+{
+    ids_.clear();
+    rows_.clear();
+    first_ = qMax(0, first);
+    if (count <= 0 || first_ >= count_)
+        return;
+    const QueryRows r = db().select(rowsStatement() + QStringLiteral(" limit %1 offset %2").arg(count).arg(first_));
+    for (const QStringList& row : r.rows) {
+        ids_ << row.value(0).toLongLong();
+        rows_ << row.mid(1);
+    }
+}
+
+int RecordModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }
+int RecordModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+qint64 RecordModel::rowId(int row) const
+{
+    if (row < 0 || row >= count_)
+        return -1;
+    if (!holds(row))
+        readRows(row - windowSize_ / 4, windowSize_);
+    return holds(row) ? ids_[row - first_] : -1;
+}
+
+QString RecordModel::storedText(qint64 id, const QString& column) const
+{
+    const QueryRows r = db().select(QStringLiteral("Select %1 from %2 where id = %3").arg(sqlName(column), sqlName(source_.table)).arg(id));
+    return r.value(0, 0);
+}
+
+QString RecordModel::text(int row, int column) const
+{
+    if (row < 0 || row >= count_ || column < 0 || column >= columns_.size())
+        return {};
+    if (!holds(row))
+        readRows(row - windowSize_ / 4, windowSize_);
+    return holds(row) ? rows_[row - first_].value(column) : QString();
+}
+
+QVariant RecordModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= columns_.size())
+        return {};
+    const int row = index.row(), col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return text(row, col);
+    case RowIdRole:
+        return rowId(row);
+    case MarkRole:
+        return marks_ ? marks_(row, rowId(row)) : 0;
+    case LinkKindRole:
+        return linkKinds_.value(col, -1);
+    case ColumnNameRole:
+        return columns_[col].name;
+    case ReadOnlyRole:
+        return columns_[col].readOnly != 0;
+    default:
+        return {};
+    }
+}
+
+QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return translate(columns_[section].name);
+    if (role == ColumnNameRole)
+        return columns_[section].name;
+    return {};
+}
+
+Qt::ItemFlags RecordModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() >= columns_.size())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!columns_[index.column()].readOnly)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const ColumnDef& column = columns_[index.column()];
+    const QString newText = value.toString();
+    if (!acceptsNumber(column, newText))
+        return false;
+    EditContext edit;
+    edit.table = source_.table;
+    edit.column = column.name;
+    edit.rowId = rowId(index.row());
+    edit.oldText = text(index.row(), index.column());
+    edit.newText = newText;
+    if (source_.matchColumn == QLatin1String("Assembly"))
+        edit.panelAssembly = source_.matchValue;
+    if (edit.rowId < 0)
+        return false;
+    GridState own;
+    own.table = source_.table;
+    own.currentAssembly = edit.panelAssembly;
+    if (!edit.panelAssembly.isEmpty()) {
+        // The bill the row belongs to is rolled up after the edit.
+        BomPanel panel;
+        panel.assembly = edit.panelAssembly;
+        own.panels << panel;
+    }
+    const bool accepted = commitCell(grid_ ? *grid_ : own, edit);
+    refresh();
+    return accepted;
+}
+
+} // namespace kestrum

@@ -1,0 +1,104 @@
+#pragma once
+// The rows of one table as an item model, read in a window: the row count from count(*), the
+// rows in view with LIMIT/OFFSET, re-read on refresh() so a view always shows the database and
+// never holds a whole table. Its flags come from the table's definition; an edit goes through
+// the line rules (commitCell). Used by the grid's panels and by the record editor's line grids.
+#include "bom/bomgrid.h"
+#include "data/tabledef.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <functional>
+
+namespace kestrum {
+
+// Which rows of which table, in which order.
+struct RowSource {
+    QString table;        // the stored table; its definition gives types and read-only flags
+    QString matchColumn;  // when set: only rows whose column equals matchValue, ignoring case
+    QString matchValue;   // (a bill's or task list's `Assembly`, a purchase order's `PO #` ...)
+    QString orderColumn;  // a fixed order (`Item`, `Task #`); empty: newest first unless sorted
+    QString search;       // text looked for in every visible column of the table
+    int sortColumn = 0;   // displayed column k (1-based) ascending, -k descending, 0 none
+};
+
+// The where-clause text (without "where") that keeps the rows containing the text in any
+// visible column; empty for an empty text.
+QString searchCondition(const TableDef& def, const QString& text);
+
+// Whether a typed value may enter a column declared INTEGER or REAL: a number after trimming,
+// or empty. Other columns take any text.
+bool acceptsValue(const ColumnDef& column, const QString& text);
+// acceptsValue, telling the user when the value is refused.
+bool acceptsNumber(const ColumnDef& column, const QString& text);
+
+// The visible columns of a definition, in order.
+QList<ColumnDef> visibleColumns(const TableDef& def);
+
+class RecordModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Role {
+        RowIdRole = Qt::UserRole + 1,  // qint64 `id` of the row
+        MarkRole,                      // int: 0 none, 1 selected, 2 awaiting a delete confirmation
+        LinkKindRole,                  // int: columnLinkKind of the column (-1 none)
+        ColumnNameRole,                // the stored column name (the header shows it translated)
+        ReadOnlyRole,                  // bool
+    };
+
+    explicit RecordModel(QObject* parent = nullptr);
+
+    // The rows and the displayed columns (empty: the table's visible columns); resets the model.
+    void setSource(const RowSource& source, const QList<ColumnDef>& columns = {});
+    const RowSource& source() const { return source_; }
+    const QList<ColumnDef>& columns() const { return columns_; }
+    // The grid whose panels and hooks the line rules use after a commit; null: a private state
+    // of this table only (the record editor's line grids).
+    void setGrid(GridState* grid) { grid_ = grid; }
+    // Where the marks come from (row, id -> mark); none: every row 0.
+    void setMarks(std::function<int(int row, qint64 id)> marks) { marks_ = std::move(marks); }
+    // Rows read per window when a row outside the current one is asked for.
+    void setWindowSize(int rows) { windowSize_ = qMax(1, rows); }
+
+    // Re-reads the row count and drops the window: the next reads show the database.
+    void refresh();
+    // refresh() and the rows [first, first + count) in one transaction (the view's paint).
+    void reread(int first, int count);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Commits the text through the line rules; false when refused (the message was shown).
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    qint64 rowId(int row) const;
+    // The stored text of any column of a row of the source's table (also one not displayed).
+    QString storedText(qint64 id, const QString& column) const;
+    QString text(int row, int column) const;
+    bool readFailed() const { return failed_; }
+    // The statement of every row of the source, in order (the table print's input).
+    QString rowsStatement() const;
+    // The where-clause of the source (for summary figures); empty when none.
+    QString whereClause() const;
+
+private:
+    void readRows(int first, int count) const;
+    bool holds(int row) const { return row >= first_ && row < first_ + int(ids_.size()); }
+
+    RowSource source_;
+    QList<ColumnDef> columns_;
+    QList<int> linkKinds_;
+    GridState* grid_ = nullptr;
+    std::function<int(int, qint64)> marks_;
+    int windowSize_ = 200;
+    int count_ = 0;
+    bool failed_ = false;
+    mutable int first_ = 0;
+    mutable QList<qint64> ids_;
+    mutable QList<QStringList> rows_;
+};
+
+} // namespace kestrum

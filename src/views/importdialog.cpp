@@ -1,0 +1,278 @@
+#include "views/importdialog.h"
+
+#include "exchange/bomfile.h"
+#include "exchange/bomimport.h"
+#include "platform/desktop.h"
+#include "platform/language.h"
+#include "platform/progress.h"
+#include "platform/prompter.h"
+#include "shell/drawing.h"
+#include "shell/graphicbutton.h"
+#include "shell/vennic.h"
+#include "shell/windowhooks.h"
+#include "bom/assemblytree.h"
+#include "views/importview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kestrum {
+
+namespace {
+QLabel* addLabel(QWidget* parent, int id, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::number(id));
+    return l;
+}
+
+// The arrow that marks the step in force.
+QLabel* arrow(QWidget* parent, int id)
+{
+    QPixmap pm(28, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(2, 7);
+    path.lineTo(14, 7);
+    path.lineTo(14, 2);
+    path.lineTo(26, 10);
+    path.lineTo(14, 18);
+    path.lineTo(14, 13);
+    path.lineTo(2, 13);
+    path.closeSubpath();
+    p.fillPath(path, QColor(0xb0, 0x1e, 0x23));
+    p.end();
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::number(id));
+    l->setPixmap(pm);
+    l->setFixedSize(pm.size());
+    return l;
+}
+
+// Progress of the import shown in the dialog's label and bar; one pending event per row.
+class DialogProgress : public Progress {
+public:
+    DialogProgress(QLabel* label, QProgressBar* bar) : label_(label), bar_(bar) {}
+    void setRange(int low, int high) override { bar_->setRange(low, qMax(low, high)); }
+    void setPosition(int pos) override { bar_->setValue(pos); }
+    void setStatus(const QString& text) override { label_->setText(text); }
+    void pump() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+private:
+    QLabel* label_;
+    QProgressBar* bar_;
+};
+} // namespace
+
+Import::Import(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("2001"));
+    setWindowTitle(QStringLiteral("Import BOM File"));
+    dialogColours(this);
+    setFont(segoeFont(10, false));
+    resize(1000, 640);
+
+    auto* steps = new QGridLayout;
+    steps->setHorizontalSpacing(10);
+    steps->addWidget(arrow(this, 3300), 0, 0);
+    steps->addWidget(addLabel(this, 1025, QStringLiteral("Select File")), 0, 1);
+    auto* file = new CGraphicButton(10, QStringLiteral("File"), this);
+    file->setFixedSize(110, 36);
+    steps->addWidget(file, 0, 2);
+    steps->addWidget(addLabel(this, 1018, QStringLiteral("File Type")), 0, 3);
+    fileTypes_ = new QComboBox(this);
+    fileTypes_->setObjectName(QStringLiteral("1016"));
+    fileTypes_->addItems(importFileTypeNames());
+    fileTypes_->setCurrentIndex(-1);
+    steps->addWidget(fileTypes_, 0, 4);
+    steps->addWidget(addLabel(this, 1019, QString()), 0, 5);
+
+    steps->addWidget(arrow(this, 3301), 1, 0);
+    steps->addWidget(addLabel(this, 1027, QStringLiteral("Select Header")), 1, 1);
+    auto* header = new CGraphicButton(12, QStringLiteral("Select Header"), this);
+    header->setFixedSize(110, 36);
+    steps->addWidget(header, 1, 2);
+
+    steps->addWidget(arrow(this, 3302), 2, 0);
+    steps->addWidget(addLabel(this, 1026, QStringLiteral("Import File to Database")), 2, 1);
+    auto* import = new CGraphicButton(11, QStringLiteral("Import"), this);
+    import->setFixedSize(110, 36);
+    steps->addWidget(import, 2, 2);
+    steps->addWidget(addLabel(this, 1023, QStringLiteral("Assembly Name:")), 2, 3);
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("1024"));
+    name_->setMinimumWidth(220);
+    steps->addWidget(name_, 2, 4);
+    steps->setColumnStretch(5, 1);
+
+    auto* instruction = addLabel(this, 1029, QString());
+    instruction->setWordWrap(true);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("mappingNote"));
+    note_->setStyleSheet(QStringLiteral("color: #b01e23;"));
+    view_ = new ImportView(preview_, this);
+    view_->setMinimumHeight(280);
+
+    auto* bottom = new QHBoxLayout;
+    auto* help = new CGraphicButton(9, QStringLiteral("Help"), this);
+    help->setFixedSize(48, 48);
+    bottom->addWidget(help);
+    auto* status = addLabel(this, 1021, QString());
+    bottom->addWidget(status, 1);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("1022"));
+    bar_->setRange(0, 1);
+    bar_->setValue(0);
+    bottom->addWidget(bar_, 1);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(16, 14, 16, 12);
+    lay->addLayout(steps);
+    lay->addWidget(instruction);
+    lay->addWidget(note_);
+    lay->addWidget(view_, 1);
+    lay->addLayout(bottom);
+
+    translateDialog(this, {1025, 1027, 1018, 1026, 1023});
+    for (auto* b : findChildren<CGraphicButton*>())
+        connect(b, &CGraphicButton::command, this, &Import::onCommand);
+    connect(fileTypes_, &QComboBox::activated, this, [this](int type) {
+        preview_.setFileType(type);
+        showHeader(preview_.suggestedHeaderRow);
+    });
+    connect(view_, &ImportView::headerChosen, this, &Import::showHeader);
+    connect(view_, &ImportView::mappingChanged, this, &Import::updateNote);
+    setStep(0);
+}
+
+CGraphicButton* Import::button(int id) const { return findChild<CGraphicButton*>(QString::number(id)); }
+QLabel* Import::label(int id) const { return findChild<QLabel*>(QString::number(id)); }
+
+void Import::setStep(int step)
+{
+    step_ = step;
+    const ImportStepState st = importStepState(step);
+    button(10)->setEnabled(st.fileEnabled);
+    // Another header line can be chosen while the mapping is shown: the found one may be wrong.
+    button(12)->setEnabled(st.selectHeaderEnabled || step == 2);
+    button(11)->setEnabled(st.importEnabled);
+    for (int id : {3300, 3301, 3302})
+        label(id)->setVisible(id == st.arrow);
+    label(1029)->setText(translate(st.instruction));
+    updateNote();
+}
+
+void Import::updateNote()
+{
+    note_->setText(translate(preview_.mappingNote()));
+}
+
+void Import::onCommand(int id)
+{
+    switch (id) {
+    case 10: chooseFile(); break;
+    case 11: runImport(); break;
+    case 12:
+        // Back to the lines of the file, the current header line marked, to click another.
+        if (step_ == 2) {
+            preview_.columnCount = 0;
+            preview_.rowCount = 0;
+            view_->refresh();
+            setStep(1);
+        }
+        break;
+    case 9: showHelp(QStringLiteral("import")); break;
+    default: break;
+    }
+}
+
+void Import::keyPressEvent(QKeyEvent* e)
+{
+    // Enter does nothing (a stray Enter must not import); Esc closes.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+void Import::chooseFile()
+{
+    FileDialogRequest request;
+    request.caption = translate("Import BOM File");
+    request.filter = QStringLiteral("CSV Files (*.csv);;BOM Files (*.bom);;All Files (*)");
+    const QString path = desktop().openFileName(request);
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void Import::openFile(const QString& path)
+{
+    if (importRunning())
+        return;
+    const int type = preview_.chooseFile(path);
+    fileTypes_->setCurrentIndex(type);
+    label(1019)->setText(QFileInfo(path).completeBaseName());
+    name_->setText(ImportPreview::proposedAssemblyName(path));
+    const QString problem = preview_.fileProblem();
+    if (!problem.isEmpty()) {
+        messageBox(problem, QStringLiteral("Import"), MsgButtons::Ok, MsgIcon::Warning);
+        view_->refresh();
+        setStep(0);
+        return;
+    }
+    showHeader(preview_.suggestedHeaderRow);
+}
+
+// The line becomes the header and the mapping is shown; with no line (none was found) the
+// lines of the file are shown for the user to click one.
+void Import::showHeader(int line)
+{
+    if (line < 0) {
+        view_->refresh();
+        setStep(1);
+        return;
+    }
+    preview_.selectHeader(line);
+    view_->verticalScrollBar()->setValue(0);
+    view_->refresh();
+    setStep(2);
+}
+
+void Import::runImport()
+{
+    if (step_ != 2 || importRunning())
+        return;
+    view_->closeChoices();
+    DialogProgress shown(label(1021), bar_);
+    Progress& previous = progress();
+    setProgress(&shown);
+    loadAssemblies(assemblyList());
+    const ImportOutcome out = kestrum::runImport(preview_, name_->text());
+    setProgress(&previous);
+    if (!out.ran)
+        return;  // refused: the dialog stays open for another name
+    resultName_ = out.resultName;
+    reject();
+}
+
+void installImportDialog()
+{
+    shellWindows().importBom = [](QWidget* parent) {
+        Import dlg(parent);
+        dlg.exec();
+        return dlg.resultName();
+    };
+}
+
+} // namespace kestrum

@@ -1,0 +1,158 @@
+// The cell editor over a table of records: the control a column gets, typing and committing,
+// Escape, and what a click on a link cell does.
+#include "bom/recordmodel.h"
+#include "data/appdata.h"
+#include "platform/desktop.h"
+#include "support/testenv.h"
+#include "views/celldelegate.h"
+#include "views/celledit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace kestrum::test {
+namespace {
+
+class CellEditTest : public DataStoreTest {
+protected:
+    void show(const QString& table)
+    {
+        RowSource s;
+        s.table = table;
+        model.setSource(s);
+        view.setModel(&model);
+        view.setItemDelegate(&delegate);
+        view.resize(900, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    int column(const QString& name)
+    {
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (model.columns()[c].name == name)
+                return c;
+        return -1;
+    }
+    QWidget* openEditor(int row, const QString& name)
+    {
+        const QModelIndex i = model.index(row, column(name));
+        view.setCurrentIndex(i);
+        view.edit(i);
+        return view.indexWidget(i) ? view.indexWidget(i) : QApplication::focusWidget();
+    }
+    QString stored(const QString& table, const QString& column)
+    {
+        return sql(QStringLiteral("Select %1 from %2 order by id limit 1").arg(sqlName(column), sqlName(table)));
+    }
+
+    RecordModel model;
+    CellDelegate delegate;
+    QTableView view;
+};
+
+TEST_F(CellEditTest, TypingAndEnterCommitsEscapeLeavesTheCellUnchanged)
+{
+    sql(QStringLiteral("Insert into VENDOR ([Vendor],[Contact]) values ('Acme','Ann')"));
+    show(QStringLiteral("VENDOR"));
+    auto* edit = qobject_cast<QLineEdit*>(openEditor(0, QStringLiteral("Contact")));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->objectName(), QStringLiteral("1000"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("Ann"));  // all selected: typing replaces it
+    QTest::keyClicks(edit, QStringLiteral("O'Brien"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the view commits on a queued call
+    EXPECT_EQ(stored(QStringLiteral("VENDOR"), QStringLiteral("Contact")), QStringLiteral("O'Brien"));
+
+    edit = qobject_cast<QLineEdit*>(openEditor(0, QStringLiteral("Contact")));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("Zed"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(QStringLiteral("VENDOR"), QStringLiteral("Contact")), QStringLiteral("O'Brien"));
+}
+
+TEST_F(CellEditTest, StatusOfAPurchaseOrderOffersItsTenStatusesAndCommitsTheChoice)
+{
+    sql(QStringLiteral("Insert into PO ([PO #],[Status],[Due Date]) values ('PO1','Placed','2015-03-07 00:00:00')"));
+    show(QStringLiteral("PO"));
+    auto* box = qobject_cast<QComboBox*>(openEditor(0, QStringLiteral("Status")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), QStringLiteral("1002"));
+    EXPECT_EQ(box->count(), 10);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Placed"));
+    box->setCurrentIndex(4);
+    emit box->activated(4);
+    EXPECT_EQ(stored(QStringLiteral("PO"), QStringLiteral("Status")), QStringLiteral("Received"));
+
+    auto* date = qobject_cast<QDateTimeEdit*>(openEditor(0, QStringLiteral("Due Date")));
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->date(), QDate(2015, 3, 7));
+    date->setDate(QDate(2015, 3, 9));
+    QTest::keyClick(date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(QStringLiteral("PO"), QStringLiteral("Due Date")), QStringLiteral("2015-03-09 00:00:00"));
+}
+
+TEST_F(CellEditTest, LinkClicksOpenOnlySafeTargetsAndHandRecordLinksBack)
+{
+    Desktop recorder;
+    setDesktop(&recorder);
+    const QRect cell(100, 40, 120, 20);
+    const QPoint onIcon(cell.right() - 5, cell.center().y()), inText(cell.left() + 5, cell.center().y());
+    const struct {
+        const char* table;
+        const char* column;
+        const char* text;
+        QPoint point;
+        CCellEdit::Click::Action action;
+        const char* opened;
+    } cases[] = {
+        {"BOM", "Part #", "R1", onIcon, CCellEdit::Click::Decline, ""},
+        {"BOM", "Part #", "R1", inText, CCellEdit::Click::Edit, ""},
+        {"BOM", "Part #", "", onIcon, CCellEdit::Click::Edit, ""},
+        {"VENDOR", "Website", "example.com", onIcon, CCellEdit::Click::Nothing, "http://example.com"},
+        {"VENDOR", "Website", "javascript:alert(1)", onIcon, CCellEdit::Click::Nothing, ""},
+        {"VENDOR", "Website", "example.com", inText, CCellEdit::Click::Edit, ""},
+        {"VENDOR", "E-Mail", "ann@example.com", onIcon, CCellEdit::Click::Nothing, "mailto:ann@example.com"},
+        {"VENDOR", "Logo", "../../etc/passwd", onIcon, CCellEdit::Click::Nothing, ""},
+    };
+    for (const auto& c : cases) {
+        recorder.opened.clear();
+        CCellEdit::CellAt at{QString::fromUtf8(c.table), QString::fromUtf8(c.column), 1, false, QString::fromUtf8(c.text), cell, c.point};
+        EXPECT_EQ(CCellEdit::onCellClick(nullptr, at).action, c.action) << c.column << " " << c.text;
+        EXPECT_EQ(recorder.opened.join(QLatin1Char('|')), QString::fromUtf8(c.opened)) << c.column << " " << c.text;
+    }
+    setDesktop(nullptr);
+}
+
+TEST_F(CellEditTest, ChoosingAPictureNeverDestroysOneAlreadyInPictures)
+{
+    const QString pictures = appData().picturesFolder();
+    QDir().mkpath(pictures);
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(pictures + QStringLiteral("/board.png"), "old picture");
+    write(tmp.filePath(QStringLiteral("board.png")), "new picture");
+    write(tmp.filePath(QStringLiteral("same.png")), "same");
+    write(pictures + QStringLiteral("/same.png"), "same");
+
+    EXPECT_EQ(CCellEdit::copyInto(pictures + QStringLiteral("/board.png"), pictures), QStringLiteral("board.png"));
+    EXPECT_EQ(CCellEdit::copyInto(tmp.filePath(QStringLiteral("same.png")), pictures), QStringLiteral("same.png"));
+    EXPECT_EQ(CCellEdit::copyInto(tmp.filePath(QStringLiteral("board.png")), pictures), QStringLiteral("board (2).png"));
+    QFile old(pictures + QStringLiteral("/board.png"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old picture"));
+    EXPECT_FALSE(CCellEdit::copyInto(tmp.filePath(QStringLiteral("missing.png")), pictures).has_value());
+}
+
+} // namespace
+} // namespace kestrum::test

@@ -1,0 +1,155 @@
+// The Import BOM File dialog driven as a user drives it: the file chosen, the header line
+// found and shown, a mapping changed in the blue row, the import run from the main window.
+#include "shell/assemblytreeview.h"
+#include "shell/graphicbutton.h"
+#include "shell/gridpane.h"
+#include "shell/imagemenu.h"
+#include "shell/vennicdlg.h"
+#include "shell/windowhooks.h"
+#include "views/importdialog.h"
+#include "views/importview.h"
+
+#include "exchange/bomfile.h"
+#include "platform/desktop.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kestrum;
+using kestrum::test::testDataPath;
+
+namespace {
+
+class ImportDialogTest : public test::DataStoreTest {
+protected:
+    void SetUp() override
+    {
+        test::DataStoreTest::SetUp();
+        installImportDialog();
+    }
+    void TearDown() override
+    {
+        shellWindows().importBom = nullptr;  // other tests of the main window expect no dialog
+        desktop().nextChoices.clear();
+        test::DataStoreTest::TearDown();
+    }
+    static void click(QWidget* w, QPoint at = QPoint(10, 10)) { QTest::mouseClick(w, Qt::LeftButton, {}, at); }
+    QString write(const QByteArray& bytes, const char* name)
+    {
+        const QString path = tmp.path() + QLatin1Char('/') + QLatin1String(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+};
+
+TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
+{
+    VennicDlg main(location);
+    main.resize(1300, 800);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.imageMenu()->grab();
+    desktop().nextChoices = {testDataPath(QStringLiteral("exchange/cad/orcad.bom"))};
+
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<Import*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        EXPECT_EQ(d->step(), 0);
+        EXPECT_FALSE(d->button(11)->isEnabled());
+        click(d->button(10));
+        // The title block is passed over: the header line is found and the mapping shown.
+        EXPECT_EQ(d->step(), 2);
+        EXPECT_EQ(d->preview().headerRow, 6);
+        EXPECT_EQ(d->fileTypes()->currentText(), QStringLiteral("Tab"));
+        EXPECT_EQ(d->assemblyName()->text(), QStringLiteral("orcad"));
+        EXPECT_EQ(d->label(1019)->text(), QStringLiteral("orcad"));
+        EXPECT_TRUE(d->button(11)->isEnabled());
+        EXPECT_TRUE(d->label(3302)->isVisibleTo(d));
+        EXPECT_FALSE(d->label(3300)->isVisibleTo(d));
+        EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("mappingNote"))->text(),
+                  QStringLiteral("No column names a part number: \"Part\" stands in for it."));
+
+        // The designators go to the comments instead: a click on the blue cell, a choice.
+        ImportView* view = d->view();
+        click(view->viewport(), view->blueCellRect(2).center());
+        QComboBox* choices = view->choices();
+        ASSERT_TRUE(choices->isVisible());
+        EXPECT_EQ(choices->currentText(), QStringLiteral("Reference Designator"));
+        QTest::keyClicks(choices, QStringLiteral("Com"));
+        EXPECT_FALSE(choices->isVisible());
+        EXPECT_EQ(d->preview().mapping[2], QStringLiteral("Comments"));
+
+        d->assemblyName()->setText(QStringLiteral("PREAMP"));
+        click(d->button(11));
+    });
+    // The Import picture of the menu, clicked as the user does.
+    CImageMenu* m = main.imageMenu();
+    click(m, QPoint(m->itemLeft(7) + 5 + m->items()[7].width / 2, 60));
+
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("002 records added")});
+    EXPECT_EQ(sql("Select [Comments] from BOM where [Part #] = '100n'"), QStringLiteral("C1,C2,C3"));
+    EXPECT_EQ(sql("Select [Quantity] from BOM where [Part #] = '100n'"), QStringLiteral("3"));
+    ASSERT_NE(main.tree()->currentItem(), nullptr);
+    EXPECT_EQ(main.tree()->currentItem()->text(0), QStringLiteral("PREAMP"));
+    EXPECT_EQ(main.grid()->currentAssembly(), QStringLiteral("PREAMP"));
+}
+
+TEST_F(ImportDialogTest, HeaderChosenByClickAndSkippedRowsMarked)
+{
+    Import d;
+    d.resize(1000, 640);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    // No line names two known headers: the lines are shown for the user to pick one.
+    d.openFile(write("Board 7; rev B\r\nPos;Code;Count\r\n1;AB-1;2\r\n2;;1\r\n3;AB-2;4\r\n", "plain.csv"));
+    EXPECT_EQ(d.step(), 1);
+    EXPECT_EQ(d.fileTypes()->currentText(), QStringLiteral("Semi-colon"));
+    EXPECT_TRUE(d.button(12)->isEnabled());
+    EXPECT_FALSE(d.button(11)->isEnabled());
+    EXPECT_TRUE(d.label(1029)->text().startsWith(QLatin1String("Using left mouse button")));
+    ImportView* view = d.view();
+    click(view->viewport(), view->rawLineRect(1).center());
+    ASSERT_EQ(d.step(), 2);
+    EXPECT_EQ(d.preview().headerRow, 1);
+    EXPECT_EQ(d.preview().headerTexts.mid(0, 3), (QStringList{"Pos", "Code", "Count"}));
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("mappingNote"))->text(),
+              QStringLiteral("No column is mapped to Part #: no line can be imported."));
+
+    d.preview().setMapping(1, QStringLiteral("Part #"));
+    view->viewport()->update();
+    // The row without a part number is marked; the others are not.
+    const QImage shot = view->viewport()->grab().toImage();
+    const int x = view->dataCellRect(0, 2).right() + 20;
+    EXPECT_EQ(shot.pixelColor(x, view->dataCellRect(1, 0).center().y()), ImportView::skippedRowColour());
+    EXPECT_NE(shot.pixelColor(x, view->dataCellRect(0, 0).center().y()), ImportView::skippedRowColour());
+
+    // Select Header goes back to the lines, the chosen one marked, to click another.
+    click(d.button(12));
+    EXPECT_EQ(d.step(), 1);
+    EXPECT_TRUE(d.preview().isRawMode());
+}
+
+TEST_F(ImportDialogTest, FileThatIsNoTextIsRefusedAtOnce)
+{
+    Import d;
+    d.openFile(write(QByteArrayLiteral("\x7f" "ELF\x02\x01\x01\0\0\0\0"), "tool.csv"));
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("The file is not a text file.")});
+    EXPECT_EQ(d.step(), 0);
+    EXPECT_FALSE(d.button(11)->isEnabled());
+}
+
+} // namespace
