@@ -73,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::require(!preview.mapping.value(c).isNull(), "every column has a mapping");
 
     mapColumns(preview, data[2]);
+    // The import runs inside a transaction that is undone at the end: the next input starts
+    // from the same empty store, and nothing is flushed to disk.
+    Database::Scope undone;
     loadAssemblies(assemblyList());
     const int failuresBefore = db().failureCount();
     const QString assembly = QStringLiteral("FUZZ-ASSEMBLY");
@@ -81,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::require(db().failureCount() == failuresBefore, "no statement of the import fails");
     fuzz::require(outcome.ran, "the import runs");
     if (preview.columnCount > 0) {
-        fuzz::require(count(QStringLiteral("Select count(*) from PART where [Part #] = 'FUZZ-ASSEMBLY' and [Type] = 'Assembly'")) == 1,
+        fuzz::require(count(QStringLiteral("Select count(*) from PART where lower([Part #]) = 'fuzz-assembly'")) == 1,
                       "the assembly record exists once");
         // A column mapped to Assembly may send lines to the bills its cells name (the store is
         // empty before each input), but never to no bill.
@@ -91,10 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                       "every line is on a bill");
         fuzz::require(count(QStringLiteral("Select count(*) from BOM b where not exists "
                                            "(Select 1 from PART p where lower(p.[Part #]) = lower(b.[Part #]))")) == 0,
-                      "every part on the bill has a part record");
+                      "every part on a bill has a part record");
     }
-    // The next input starts from an empty store.
-    for (const char* table : {"BOM", "PART", "VENDOR"})
-        db().queryText(QStringLiteral("Delete from %1").arg(QLatin1String(table)));
+    undone.rollback();
     return 0;
 }

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (size < 2)
         return 0;
-    static QTemporaryDir folder;
+    static QTemporaryDir folder(fuzz::scratchFolder());
     const QString dir = folder.path() + QLatin1Char('/');
     setProgramFolder(dir);
     const QByteArray body = bytes.mid(2);

@@ -32,7 +32,7 @@ QString text(const QString& statement) { return db().queryText(statement); }
 // A fresh data store per input, copied from one made once.
 void freshStore(const QString& location)
 {
-    static QTemporaryDir templateDir;
+    static QTemporaryDir templateDir(fuzz::scratchFolder());
     static const QString templateFile = [] {
         appData() = AppData{};
         resolveDataLocation(appData(), templateDir.path());
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::setUp();
     const QStringList fields = fuzz::utf8(data, size).split(QChar(u'\0'));
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(fuzz::scratchFolder());
     freshStore(dir.path());
     {
         Database::Scope scope;

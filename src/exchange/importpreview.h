@@ -52,7 +52,7 @@ public:
     // two known headers (suggestedHeaderRow, -1 when none does). Returns the file type now in
     // force and puts the preview back into raw mode.
     int chooseFile(const QString& path, int forcedType = -1);
-    // The same for a file already in memory (no name, so no type from an extension).
+    // The same for a file already in memory (no name: the type comes from the content).
     int chooseData(const QByteArray& bytes, int forcedType = -1);
     // The user picked another file type: the lines are read again with it, back in raw mode.
     void setFileType(int type);
@@ -124,11 +124,11 @@ public:
     QStringList columnChoices;
 
 private:
-    int chosen(const QString& path, int forcedType);
     void automaticMapping();
     void readRecords();
     QString recordAt(int index) const;
 
+    int useFile(const QString& path, std::shared_ptr<ImportFile> file, int forcedType);
     std::shared_ptr<ImportFile> file_;
     QList<qsizetype> starts_;  // where each record of the file type in force begins
     bool trim_ = false;

@@ -288,3 +288,32 @@ TEST(Splash, StartUpSplashClosesByItselfAndTheAboutBoxWaitsForOk)
 }
 
 } // namespace
+
+// A data location whose database cannot be used: one question naming the file and the reason,
+// Setup to choose another location, and the main window opens on that one.
+TEST_F(SetupTest, UnusableDatabaseAsksOnceAndSetupChoosesAnother)
+{
+    const QString bad = tmp.path() + QStringLiteral("/bad");
+    QDir().mkpath(bad + QStringLiteral("/Kestrum/BOM.db"));  // a folder where the file should be
+    const QString other = tmp.path() + QStringLiteral("/other");
+    prompts.clear();
+    prompts.script({MsgAnswer::Yes});
+    bool sawSetup = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<kestrum::Setup*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        sawSetup = true;
+        desktop().nextChoices = {other};
+        click(dlg->button(7891));
+        click(dlg->button(1));
+    });
+    VennicDlg main(bad);
+    EXPECT_TRUE(sawSetup);
+    ASSERT_EQ(prompts.messages().size(), 1) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompts.texts()[0].contains(QDir::toNativeSeparators(bad + QStringLiteral("/Kestrum/BOM.db"))));
+    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("Setup")));
+    EXPECT_EQ(db().path(), other + QStringLiteral("/Kestrum/BOM.db"));
+    EXPECT_FALSE(db().isUnusable());
+    EXPECT_EQ(appData().tables.size(), 9);
+}
