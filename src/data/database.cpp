@@ -401,7 +401,9 @@ Database::Scope::Scope(Database& db) : db_(db)
         if (!db_.openConnection(&handle, &code, &error))
             return;  // statements run call by call and report their own failures
         db_.scopeHandle_ = handle;
-        if (!db_.execRaw("BEGIN")) {
+        // Taken as a writer from the start: a second process waits (busy time-out) here instead
+        // of failing later when its reads would have to become a write.
+        if (!db_.execRaw("BEGIN IMMEDIATE")) {
             db_.closeConnection(handle);
             db_.scopeHandle_ = nullptr;
             return;

@@ -224,8 +224,9 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
     // A negative stock makes the take negative: the shortfall is bought on top.
     const qint64 take = qMin(quantity, stock);
     if (take != 0) {
-        db().queryText(QStringLiteral("Update PART set [Stock] = %1 where lower([Part #]) = lower(%2)")
-                           .arg(sqlText(QString::number(stock - take)), sqlText(part)));
+        // Relative: another workstation's take of the same part, committed meanwhile, still counts.
+        db().queryText(QStringLiteral("Update PART set [Stock] = coalesce([Stock], 0) - %1 where lower([Part #]) = lower(%2)")
+                           .arg(QString::number(take), sqlText(part)));
         if ((failed = db().lastFailed()))
             return quantity;
         flatBill.addFlatBillLine(part, kStockMarker, take, 0.0f);

@@ -21,10 +21,11 @@ qint64 readStock(const QString& part, bool& ok)
     return qint64(leadingNumber(text));
 }
 
-bool writeStock(const QString& part, qint64 stock)
+// A relative change, so moves made at the same time on other workstations all count.
+bool changeStock(const QString& part, qint64 delta)
 {
-    db().queryText(QStringLiteral("Update PART set [Stock] = %1 where lower([Part #]) = lower(%2)")
-                       .arg(sqlText(QString::number(stock)), sqlText(part)));
+    db().queryText(QStringLiteral("Update PART set [Stock] = coalesce([Stock], 0) + %1 where lower([Part #]) = lower(%2)")
+                       .arg(QString::number(delta), sqlText(part)));
     return !db().lastFailed();
 }
 
@@ -58,7 +59,7 @@ bool applyShippingRule(LineGrid& grid, int row, const QString& value)
         if (!ok)
             return false;
         moved = ship ? qMin(q, stock) : q;
-        if (!writeStock(part, ship ? stock - moved : stock + moved) || !writeLineStatus(grid, row, value)) {
+        if (!changeStock(part, ship ? -moved : moved) || !writeLineStatus(grid, row, value)) {
             scope.rollback();
             return false;
         }
@@ -154,11 +155,7 @@ MoveResult moveFinishedToStock(RecordForm& order)
     const qint64 q = leadingInt(order.field(QStringLiteral("Quantity")));
     const QString part = order.field(QStringLiteral("Part #"));
     Database::Scope scope;
-    bool ok = false;
-    const qint64 stock = readStock(part, ok);
-    if (!ok)
-        return MoveResult::Failed;
-    bool written = writeStock(part, stock + q);
+    bool written = changeStock(part, q);
     if (written && order.id > 0) {
         db().queryText(QStringLiteral("Update ORD set [Status] = %1 where id = %2")
                            .arg(sqlText(kStocked), QString::number(order.id)));
