@@ -43,18 +43,6 @@ double timed(Fn&& fn, const std::function<void()>& between = {})
     return total / kRounds;
 }
 
-void rawQuery(void* handle, const QString& sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(static_cast<sqlite3*>(handle), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-        std::abort();
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-    sqlite3_finalize(stmt);
-}
-
 double meanRaw(const QString& path, const std::function<void(void*)>& work)
 {
     double total = 0;
