@@ -277,6 +277,11 @@ qint64 purchaseOrderId(const QString& poNumber)
     return db().queryText(QStringLiteral("Select id from PO where [PO #] = %1 order by id limit 1").arg(sqlText(poNumber))).toLongLong();
 }
 
+qint64 customerOrderId(const QString& coNumber)
+{
+    return db().queryText(QStringLiteral("Select id from CUSTOMER where [CO #] = %1 order by id limit 1").arg(sqlText(coNumber))).toLongLong();
+}
+
 qint64 partIdOfBomLine(qint64 bomId)
 {
     const QString part = db().queryText(QStringLiteral("Select [Part #] from BOM where id = %1").arg(bomId));

@@ -75,6 +75,8 @@ RecordHeader recordHeader(const RecordForm& form);
 
 // The PO row of a purchase order number (exact), first by id; 0 when none.
 qint64 purchaseOrderId(const QString& poNumber);
+// The CUSTOMER row of a customer order number (exact), first by id; 0 when none.
+qint64 customerOrderId(const QString& coNumber);
 
 // A BOM line opens its part: the id of the PART row of that line's part; 0 when none.
 qint64 partIdOfBomLine(qint64 bomId);

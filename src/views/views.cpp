@@ -1,7 +1,7 @@
 #include "views/views.h"
 
 #include "data/appdata.h"
-#include "data/database.h"
+#include "orders/recordstore.h"
 #include "reports/dashboardview.h"
 #include "reports/purchaseorder.h"
 #include "reports/schedulewindow.h"
@@ -36,12 +36,10 @@ void installReportWindows(ViewWindows& views)
     views.printPurchaseOrder = [](QWidget* parent, const QString& number) {
         // A customer order has no document of its own yet: it prints as its record rather than
         // as an empty purchase order.
-        const QString customer = db().queryText(
-            QStringLiteral("Select id from [CUSTOMER] where [CO #] = %1 order by id limit 1").arg(sqlText(number)));
+        const qint64 customer = customerOrderId(number);
         const TableDef* def = appData().table(QStringLiteral("CUSTOMER"));
-        if (!customer.isEmpty() && def
-            && db().queryText(QStringLiteral("Select id from [PO] where [PO #] = %1 limit 1").arg(sqlText(number))).isEmpty())
-            printRecord(parent, *def, customer.toLongLong());
+        if (customer > 0 && def && purchaseOrderId(number) == 0)
+            printRecord(parent, *def, customer);
         else
             printPurchaseOrder(parent, number);
     };
