@@ -2,6 +2,7 @@
 //   kestrum-mrp [--data DIR]   DIR: a data location for this run only
 #include "data/buildconfig.h"
 #include "data/database.h"
+#include "platform/prompter.h"
 #include "platform/widgets/qtplatform.h"
 #include "shell/vennic.h"
 #include "views/views.h"
@@ -26,8 +27,15 @@ int main(int argc, char** argv)
     QString location;
     const QStringList args = QApplication::arguments();
     const qsizetype at = args.indexOf(QStringLiteral("--data"));
-    if (at > 0 && at + 1 < args.size())
+    if (at > 0) {
+        // A blank folder would quietly mean the stored location (and be saved as it): refuse it.
+        if (at + 1 >= args.size() || args[at + 1].trimmed().isEmpty()) {
+            kestrum::messageBox(QStringLiteral("--data needs a folder, not an empty name"), QStringLiteral("KESTRUM MRP"),
+                                kestrum::MsgButtons::Ok, kestrum::MsgIcon::Warning);
+            return 2;
+        }
         location = args[at + 1];
+    }
     kestrum::installViews();
     kestrum::vennic().initInstance();
     return kestrum::vennic().run(location);

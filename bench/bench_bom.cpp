@@ -42,19 +42,6 @@ double meanRawSqlite(const QString& path, const std::function<void(void*)>& work
     return total / kRounds;
 }
 
-// Steps through every row of a query on the raw handle.
-void rawQuery(void* handle, const QString& sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(static_cast<sqlite3*>(handle), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-        std::abort();
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-    sqlite3_finalize(stmt);
-}
-
 void rawRollUp(void* h, const QString& a)
 {
     const QString sum = QStringLiteral("(Select sum([Extended]) from BOM where lower([Assembly]) = lower(%1))").arg(sqlText(a));

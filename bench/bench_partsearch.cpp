@@ -80,6 +80,7 @@ void BM_TransferStatements(benchmark::State& state)
         const double ms = double(t.nsecsElapsed()) / 1e6;
         const double base = timeRawSqlite(store.path(), [&](void* h) {
             const QString is = QStringLiteral("lower([Part #]) = lower('P-000001')");
+            rawExec(h, QStringLiteral("Select id from PART where ") + is + QStringLiteral(" limit 1"));
             rawExec(h, QStringLiteral("BEGIN"));
             rawExec(h, QStringLiteral("Update BOM set [Description] = 'RES 10K', [Part Cost] = '0.031' where ") + is);
             rawExec(h, QStringLiteral("Update PART set [Description] = 'RES 10K', [Part Cost] = '0.031', [Make/Buy] = 'Buy', "
@@ -88,8 +89,6 @@ void BM_TransferStatements(benchmark::State& state)
             rawExec(h, QStringLiteral("Select [Assembly] from BOM where id = %1 order by id limit 1").arg(line));
             rawExec(h, QStringLiteral("Update BOM set [Part Cost] = (Select sum([Extended]) from BOM where lower([Assembly]) = "
                                       "lower('TOP')) where lower([Part #]) = lower('TOP')"));
-            rawExec(h, QStringLiteral("Update BOM set [Picture] = '' where ") + is);
-            rawExec(h, QStringLiteral("Update PART set [Picture] = '' where ") + is);
             rawExec(h, QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower('Maker') order by id limit 1"));
             rawExec(h, QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower('Seller') order by id limit 1"));
             rawExec(h, QStringLiteral("COMMIT"));

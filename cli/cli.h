@@ -46,7 +46,9 @@ struct Register {
 int usageError(const QString& text);
 void out(const QString& line);
 
-// Initialises the data store as start-up does (user name, data location, schema).
+// Initialises the data store as start-up does (user name, data location, schema). When the
+// database cannot be used the reason is told once and DataStoreUnusable ends the command.
+struct DataStoreUnusable {};
 void openDataStore(const Context& ctx);
 
 } // namespace kestrum::cli

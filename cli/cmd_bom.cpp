@@ -55,6 +55,9 @@ int runEdit(Context& ctx, Args& args)
     if (col < 0)
         return usageError(QStringLiteral("unknown column ") + pos[2] + QStringLiteral(" in ") + def->name);
     const QString column = def->columns[col].name;
+    // The grid shows these cells read-only: the command line does not write them either.
+    if (def->columns[col].readOnly)
+        return usageError(QStringLiteral("the column ") + column + QStringLiteral(" of ") + def->name + QStringLiteral(" is read-only"));
     const bool bill = def->name == QLatin1String("BOM") || def->name == QLatin1String("TASK");
     const QueryRows row = db().select(QStringLiteral("Select %1%2 from %3 where id = %4")
                                           .arg(sqlName(column), bill ? QStringLiteral(",[Assembly]") : QString(), sqlName(def->name))
@@ -84,6 +87,7 @@ int runRollup(Context& ctx, Args& args)
     GridState grid = headlessGrid(QStringLiteral("BOM"), assemblyList().entries[entry].name);
     reloadPanels(grid);
     rollUpPanels(grid);
+    Database::Scope scope;
     for (qsizetype i = grid.panels.size() - 1; i >= 0; --i) {
         const QString& a = grid.panels[i].assembly;
         out(a + QLatin1Char(' ')

@@ -4,6 +4,7 @@
 #include "bom/assemblytree.h"
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/settings.h"
 #include "platform/widgets/printing.h"
 #include "bom/rollup.h"
 #include "reports/dashboardview.h"
@@ -57,8 +58,13 @@ int runPrint(Context& ctx, Args& args)
         return written(printPurchaseOrder(nullptr, pos[1]), file);
     }
     if (what == QLatin1String("table")) {
-        const TableDef* def = tableNamed(pos[1]);
-        return def ? written(printTable(nullptr, tableStatement(*def), *def), file) : 2;
+        const TableDef* stored = tableNamed(pos[1]);
+        if (!stored)
+            return 2;
+        // The columns and widths the grid shows for the table.
+        TableDef def = *stored;
+        loadTableDisplay(def, def.name);
+        return written(printTable(nullptr, tableStatement(def), def), file);
     }
     if (what == QLatin1String("record")) {
         const TableDef* def = tableNamed(pos[1]);

@@ -3,6 +3,7 @@
 
 #include "data/appdata.h"
 #include "data/buildconfig.h"
+#include "data/database.h"
 #include "data/schema.h"
 #include "data/stamps.h"
 #include "platform/prompter.h"
@@ -130,7 +131,8 @@ void openDataStore(const Context& ctx)
 {
     loadUserName();
     resolveDataLocation(appData(), ctx.dataLocation);
-    initSchema(appData());
+    if (!initSchema(appData()))
+        throw DataStoreUnusable{};
 }
 
 // Whether the command named on the command line draws; it then needs fonts and a GUI application.
@@ -171,12 +173,13 @@ int main(int argc, char** argv)
     QStringList rest;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--data")) {
-            if (i + 1 >= args.size())
+        if (a == QLatin1String("--data") || a.startsWith(QLatin1String("--data="))) {
+            if (a == QLatin1String("--data") && i + 1 >= args.size())
                 return usageError(QStringLiteral("--data needs a folder"));
-            ctx.dataLocation = args[++i];
-        } else if (a.startsWith(QLatin1String("--data="))) {
-            ctx.dataLocation = a.mid(7);
+            ctx.dataLocation = a == QLatin1String("--data") ? args[++i] : a.mid(7);
+            // A blank folder would quietly mean the stored location: say so instead.
+            if (ctx.dataLocation.trimmed().isEmpty())
+                return usageError(QStringLiteral("--data needs a folder, not an empty name"));
         } else if (a == QLatin1String("--yes")) {
             ctx.yes = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -197,5 +200,14 @@ int main(int argc, char** argv)
     ConsolePrompter console(ctx.yes);
     PrompterGuard guard(&console);
     Args cmdArgs(rest);
-    return it->run(ctx, cmdArgs);
+    int status = 0;
+    try {
+        status = it->run(ctx, cmdArgs);
+    } catch (const DataStoreUnusable&) {
+        return 1;  // the reason was told once
+    }
+    // A statement that failed on the way makes the command a failure, whatever else it did.
+    if (status == 0 && Database::instance().failureCount() > 0)
+        status = 1;
+    return status;
 }

@@ -1,23 +1,24 @@
-// BOM files written by CAD tools, read as the Import dialog reads them: lines, header, columns
-// and cells, for every file type. First byte: the file type (or detection); second: the
-// header row; the rest: the file.
+// BOM files written by CAD tools, read as the Import dialog reads them and imported into a
+// scratch database: lines, header, columns and cells for every file type, then the whole
+// import (merged columns, mapped columns, parts, vendors, bill lines). First byte: the file
+// type (or detection); second: the header row; third: the column mapping; the rest: the file,
+// kept in memory.
 #include "support/fuzzsupport.h"
 
+#include "bom/assemblytree.h"
+#include "data/database.h"
 #include "exchange/bomfile.h"
+#include "exchange/bomimport.h"
 #include "exchange/importpreview.h"
 
 using namespace kestrum;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size < 2)
-        return 0;
-    const int type = data[0] % (kImportFileTypeCount + 1) - 1;  // -1: detected from the header
-    const int headerRow = data[1] % 8;
-    const QString path = fuzz::scratchFile(QStringLiteral("input.txt"), data + 2, size - 2);
+namespace {
 
+void checkReading(const QByteArray& bytes)
+{
     ImportFile file;
-    fuzz::require(file.open(path), "file opens");
+    file.setBytes(bytes);
     const QStringList lines = file.lines();
     fuzz::require(!lines.isEmpty(), "a file has at least one line");
     QStringList fields;
@@ -29,9 +30,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int detected = detectDelimiter(line);
         fuzz::require(detected >= 0 && detected < kImportFileTypeCount, "a detected type exists");
     }
+}
+
+// A choice for every column: the one the header found, or one picked by the mapping byte; one
+// column always carries the part number, which the import needs.
+void mapColumns(ImportPreview& preview, uint8_t seed)
+{
+    if (preview.columnCount == 0)
+        return;
+    const QStringList& choices = preview.columnChoices;
+    if (seed & 1)
+        for (int c = 0; c < preview.columnCount; ++c)
+            preview.setMapping(c, choices[(seed / 2 + 5 * c) % choices.size()]);
+    preview.setMapping((seed / 2) % preview.columnCount, QStringLiteral("Part #"));
+}
+
+qint64 count(const QString& statement)
+{
+    return db().queryText(statement).toLongLong();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    fuzz::openScratchDataStore();
+    const int type = data[0] % (kImportFileTypeCount + 1) - 1;  // -1: detected from the header
+    const int headerRow = data[1] % 8;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 3), qsizetype(size - 3));
+    checkReading(bytes);
 
     ImportPreview preview;
-    preview.chooseFile(path, type);
+    preview.chooseData(bytes, type);
     preview.selectHeader(headerRow);
     fuzz::require(preview.columnCount >= 0 && preview.columnCount <= kMaxImportColumns, "columns within the limit");
     fuzz::require(preview.rowCount >= 0 && preview.rowCount < preview.rawLineCount() + 1, "rows come from lines");
@@ -39,5 +71,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::require(preview.row(r).size() == preview.columnCount, "every row has every column");
     for (int c = 0; c < preview.columnCount; ++c)
         fuzz::require(!preview.mapping.value(c).isNull(), "every column has a mapping");
+
+    mapColumns(preview, data[2]);
+    // The import runs inside a transaction that is undone at the end: the next input starts
+    // from the same empty store, and nothing is flushed to disk.
+    Database::Scope undone;
+    loadAssemblies(assemblyList());
+    const int failuresBefore = db().failureCount();
+    const QString assembly = QStringLiteral("FUZZ-ASSEMBLY");
+    const ImportOutcome outcome = runImport(preview, assembly);
+    // Whatever the file holds, every statement of the import is well formed.
+    fuzz::require(db().failureCount() == failuresBefore, "no statement of the import fails");
+    fuzz::require(outcome.ran, "the import runs");
+    if (preview.columnCount > 0) {
+        fuzz::require(count(QStringLiteral("Select count(*) from PART where lower([Part #]) = 'fuzz-assembly'")) == 1,
+                      "the assembly record exists once");
+        // A column mapped to Assembly may send lines to the bills its cells name (the store is
+        // empty before each input), but never to no bill.
+        fuzz::require(count(QStringLiteral("Select count(*) from BOM")) == outcome.linesAdded,
+                      "one bill line per line added");
+        fuzz::require(count(QStringLiteral("Select count(*) from BOM where trim([Assembly]) = ''")) == 0,
+                      "every line is on a bill");
+        fuzz::require(count(QStringLiteral("Select count(*) from BOM b where not exists "
+                                           "(Select 1 from PART p where lower(p.[Part #]) = lower(b.[Part #]))")) == 0,
+                      "every part on a bill has a part record");
+    }
+    undone.rollback();
     return 0;
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
-  libsqlite3-dev libsqlite3-0 libpq-dev postgresql
+  libsqlite3-dev libsqlite3-0 sqlite3 libpq-dev postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzint-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   poppler-utils zbar-tools desktop-file-utils

@@ -10,6 +10,7 @@
 #include "data/settings.h"
 #include "platform/widgets/printing.h"
 #include "reports/dashboardview.h"
+#include "reports/printjob.h"
 #include "reports/purchaseorder.h"
 #include "reports/schedulewindow.h"
 #include "reports/tableprint.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -116,6 +118,17 @@ int main(int argc, char** argv)
         const TableDef& def = *appData().table(QStringLiteral("PART"));
         printTable(nullptr, tableStatement(def), def);
     });
+
+    // The preview every print command shows first.
+    QTimer::singleShot(800, [&out] {
+        if (QWidget* preview = QApplication::activeModalWidget()) {
+            preview->resize(1000, 800);
+            QTest::qWait(300);
+            save(*preview, out + QStringLiteral("/print-preview.png"));
+            qobject_cast<QDialog*>(preview)->reject();
+        }
+    });
+    runPrintout(nullptr, [](PrintJob& job) { drawPurchaseOrder(job, QStringLiteral("PO000001")); });
 
     Schedule schedule(QStringLiteral("ORD000001"), {});
     schedule.resize(1200, 420);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -132,6 +133,18 @@ void rawExec(void* handle, const QString& sql)
         std::fprintf(stderr, "baseline: %s\n", err ? err : "?");
         std::abort();
     }
+}
+
+void rawQuery(void* handle, const QString& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(static_cast<sqlite3*>(handle), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        std::abort();
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+    sqlite3_finalize(stmt);
 }
 
 double timeRawSqlite(const QString& path, const std::function<void(void*)>& work)

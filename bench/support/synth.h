@@ -45,6 +45,8 @@ void makeCadBomFile(const QString& path, int rows, int distinctParts, int vendor
 double timeRawSqlite(const QString& path, const std::function<void(void* sqlite3Handle)>& work);
 // Runs sql on a raw handle, aborting on error.
 void rawExec(void* handle, const QString& sql);
+// Steps through every row of a query on a raw handle, reading each value; aborts on error.
+void rawQuery(void* handle, const QString& sql);
 
 // Statements that insert again the rows of table matching where (all columns but id), with
 // each value passed through replace: the raw-SQLite baseline writes the same rows.

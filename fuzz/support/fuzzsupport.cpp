@@ -5,7 +5,9 @@
 #include "platform/prompter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -37,10 +39,19 @@ void setUp()
     setPrompter(&silent);
 }
 
+QString scratchFolder()
+{
+    // In memory where the system offers it: a commit then costs no disk flush, and a fuzzer
+    // runs many more inputs per second.
+    const QString shm = QStringLiteral("/dev/shm");
+    const QString base = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+    return base + QStringLiteral("/kestrum-fuzz-XXXXXX");
+}
+
 QString openScratchDataStore()
 {
     setUp();
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(scratchFolder());
     static const bool opened = [] {
         resolveDataLocation(appData(), dir.path());
         initSchema(appData());

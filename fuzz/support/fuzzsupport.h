@@ -12,6 +12,8 @@ namespace kestrum::fuzz {
 // Sets up the process once (safe to call from every input).
 void setUp();
 
+// A template for QTemporaryDir: a scratch folder in memory when the system has one.
+QString scratchFolder();
 // A fresh data store (schema initialised) in a scratch folder, once per process; its folder.
 QString openScratchDataStore();
 // Writes the bytes to a file of that name in the scratch folder and returns its path.

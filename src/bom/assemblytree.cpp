@@ -11,9 +11,6 @@ namespace kestrum {
 
 namespace {
 
-// An assembly deeper than this below its top-level item is shown without children. Cycles end
-// long before (an assembly on its own path is never expanded again); this only bounds the stack.
-constexpr int kDepthGuard = 500;
 
 struct FillState {
     const AssemblyList& list;
@@ -24,6 +21,7 @@ struct FillState {
     QList<int> indexPath;
     QList<int> selectPath;
     QStringList cycles;
+    QStringList tooDeep;
 };
 
 void addSubAssemblies(FillState& st, TreeItem& parent, const QString& assemblyName)
@@ -35,8 +33,11 @@ void addSubAssemblies(FillState& st, TreeItem& parent, const QString& assemblyNa
             st.cycles << assemblyName;
         return;
     }
-    if (st.path.size() >= kDepthGuard)
+    if (st.path.size() >= kBillDepthGuard) {
+        if (!st.lines.value(key).isEmpty() && !st.tooDeep.contains(assemblyName, Qt::CaseInsensitive))
+            st.tooDeep << assemblyName;
         return;
+    }
     st.path.append(key);
     const QStringList parts = st.lines.value(key);
     for (const QString& part : parts) {
@@ -107,7 +108,7 @@ AssemblyTree fillAssemblyTree(const AssemblyList& list, const QString& select)
     if (list.isEmpty())
         return tree;
     Database::Scope scope;
-    FillState st{list, select.isEmpty() ? QString() : select.toLower(), {}, {}, {}, {}, {}};
+    FillState st{list, select.isEmpty() ? QString() : select.toLower(), {}, {}, {}, {}, {}, {}};
 
     // An assembly written on a numbered line of some bill is not top-level.
     QHash<QString, int> usedCount;
@@ -138,6 +139,7 @@ AssemblyTree fillAssemblyTree(const AssemblyList& list, const QString& select)
     }
     tree.selectPath = st.selectPath;
     tree.cycles = st.cycles;
+    tree.tooDeep = st.tooDeep;
     return tree;
 }
 
@@ -149,6 +151,12 @@ AssemblyTree fillAssemblyTree(const QString& select)
         messageBoxUntranslated(
             translate("The bills of these assemblies contain themselves; they are shown once on each path and not expanded again: %1")
                 .arg(tree.cycles.join(QStringLiteral(", "))),
+            translate("Assembly Tree"), MsgButtons::Ok, MsgIcon::Warning);
+    if (!tree.tooDeep.isEmpty())
+        messageBoxUntranslated(
+            translate("These assemblies lie more than %1 levels deep; the tree shows them without their sub-assemblies: %2")
+                .arg(kBillDepthGuard)
+                .arg(tree.tooDeep.join(QStringLiteral(", "))),
             translate("Assembly Tree"), MsgButtons::Ok, MsgIcon::Warning);
     return tree;
 }

@@ -7,6 +7,11 @@
 
 namespace kestrum {
 
+// Walks that follow bills by recursion stop an assembly this many levels below the top and say
+// so. Cycles end long before (an assembly on its own path is never opened again); this only
+// bounds the stack. Walks with their own stack need no guard.
+constexpr int kBillDepthGuard = 500;
+
 struct AssemblyEntry {
     QString name;    // `Part #` of the assembly
     int status = 0;  // 0 OK, 1 Hold (`Status` exactly "Hold"), 2 Archive (exactly "Archive")
@@ -47,6 +52,8 @@ struct AssemblyTree {
     // Assemblies met again on their own path (bills that contain each other): shown there but
     // not expanded again.
     QStringList cycles;
+    // Assemblies at the depth guard whose sub-assemblies are not shown.
+    QStringList tooDeep;
     // The item at a path of child indexes; nullptr when the path leads nowhere.
     const TreeItem* itemAt(const QList<int>& path) const;
 };

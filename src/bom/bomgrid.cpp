@@ -5,6 +5,8 @@
 #include "bom/rollup.h"
 #include "data/database.h"
 
+#include <QSet>
+
 namespace kestrum {
 
 int GridState::firstActivePanel() const
@@ -25,31 +27,55 @@ void GridState::remark(int from, int to)
 
 namespace {
 
-void addPanels(QList<BomPanel>& out, const QString& table, const QString& assembly, int parentPanel, int parentRow,
-               QStringList& path)
+// Depth first, with its own stack: a chain of nested assemblies as deep as the data holds
+// cannot exhaust the call stack.
+QList<BomPanel> collectPanels(const QString& table, const QString& assembly)
 {
     const bool bom = table == QLatin1String("BOM");
-    const QueryRows rows = db().select(bom ? QStringLiteral("Select id,[Part #] from BOM where lower([Assembly]) = lower(%1) order by [Item], id")
-                                                 .arg(sqlText(assembly))
-                                           : QStringLiteral("Select id,[Task #] from TASK where lower([Assembly]) = lower(%1) order by [Task #], id")
-                                                 .arg(sqlText(assembly)));
-    BomPanel panel;
-    panel.assembly = assembly;
-    panel.parentPanel = parentPanel;
-    panel.parentRow = parentRow;
-    for (const QStringList& r : rows.rows) {
-        panel.rowIds << r.value(0).toLongLong();
-        panel.marks << 0;
+    struct Frame {
+        int panel;
+        QString key;
+        QStringList lines;  // the `Part #` (or `Task #`) of each row, in display order
+        qsizetype next = 0;
+    };
+    QList<BomPanel> out;
+    QList<Frame> stack;
+    QSet<QString> onPath;  // keys of the assemblies from the top to the panel being filled
+    auto open = [&](const QString& name, int parentPanel, int parentRow) {
+        const QueryRows rows = db().select(bom ? QStringLiteral("Select id,[Part #] from BOM where lower([Assembly]) = lower(%1) order by [Item], id")
+                                                     .arg(sqlText(name))
+                                               : QStringLiteral("Select id,[Task #] from TASK where lower([Assembly]) = lower(%1) order by [Task #], id")
+                                                     .arg(sqlText(name)));
+        BomPanel panel;
+        panel.assembly = name;
+        panel.parentPanel = parentPanel;
+        panel.parentRow = parentRow;
+        Frame frame{int(out.size()), partKey(name), {}};
+        for (const QStringList& r : rows.rows) {
+            panel.rowIds << r.value(0).toLongLong();
+            panel.marks << 0;
+            frame.lines << r.value(1);
+        }
+        out << panel;
+        onPath.insert(frame.key);
+        stack << frame;
+    };
+    open(assembly, -1, -1);
+    while (!stack.isEmpty()) {
+        Frame& top = stack.last();
+        if (top.next >= top.lines.size()) {
+            onPath.remove(top.key);
+            stack.removeLast();
+            continue;
+        }
+        const int row = int(top.next++);
+        const int panel = top.panel;
+        const QString sub = top.lines[row];
+        // An assembly already on the path from the top is not opened again (bills that contain each other).
+        if (isAssembly(sub) && !onPath.contains(partKey(sub)))
+            open(sub, panel, row);
     }
-    const int self = int(out.size());
-    out << panel;
-    path << partKey(assembly);
-    for (qsizetype i = 0; i < rows.rows.size(); ++i) {
-        const QString sub = rows.rows[i].value(1);
-        if (isAssembly(sub) && !path.contains(partKey(sub)))
-            addPanels(out, table, sub, self, int(i), path);
-    }
-    path.removeLast();
+    return out;
 }
 
 } // namespace
@@ -60,9 +86,7 @@ QList<BomPanel> buildBomPanels(const QString& table, const QString& assembly)
     if (assemblyList().isEmpty() || (table != QLatin1String("BOM") && table != QLatin1String("TASK")))
         return out;
     Database::Scope scope;
-    QStringList path;
-    addPanels(out, table, assembly, -1, -1, path);
-    return out;
+    return collectPanels(table, assembly);
 }
 
 bool selectTreeEntry(GridState& grid, int entry)

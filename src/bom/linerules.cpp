@@ -2,6 +2,7 @@
 
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
+#include "bom/partrename.h"
 #include "bom/rollup.h"
 #include "bom/textformat.h"
 #include "bom/whereused.h"
@@ -92,16 +93,6 @@ bool commitBom(GridState& grid, const EditContext& e)
     return true;
 }
 
-void renameAssemblyBill(const QString& oldNumber, const QString& newNumber)
-{
-    const QueryRows parts = db().select(QStringLiteral("Select distinct [Part #] from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(oldNumber)));
-    for (const char* table : {"BOM", "TASK"})
-        db().queryText(QStringLiteral("Update %1 set [Assembly] = %2 where lower([Assembly]) = lower(%3)")
-                           .arg(QLatin1String(table), sqlText(newNumber), sqlText(oldNumber)));
-    for (const QStringList& r : parts.rows)
-        updateUsedOn(r.value(0));
-}
-
 void commitPart(GridState& grid, const EditContext& e)
 {
     const QString part = QStringLiteral("PART");
@@ -114,7 +105,7 @@ void commitPart(GridState& grid, const EditContext& e)
                 db().queryText(QStringLiteral("Update BOM set [Part #] = %1 where lower([Part #]) = lower(%2)").arg(sqlText(e.newText), sqlText(old)));
                 // An assembly's own bill and tasks follow its number.
                 if (isAssembly(old)) {
-                    renameAssemblyBill(old, e.newText);
+                    (void)renameAssemblyBill(old, e.newText);
                     if (partKey(grid.currentAssembly) == partKey(old))
                         grid.currentAssembly = e.newText;
                 }
@@ -182,19 +173,25 @@ void commitCustomer(const EditContext& e)
 
 bool commitCell(GridState& grid, const EditContext& e)
 {
-    Database::Scope scope;
+    const int failuresBefore = db().failureCount();
     bool accepted = true;
-    if (e.table == QLatin1String("BOM"))
-        accepted = commitBom(grid, e);
-    else if (e.table == QLatin1String("PART"))
-        commitPart(grid, e);
-    else if (e.table == QLatin1String("TASK"))
-        commitTask(e);
-    else if (e.table == QLatin1String("CUSTOMER"))
-        commitCustomer(e);
-    else
-        setColumn(e.table, e.rowId, e.column, e.newText);
-    stampRecord(e.table, e.rowId, false);
+    {
+        Database::Scope scope;
+        if (e.table == QLatin1String("BOM"))
+            accepted = commitBom(grid, e);
+        else if (e.table == QLatin1String("PART"))
+            commitPart(grid, e);
+        else if (e.table == QLatin1String("TASK"))
+            commitTask(e);
+        else if (e.table == QLatin1String("CUSTOMER"))
+            commitCustomer(e);
+        else
+            setColumn(e.table, e.rowId, e.column, e.newText);
+        stampRecord(e.table, e.rowId, false);
+    }
+    // A statement that failed (or a commit that did not hold) makes the edit a failure, even
+    // though its rules ran to the end.
+    accepted = accepted && db().failureCount() == failuresBefore;
     if (isAssembly(e.newText) || isAssembly(e.oldText)) {
         loadAssemblies(assemblyList());
         grid.refillTree(grid.currentAssembly);
@@ -219,6 +216,7 @@ bool insertRecord(GridState& grid)
     if (t == QLatin1String("CUSTOMER") || t == QLatin1String("PO"))
         return !createNumberedRecord(t).isEmpty();
 
+    const int failuresBefore = db().failureCount();
     Database::Scope scope;
     const QString now = sqlText(nowText()), user = sqlText(userName());
     if (t == QLatin1String("BOM")) {
@@ -247,7 +245,7 @@ bool insertRecord(GridState& grid)
     } else {
         db().queryText(QStringLiteral("Insert into %1 ([Created],[Updated],[User]) values (%2,%2,%3)").arg(sqlName(t), now, user));
     }
-    return !db().lastFailed();
+    return db().failureCount() == failuresBefore;
 }
 
 bool deleteSelectedRecords(GridState& grid)

@@ -52,6 +52,11 @@ bool copyRows(const QString& table, const QString& where, const QList<QPair<QStr
 
 bool newAssemblyOk(const QString& number, const QString& description)
 {
+    // A name of blanks only shows as nothing in the tree and cannot be told apart.
+    if (number.trimmed().isEmpty()) {
+        messageBox(QStringLiteral("Assembly Name can not be blank"), QStringLiteral("New Assembly"), MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
     Database::Scope scope;
     const QueryRows found = db().select(QStringLiteral("Select [Type] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(number)));
     if (!found.ok)
@@ -78,7 +83,7 @@ bool newAssemblyOk(const QString& number, const QString& description)
 bool copyPartOk(const QString& source, const QString& newNumber)
 {
     const QString caption = QStringLiteral("Copy Record");
-    if (newNumber.isEmpty()) {
+    if (newNumber.trimmed().isEmpty()) {
         messageBox(QStringLiteral("Part Number can not be blank"), caption, MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }

@@ -36,6 +36,16 @@ bool acceptsValue(const ColumnDef& column, const QString& text)
     return ok;
 }
 
+bool acceptsNumber(const ColumnDef& column, const QString& text)
+{
+    if (acceptsValue(column, text))
+        return true;
+    // A quantity of "abc" would otherwise be stored and count as nothing.
+    messageBoxUntranslated(formatText(QStringLiteral("%s must be a number; \"%s\" is not one."), {translate(column.name), text}),
+                           translate(column.name), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+}
+
 QList<ColumnDef> visibleColumns(const TableDef& def)
 {
     QList<ColumnDef> out;
@@ -105,6 +115,7 @@ void RecordModel::refresh()
     const QueryRows r = source_.table.isEmpty() ? QueryRows{} : db().select(sql);
     failed_ = !r.ok;
     const int count = r.ok && !r.isEmpty() ? r.value(0, 0).toInt() : 0;
+    anchorRow_ = -1;
     ids_.clear();
     rows_.clear();
     first_ = 0;
@@ -117,12 +128,7 @@ void RecordModel::refresh()
     }
 }
 
-void RecordModel::reread(int first, int count)
-{
-    Database::Scope scope;
-    refresh();
-    readRows(first, count);
-}
+void RecordModel::reread(int first, int count) { readRows(first, count); }
 
 void RecordModel::readRows(int first, int count) const
 {
@@ -131,10 +137,32 @@ void RecordModel::readRows(int first, int count) const
     first_ = qMax(0, first);
     if (count <= 0 || first_ >= count_)
         return;
-    const QueryRows r = db().select(rowsStatement() + QStringLiteral(" limit %1 offset %2").arg(count).arg(first_));
+    QString sql;
+    const bool idOrder = source_.sortColumn == 0 && source_.orderColumn.isEmpty();
+    if (idOrder && anchorRow_ >= 0) {
+        // Newest first: the rows after the anchor have smaller ids, the rows before it larger.
+        QStringList names{QStringLiteral("id")};
+        for (const ColumnDef& c : columns_)
+            names << sqlName(c.name);
+        const QString where = whereClause();
+        const QString base = QStringLiteral("Select %1 from %2 where %3").arg(names.join(QLatin1Char(',')), sqlName(source_.table),
+                                                                            where.isEmpty() ? QStringLiteral("1") : QLatin1Char('(') + where + QLatin1Char(')'));
+        if (first_ >= anchorRow_)
+            sql = base + QStringLiteral(" and id <= %1 order by id desc limit %2 offset %3").arg(anchorId_).arg(count).arg(first_ - anchorRow_);
+        else
+            sql = QStringLiteral("Select * from (%1 and id > %2 order by id asc limit %3) order by id desc limit %4")
+                      .arg(base).arg(anchorId_).arg(anchorRow_ - first_).arg(count);
+    } else {
+        sql = rowsStatement() + QStringLiteral(" limit %1 offset %2").arg(count).arg(first_);
+    }
+    const QueryRows r = db().select(sql);
     for (const QStringList& row : r.rows) {
         ids_ << row.value(0).toLongLong();
         rows_ << row.mid(1);
+    }
+    if (!ids_.isEmpty()) {
+        anchorRow_ = first_;
+        anchorId_ = ids_.first();
     }
 }
 
@@ -216,12 +244,8 @@ bool RecordModel::setData(const QModelIndex& index, const QVariant& value, int r
         return false;
     const ColumnDef& column = columns_[index.column()];
     const QString newText = value.toString();
-    if (!acceptsValue(column, newText)) {
-        // A quantity of "abc" would otherwise be stored and count as nothing.
-        messageBoxUntranslated(formatText(QStringLiteral("%s must be a number; \"%s\" is not one."), {translate(column.name), newText}),
-                               translate(column.name), MsgButtons::Ok, MsgIcon::Warning);
+    if (!acceptsNumber(column, newText))
         return false;
-    }
     EditContext edit;
     edit.table = source_.table;
     edit.column = column.name;

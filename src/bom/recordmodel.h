@@ -30,6 +30,8 @@ QString searchCondition(const TableDef& def, const QString& text);
 // Whether a typed value may enter a column declared INTEGER or REAL: a number after trimming,
 // or empty. Other columns take any text.
 bool acceptsValue(const ColumnDef& column, const QString& text);
+// acceptsValue, telling the user when the value is refused.
+bool acceptsNumber(const ColumnDef& column, const QString& text);
 
 // The visible columns of a definition, in order.
 QList<ColumnDef> visibleColumns(const TableDef& def);
@@ -59,9 +61,10 @@ public:
     // Rows read per window when a row outside the current one is asked for.
     void setWindowSize(int rows) { windowSize_ = qMax(1, rows); }
 
-    // Re-reads the row count and drops the window: the next reads show the database.
+    // Re-reads the row count and drops the window: the next reads show the database. Runs when
+    // the source is set and after every commit; rows come and go only through those.
     void refresh();
-    // refresh() and the rows [first, first + count) in one transaction (the view's paint).
+    // Reads the rows [first, first + count) again (the view's paint).
     void reread(int first, int count);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -97,6 +100,10 @@ private:
     mutable int first_ = 0;
     mutable QList<qint64> ids_;
     mutable QList<QStringList> rows_;
+    // The row and id of the last window read, so the next window of a table in id order is
+    // found from there instead of stepping over every row before it. Dropped on refresh().
+    mutable int anchorRow_ = -1;
+    mutable qint64 anchorId_ = 0;
 };
 
 } // namespace kestrum

@@ -7,6 +7,7 @@
 #include "data/settings.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace kestrum {
 
@@ -145,40 +146,62 @@ void propagateCost(const QString& partNumber)
         }
 }
 
-namespace {
-
-float laborOf(QList<BomPanel>& panels, const QString& assembly, QStringList& chain)
-{
-    const QString a = sqlText(assembly);
-    float sum = float(leadingNumber(db().select(QStringLiteral("Select sum([Total]) from TASK where lower([Assembly]) = lower(%1)").arg(a)).value(0, 0)));
-    const QueryRows lines = db().select(QStringLiteral("Select id,[Part #],[Quantity] from BOM where lower([Assembly]) = lower(%1)").arg(a));
-    chain << partKey(assembly);
-    for (const QStringList& r : lines.rows) {
-        const QString part = r.value(1);
-        if (!isAssembly(part) || chain.contains(partKey(part)))
-            continue;
-        const float q = float(leadingNumber(r.value(2)));
-        const float s = laborOf(panels, part, chain);
-        for (BomPanel& p : panels)
-            if (p.assembly == part) {
-                p.labor = s;
-                break;
-            }
-        sum += q * s;
-    }
-    chain.removeLast();
-    if (!panels.isEmpty())
-        panels[0].labor = sum;
-    return sum;
-}
-
-} // namespace
-
 float laborCost(QList<BomPanel>& panels, const QString& assembly)
 {
+    // Depth first with its own stack, so a bill nested as deep as the data holds cannot exhaust
+    // the call stack; sums are added in the order of the lines, as a recursive walk adds them.
+    struct Frame {
+        QString name;
+        QString key;
+        QList<QPair<QString, float>> subs;  // sub-assembly lines: part and quantity
+        qsizetype next = 0;
+        float sum = 0.0f;
+        float quantity = 0.0f;  // of the line whose sub-assembly is being summed
+    };
     Database::Scope scope;
-    QStringList chain;
-    return laborOf(panels, assembly, chain);
+    QHash<QString, int> firstPanel;  // exact assembly name -> its first panel
+    for (qsizetype i = panels.size() - 1; i >= 0; --i)
+        firstPanel.insert(panels[i].assembly, int(i));
+    QList<Frame> stack;
+    QSet<QString> onPath;
+    auto open = [&](const QString& name) {
+        const QString a = sqlText(name);
+        Frame f{name, partKey(name), {}};
+        f.sum = float(leadingNumber(db().select(QStringLiteral("Select sum([Total]) from TASK where lower([Assembly]) = lower(%1)").arg(a)).value(0, 0)));
+        const QueryRows lines = db().select(QStringLiteral("Select id,[Part #],[Quantity] from BOM where lower([Assembly]) = lower(%1)").arg(a));
+        for (const QStringList& r : lines.rows)
+            if (isAssembly(r.value(1)))
+                f.subs.append({r.value(1), float(leadingNumber(r.value(2)))});
+        onPath.insert(f.key);
+        stack << f;
+    };
+    open(assembly);
+    float result = 0.0f;
+    while (!stack.isEmpty()) {
+        Frame& top = stack.last();
+        if (top.next < top.subs.size()) {
+            const auto [part, quantity] = top.subs[top.next++];
+            if (onPath.contains(partKey(part)))
+                continue;
+            top.quantity = quantity;
+            open(part);
+            continue;
+        }
+        const float s = top.sum;
+        const QString name = top.name;
+        onPath.remove(top.key);
+        stack.removeLast();
+        if (stack.isEmpty()) {
+            result = s;
+            break;
+        }
+        if (const auto it = firstPanel.constFind(name); it != firstPanel.cend())
+            panels[it.value()].labor = s;
+        stack.last().sum += stack.last().quantity * s;
+    }
+    if (!panels.isEmpty())
+        panels[0].labor = result;
+    return result;
 }
 
 } // namespace kestrum

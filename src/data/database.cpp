@@ -4,6 +4,7 @@
 #include "platform/prompter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace kestrum {
@@ -119,7 +120,55 @@ Database& Database::instance()
 
 bool Database::isBound() const { return engine_->open && engine_->exec && engine_->close; }
 
-void Database::setPath(const QString& path) { path_ = path; }
+void Database::setPath(const QString& path)
+{
+    if (path != path_)
+        readOnly_ = unusable_ = false;
+    path_ = path;
+}
+
+Database::Usability Database::checkUsable()
+{
+    Usability u;
+    readOnly_ = unusable_ = false;
+    struct Verdict {
+        Usability& u;
+        bool& unusable;
+        ~Verdict() { unusable = !u.usable; }
+    } verdict{u, unusable_};
+    const QFileInfo file(path_);
+    if (file.exists() && !file.isFile()) {
+        u.reason = QStringLiteral("it is a folder or a device, not a database file");
+        return u;
+    }
+    void* handle = nullptr;
+    int code = 0;
+    if (!openConnection(&handle, &code, &u.reason))
+        return u;
+    auto exec = [&](const char* sql, QString* error) {
+        char* msg = nullptr;
+        const int rc = engine_->exec(handle, sql, nullptr, nullptr, &msg);
+        if (rc != 0 && error)
+            *error = msg ? widen(msg) : QStringLiteral("error %1").arg(rc);
+        if (msg && engine_->free)
+            engine_->free(msg);
+        return rc;
+    };
+    constexpr int kReadOnly = 8;  // SQLITE_READONLY
+    QString error;
+    if (exec("Select count(*) from sqlite_master", &error) != 0) {
+        u.reason = error;
+    } else {
+        u.usable = true;
+        const int rc = exec("BEGIN IMMEDIATE", nullptr);
+        if (rc == 0)
+            exec("ROLLBACK", nullptr);
+        // Any other refusal (another program writing) passes: reads work and writes wait.
+        u.readOnly = readOnly_ = (rc & 0xFF) == kReadOnly;
+    }
+    closeConnection(handle);
+    return u;
+}
 
 QByteArray Database::narrow(const QString& text)
 {
@@ -199,6 +248,10 @@ void Database::closeConnection(void* handle)
 Database::Run Database::run(const QByteArray& sql, RowFn fn, void* ctx)
 {
     Run r;
+    if (unusable_) {
+        r.error = QStringLiteral("the database cannot be used");
+        return r;
+    }
     void* handle = scopeHandle_;
     const bool own = handle == nullptr;
     if (own && !openConnection(&handle, &r.code, &r.error))
@@ -230,6 +283,8 @@ bool Database::execRaw(const char* sql)
 
 void Database::reportTextFailure(const QString& statement, const Run& r)
 {
+    if (unusable_)
+        return;
     messageBox(statement, QStringLiteral("Data Base"));
     messageBox(QStringLiteral("SQL Error #%1").arg(r.code) + r.error, QStringLiteral("Data Base"));
 }
@@ -258,6 +313,7 @@ QString Database::queryText(const QString& statement, bool joinColumns)
     const Run r = run(narrow(statement), onRow, &ctx);
     lastFailed_ = !r.opened || r.code != 0;
     if (lastFailed_) {
+        ++failures_;
         reportTextFailure(statement, r);
         return {};
     }
@@ -295,7 +351,8 @@ int Database::queryTable(QStringList& columnNames, QStringList& values, QStringL
     };
     const Run r = run(narrow(statement) + ';', onRow, &ctx);
     lastFailed_ = !r.opened || r.code != 0;
-    if (lastFailed_)
+    failures_ += lastFailed_ ? 1 : 0;
+    if (lastFailed_ && !unusable_)
         messageBox(r.error, QStringLiteral("Database Status"), MsgButtons::Ok, MsgIcon::Information);
     rowCount = ctx.rows;
     columnCount = ctx.cols;
@@ -318,8 +375,9 @@ QueryRows Database::select(const QString& statement)
     };
     const Run r = run(narrow(statement), onRow, &out);
     lastFailed_ = !r.opened || r.code != 0;
+    failures_ += lastFailed_ ? 1 : 0;
     out.ok = !lastFailed_;
-    if (lastFailed_)
+    if (lastFailed_ && !unusable_)
         messageBox(r.error, QStringLiteral("Database Status"), MsgButtons::Ok, MsgIcon::Information);
     return out;
 }
@@ -331,7 +389,8 @@ bool Database::forEachRow(const QString& statement, const RowVisitor& visit)
     };
     const Run r = run(narrow(statement), onRow, const_cast<RowVisitor*>(&visit));
     lastFailed_ = !r.opened || r.code != 0;
-    if (lastFailed_)
+    failures_ += lastFailed_ ? 1 : 0;
+    if (lastFailed_ && !unusable_)
         messageBox(r.error, QStringLiteral("Database Status"), MsgButtons::Ok, MsgIcon::Information);
     return !lastFailed_;
 }
@@ -353,6 +412,8 @@ QString QueryRows::value(qsizetype row, const QString& column) const
 
 Database::Scope::Scope(Database& db) : db_(db)
 {
+    if (db_.unusable_)
+        return;
     if (db_.scopeDepth_ == 0) {
         int code = 0;
         QString error;
@@ -388,21 +449,28 @@ void Database::Scope::rollback()
     }
 }
 
-Database::Scope::~Scope()
+Database::Scope::~Scope() { (void)commit(); }
+
+bool Database::Scope::commit()
 {
     if (!active_)
-        return;
+        return false;
+    active_ = false;
+    bool saved = !rolledBack_;
     if (depth_ == 1) {
         if (!rolledBack_ && !db_.execRaw("COMMIT")) {
+            ++db_.failures_;
             messageBox(QStringLiteral("The changes could not be saved."), QStringLiteral("Data Base"));
             db_.execRaw("ROLLBACK");
+            saved = false;
         }
         db_.closeConnection(db_.scopeHandle_);
         db_.scopeHandle_ = nullptr;
     } else if (!rolledBack_) {
-        db_.execRaw(QByteArray("RELEASE kestrum_scope_" + QByteArray::number(depth_)).constData());
+        saved = db_.execRaw(QByteArray("RELEASE kestrum_scope_" + QByteArray::number(depth_)).constData());
     }
     db_.scopeDepth_ = depth_ - 1;
+    return saved;
 }
 
 QString sqlText(const QString& value)

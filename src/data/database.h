@@ -62,6 +62,23 @@ public:
 
     // Whether the last call failed (statement error or file not opened).
     bool lastFailed() const { return lastFailed_; }
+    // Failed statements (and failed commits) since the object was made: an operation compares
+    // the count before and after to learn whether any of its writes failed.
+    int failureCount() const { return failures_; }
+
+    // Whether the file can be used at all, asked once before anything else runs: it opens, its
+    // schema reads (a lock is waited for here, once) and a write transaction can begin. A file
+    // that reads but cannot be written is usable and marked read-only.
+    struct Usability {
+        bool usable = false;
+        bool readOnly = false;
+        QString reason;  // the engine's or the file system's words when not usable
+    };
+    // A file found unusable is not tried again until the path changes: every call fails at
+    // once and quietly, since the reason was told once already.
+    Usability checkUsable();
+    bool isReadOnly() const { return readOnly_; }
+    bool isUnusable() const { return unusable_; }
 
     // Text at the engine boundary: 8-bit ISO 8859-1; a character above U+00FF travels as a
     // decimal character reference "&#NNN;" and is turned back when read (so do NUL and the '&'
@@ -78,6 +95,9 @@ public:
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
         void rollback();  // undo everything since this scope began (once)
+        // Ends the scope now, keeping its changes; false (after a message) when they could not
+        // be saved. The scope does nothing more afterwards.
+        [[nodiscard]] bool commit();
         bool isOpen() const { return active_; }
 
     private:
@@ -112,6 +132,9 @@ private:
     void* scopeHandle_ = nullptr;
     int scopeDepth_ = 0;
     bool lastFailed_ = false;
+    bool readOnly_ = false;
+    bool unusable_ = false;
+    int failures_ = 0;
 };
 
 QString sqlText(const QString& value);

@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/engine.h"
 #include "data/settings.h"
+#include "platform/progress.h"
 #include "platform/prompter.h"
 #include "platform/usersettings.h"
 
@@ -159,16 +160,21 @@ void createTable(const TableDef& def)
     db().queryText(sql);
 }
 
-int tableColumns(const QString& table, QStringList& names)
+int tableColumns(const QString& table, QStringList& names, QStringList* types)
 {
     names.clear();
+    if (types)
+        types->clear();
     const QueryRows rows = db().select(QStringLiteral("PRAGMA table_info(%1)").arg(sqlName(table)));
     if (!rows.ok || rows.isEmpty())
         return -1;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QString name = rows.value(r, QStringLiteral("name"));
-        if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+        if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0) {
             names << name;
+            if (types)
+                *types << rows.value(r, QStringLiteral("type"));
+        }
     }
     return int(names.size());
 }
@@ -193,25 +199,31 @@ QString keepLeftoverTempTable()
     return kept;
 }
 
-void ensureTable(const TableDef& def)
+bool ensureTable(const TableDef& def, const QStringList& dropped)
 {
-    QStringList stored;
-    const int n = tableColumns(def.name, stored);
+    QStringList stored, storedTypes;
+    const int n = tableColumns(def.name, stored, &storedTypes);
     if (n < 1) {
         createTable(def);
-        return;
+        return !db().lastFailed();
     }
-    bool same = n == def.columnCount();
+    // Columns the program does not know (added with another tool, or by a newer version) stay,
+    // after the known ones; only a column the user deleted in the Column Manager goes.
+    TableDef target = def;
+    for (int i = 0; i < n; ++i)
+        if (!def.hasColumn(stored[i]) && !dropped.contains(stored[i], Qt::CaseInsensitive))
+            addColumnDef(target, stored[i], storedTypes[i].isEmpty() ? QStringLiteral("TEXT") : storedTypes[i], -1, 0, 0);
+    bool same = n == target.columnCount();
     for (int i = 0; same && i < n; ++i)
-        same = stored[i].compare(def.columns[i].name, Qt::CaseInsensitive) == 0;
+        same = stored[i].compare(target.columns[i].name, Qt::CaseInsensitive) == 0;
     if (same)
-        return;
+        return true;
 
     Database::Scope scope;
     keepLeftoverTempTable();
     QStringList kept;
     for (const auto& name : stored)
-        if (def.hasColumn(name))
+        if (target.hasColumn(name))
             kept << name;
     // Each step must succeed before the next may drop anything; otherwise nothing changes.
     auto step = [&](const QString& sql) {
@@ -223,47 +235,76 @@ void ensureTable(const TableDef& def)
     // The copy keeps each column's type (a server refuses text in a numeric column).
     const bool done = step(QStringLiteral("Create Table sql_temp as Select id,%1 from %2;").arg(all, sqlName(def.name)))
         && step(QStringLiteral("Drop Table %1").arg(sqlName(def.name)))
-        && (createTable(def), !db().lastFailed())
+        && (createTable(target), !db().lastFailed())
         && (kept.isEmpty()
             || step(QStringLiteral("Insert into %1 (%2) Select %2 from sql_temp order by id;")
                         .arg(sqlName(def.name), bracketedList(kept))))
         && step(QStringLiteral("Drop Table sql_temp;"));
     if (!done)
         scope.rollback();
+    return done;
 }
 
-void initSchema(AppData& app)
+bool initSchema(AppData& app, QString* failure)
 {
-    QDir().mkdir(app.documentsFolder());
-    QDir().mkdir(app.picturesFolder());
+    Database::Usability usable;
+    {
+        BusyGuard busy;  // a lock held by another program is waited for here, once
+        usable = db().checkUsable();
+    }
+    if (!usable.usable) {
+        const QString text = QStringLiteral("The database %1 cannot be used: %2").arg(QDir::toNativeSeparators(db().path()), usable.reason);
+        if (failure)
+            *failure = text;
+        else
+            messageBox(text, QStringLiteral("Data Base"), MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+    const bool writable = !usable.readOnly;
+    if (writable) {
+        QDir().mkdir(app.documentsFolder());
+        QDir().mkdir(app.picturesFolder());
+    }
     Database::Scope scope;
-    db().queryText(QStringLiteral("Create Table if not exists GlobalParam (id INTEGER PRIMARY KEY,[field] TEXT , [value] TEXT)"));
-    db().queryText(QStringLiteral("Create Table if not exists TableParam (id integer primary key,[Table] TEXT,[Item] TEXT,[Data] TEXT)"));
-    keepLeftoverTempTable();
+    if (writable) {
+        db().queryText(QStringLiteral("Create Table if not exists GlobalParam (id INTEGER PRIMARY KEY,[field] TEXT , [value] TEXT)"));
+        db().queryText(QStringLiteral("Create Table if not exists TableParam (id integer primary key,[Table] TEXT,[Item] TEXT,[Data] TEXT)"));
+        keepLeftoverTempTable();
+    }
     loadUserColumns(app.userColumns);
+    const QList<UserColumn> dropped = droppedUserColumns();
     app.tables.clear();
     for (const QString& name : recordTableNames()) {
         TableDef def = standardTableDef(name);
         if (userColumnTableNames().contains(name))
             applyUserColumns(app.userColumns, def);
-        ensureTable(def);
+        // A read-only file is shown as it is: nothing is created or rebuilt.
+        QStringList droppedHere;
+        for (const UserColumn& d : dropped)
+            if (d.table == name)
+                droppedHere << d.name;
+        if (writable && ensureTable(def, droppedHere) && !droppedHere.isEmpty())
+            forgetDroppedUserColumns(name);
         loadTableDisplay(def, name);
         app.tables.append(def);
     }
-    // Bills, tasks and parts are looked up by lower() of these names; without these indexes every
-    // lookup reads the whole table.
-    db().queryText(QStringLiteral("Create Index if not exists BOM_Assembly_ci on BOM (lower([Assembly]))"));
-    db().queryText(QStringLiteral("Create Index if not exists BOM_Part_ci on BOM (lower([Part #]))"));
-    db().queryText(QStringLiteral("Create Index if not exists PART_Part_ci on PART (lower([Part #]))"));
-    db().queryText(QStringLiteral("Create Index if not exists TASK_Assembly_ci on TASK (lower([Assembly]))"));
+    if (writable) {
+        // Bills, tasks and parts are looked up by lower() of these names, and document numbers
+        // are checked against their tables; without these indexes each of those reads a whole table.
+        for (const char* index : {"BOM_Assembly_ci on BOM (lower([Assembly]))", "BOM_Part_ci on BOM (lower([Part #]))",
+                                  "PART_Part_ci on PART (lower([Part #]))", "TASK_Assembly_ci on TASK (lower([Assembly]))",
+                                  "ORD_Order_ci on ORD (lower([Order #]))", "PO_PO_ci on PO (lower([PO #]))",
+                                  "CUSTOMER_CO_ci on CUSTOMER (lower([CO #]))"})
+            db().queryText(QStringLiteral("Create Index if not exists ") + QLatin1String(index));
+    }
     getGlobalParam(QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
     getGlobalParam(QStringLiteral("POPREFIX"), QStringLiteral("PO"));
     getGlobalParam(QStringLiteral("COPREFIX"), QStringLiteral("CO"));
-    if (getGlobalParam(QStringLiteral("NewarkAPIKey"), QString()).isEmpty())
-        setGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral(KESTRUM_DEFAULT_NEWARK_KEY));
-    if (getGlobalParam(QStringLiteral("OctapartAPIKey"), QString()).isEmpty())
-        setGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral(KESTRUM_DEFAULT_OCTOPART_KEY));
+    // Built-in keys are empty unless given at build time: an empty one is not written.
+    getGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral(KESTRUM_DEFAULT_NEWARK_KEY));
+    getGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral(KESTRUM_DEFAULT_OCTOPART_KEY));
     app.currencyCode = getGlobalParam(QStringLiteral("Currency"), QStringLiteral("USD"));
+    return true;
 }
 
 } // namespace kestrum

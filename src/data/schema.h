@@ -14,15 +14,21 @@ namespace kestrum {
 // for this run only and is not stored.
 void resolveDataLocation(AppData& app, const QString& overrideLocation = QString());
 // Creates the folders and tables, fills the table definitions and ensures the default settings.
-void initSchema(AppData& app);
+// False, after one message naming the file and the reason, when the database cannot be used
+// (with `failure` given, that text is stored there instead of shown); a read-only database is
+// read as it is, without creating or rebuilding anything.
+bool initSchema(AppData& app, QString* failure = nullptr);
 
 // The standard columns of a record table (no user columns).
 TableDef standardTableDef(const QString& table);
 void createTable(const TableDef& def);
-// Names of the stored table's columns after `id`; -1 when the table does not exist.
-int tableColumns(const QString& table, QStringList& names);
-// Creates the table, or rebuilds it in one transaction when its column names differ.
-void ensureTable(const TableDef& def);
+// Names (and declared types) of the stored table's columns after `id`; -1 when the table does
+// not exist.
+int tableColumns(const QString& table, QStringList& names, QStringList* types = nullptr);
+// Creates the table, or rebuilds it in one transaction when its columns differ from the
+// definition's followed by the stored columns it does not know; those are kept unless named
+// in `dropped` (deleted by the user). False when a step failed and nothing changed.
+bool ensureTable(const TableDef& def, const QStringList& dropped = {});
 // A `sql_temp` left by an interrupted rebuild is renamed, never dropped; returns the new name.
 QString keepLeftoverTempTable();
 

@@ -14,7 +14,8 @@ QString getGlobalParam(const QString& field, const QString& defaultValue)
         QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower(%1) order by id limit 1")
             .arg(sqlText(field)));
     if (value.isEmpty() && !defaultValue.isEmpty()) {
-        setGlobalParam(field, defaultValue);
+        if (!db().lastFailed() && !db().isReadOnly())
+            setGlobalParam(field, defaultValue);
         return defaultValue;
     }
     return value;
@@ -22,17 +23,20 @@ QString getGlobalParam(const QString& field, const QString& defaultValue)
 
 void setGlobalParam(const QString& field, const QString& value)
 {
-    const QString existing = db().queryText(
-        QStringLiteral("Select [field] from GlobalParam where lower([field]) = lower(%1) order by id limit 1")
+    const QueryRows existing = db().select(
+        QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower(%1) order by id limit 1")
             .arg(sqlText(field)));
-    if (db().lastFailed())
+    if (!existing.ok)
         return;  // a failed read must not add a second row for the key
-    if (!existing.isEmpty())
-        db().queryText(QStringLiteral("Update GlobalParam set [value] = %1 where lower([field]) = lower(%2)")
-                           .arg(sqlText(value), sqlText(field)));
-    else
+    // A setting is written only when its value changes: an unchanged one leaves the file alone.
+    if (!existing.isEmpty()) {
+        if (existing.value(0, 0) != value)
+            db().queryText(QStringLiteral("Update GlobalParam set [value] = %1 where lower([field]) = lower(%2)")
+                               .arg(sqlText(value), sqlText(field)));
+    } else {
         db().queryText(QStringLiteral("Insert into GlobalParam ([field],[value]) values (%1,%2)")
                            .arg(sqlText(field), sqlText(value)));
+    }
 }
 
 void loadTableDisplay(TableDef& def, const QString& table)
@@ -71,12 +75,17 @@ void saveTableDisplay(const TableDef& def, const QString& table)
 
 void setTableParam(const QString& data, const QString& table, const QString& item)
 {
-    const QString count = db().queryText(
-        QStringLiteral("Select Count([Data]) from TableParam where [Table] = %1 and [Item] = %2")
+    const QueryRows existing = db().select(
+        QStringLiteral("Select [Data] from TableParam where [Table] = %1 and [Item] = %2 order by id")
             .arg(sqlText(table), sqlText(item)));
-    if (db().lastFailed())
+    if (!existing.ok)
         return;
-    if (leadingInt(count) != 0)
+    bool same = !existing.isEmpty();
+    for (const QStringList& r : existing.rows)
+        same = same && r.value(0) == data;
+    if (same)
+        return;
+    if (!existing.isEmpty())
         db().queryText(QStringLiteral("Update TableParam Set [Data] = %1 where [Table] = %2 and [Item] = %3")
                            .arg(sqlText(data), sqlText(table), sqlText(item)));
     else

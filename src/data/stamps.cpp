@@ -3,9 +3,12 @@
 #include "data/appdata.h"
 #include "data/database.h"
 #include "data/settings.h"
+#include "platform/prompter.h"
 #include "platform/usersettings.h"
 
 #include <QDateTime>
+
+#include <limits>
 
 namespace kestrum {
 
@@ -44,21 +47,99 @@ QString documentNumber(const QString& prefix, qint64 value)
     return prefix + QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0'));
 }
 
+namespace {
+struct NumberedTable {
+    const char* counter;
+    const char* table;
+    const char* column;
+};
+const NumberedTable kNumberedTables[] = {
+    {"ORD", "ORD", "Order #"}, {"PO", "PO", "PO #"}, {"CUSTOMER", "CUSTOMER", "CO #"}};
+
+const NumberedTable* numberedTable(const QString& counter)
+{
+    for (const NumberedTable& t : kNumberedTables)
+        if (counter.compare(QLatin1String(t.counter), Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString whereNumberIs(const NumberedTable& t, const QString& number)
+{
+    return QStringLiteral("lower(%1) = lower(%2)").arg(sqlName(QLatin1String(t.column)), sqlText(number));
+}
+
+// The largest value among the table's numbers written as the prefix and digits; 0 when there
+// are none. False when the read failed or the value is past what a counter can hold.
+bool highestIssued(const NumberedTable& t, const QString& prefix, qint64& highest)
+{
+    const QString column = sqlName(QLatin1String(t.column));
+    const QString digits = QStringLiteral("ltrim(substr(%1, %2), '0')").arg(column).arg(prefix.size() + 1);
+    const QueryRows rows = db().select(
+        QStringLiteral("Select %1 from %2 where lower(substr(%3, 1, %4)) = lower(%5) and length(%3) > %4 "
+                       "and substr(%3, %6) not glob '*[^0-9]*' order by length(%1) desc, %1 desc limit 1")
+            .arg(digits, sqlName(QLatin1String(t.table)), column, QString::number(prefix.size()), sqlText(prefix),
+                 QString::number(prefix.size() + 1)));
+    if (!rows.ok)
+        return false;
+    const QString text = rows.value(0, 0);
+    if (text.isEmpty()) {
+        highest = 0;
+        return true;
+    }
+    bool ok = false;
+    highest = text.toLongLong(&ok);
+    return ok;
+}
+} // namespace
+
 QString nextDocumentNumber(const QString& counter, const QString& prefixKey, const QString& defaultPrefix)
 {
     Database::Scope scope;
     db().queryText(QStringLiteral("Create Table if not exists IDTABLE(id INTEGER PRIMARY KEY,[Description] TEXT , [Count] INTEGER)"));
-    const QString read = db().queryText(
+    const QueryRows read = db().select(
         QStringLiteral("Select [Count] from IDTABLE where [Description] = %1 order by id limit 1").arg(sqlText(counter)));
-    if (db().lastFailed())
+    if (!read.ok)
         return {};
-    qint64 n = 1;
+    bool readable = true;
+    qint64 count = 0;
     if (read.isEmpty()) {
         db().queryText(QStringLiteral("Insert into IDTABLE ([Description],[Count]) values (%1,0)").arg(sqlText(counter)));
+        if (db().lastFailed())
+            return {};
     } else {
-        n = read.toLongLong() + 1;
-        if (n < 1)
-            n = qint64(leadingNumber(read)) + 1;
+        count = read.value(0, 0).trimmed().toLongLong(&readable);
+    }
+    const QString prefix = getGlobalParam(prefixKey, defaultPrefix);
+    constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+    // A counter that cannot go on (unreadable, negative, at its largest value) or that is behind
+    // its table would issue a number that exists: numbering then continues after the highest one.
+    bool repair = !readable || count < 0 || count == kLargest;
+    qint64 n = repair ? 0 : count + 1;
+    const NumberedTable* table = numberedTable(counter);
+    if (table && !repair) {
+        const QueryRows taken = db().select(QStringLiteral("Select 1 from %1 where %2 limit 1")
+                                                .arg(sqlName(QLatin1String(table->table)), whereNumberIs(*table, documentNumber(prefix, n))));
+        if (!taken.ok)
+            return {};
+        repair = !taken.isEmpty();
+    }
+    if (repair) {
+        qint64 highest = 0;
+        if (table && !highestIssued(*table, prefix, highest))
+            highest = kLargest;  // unreadable or past the largest counter: nothing safe to issue
+        if (readable && count > highest && count < kLargest)
+            highest = count;
+        if (highest == kLargest) {
+            messageBox(QStringLiteral("No new number can be drawn from the counter %1: the numbers in use cannot be read or no larger "
+                                      "number exists.").arg(counter),
+                       QStringLiteral("Document Number"), MsgButtons::Ok, MsgIcon::Warning);
+            return {};
+        }
+        n = highest + 1;
+        messageBox(QStringLiteral("The counter %1 was damaged or behind its numbers and has been repaired; the next number is %2.")
+                       .arg(counter, documentNumber(prefix, n)),
+                   QStringLiteral("Document Number"), MsgButtons::Ok, MsgIcon::Information);
     }
     db().queryText(QStringLiteral("Update IDTABLE set [Count] = %1 where [Description] = %2")
                        .arg(QString::number(n), sqlText(counter)));
@@ -66,7 +147,7 @@ QString nextDocumentNumber(const QString& counter, const QString& prefixKey, con
         scope.rollback();
         return {};
     }
-    return documentNumber(getGlobalParam(prefixKey, defaultPrefix), n);
+    return documentNumber(prefix, n);
 }
 
 void stampRecord(const QString& table, qint64 id, bool isNew)
@@ -94,6 +175,7 @@ QString createNumberedRecord(const QString& table)
     } else {
         return {};
     }
+    const int failuresBefore = db().failureCount();
     Database::Scope scope;
     const QString number = nextDocumentNumber(counter, key, prefix);
     if (number.isEmpty())
@@ -102,6 +184,11 @@ QString createNumberedRecord(const QString& table)
     db().queryText(QStringLiteral("Insert into %1 (%2,[Created],[Updated],[User]) values (%3,%4,%4,%5)")
                        .arg(sqlName(t), sqlName(column), sqlText(number), now, sqlText(userName())));
     db().queryText(QStringLiteral("Insert into POITEMS ([PO #],[Item],[Quantity]) values (%1,1,1)").arg(sqlText(number)));
+    // The record and its first line go together, or neither does.
+    if (db().failureCount() != failuresBefore) {
+        scope.rollback();
+        return {};
+    }
     return number;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/prompter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kestrum {
 
@@ -26,10 +27,51 @@ void loadUserColumns(UserColumnList& list)
     }
 }
 
+namespace {
+const QString kDroppedKey = QStringLiteral("USERCOLUMNSDROPPED");
+
+QString quotedField(const QString& f)
+{
+    // A comma inside a name is kept inside quotes, which the reader understands.
+    return f.contains(QLatin1Char(',')) ? QLatin1Char('"') + f + QLatin1Char('"') : f;
+}
+
+void storeDropped(const QList<UserColumn>& dropped)
+{
+    QStringList parts;
+    for (const UserColumn& d : dropped)
+        parts << quotedField(d.table) << quotedField(d.name);
+    setGlobalParam(kDroppedKey, parts.join(QLatin1Char(',')));
+}
+} // namespace
+
+QList<UserColumn> droppedUserColumns()
+{
+    QList<UserColumn> out;
+    const QString text = getGlobalParam(kDroppedKey, QString());
+    if (text.isEmpty())
+        return out;
+    const auto split = splitFields(text, std::numeric_limits<int>::max());
+    for (int i = 0; i + 1 < split.count; i += 2)
+        if (!split.fields[i].isEmpty() && !split.fields[i + 1].isEmpty())
+            out.append({split.fields[i], split.fields[i + 1], QString()});
+    return out;
+}
+
+void forgetDroppedUserColumns(const QString& table)
+{
+    QList<UserColumn> dropped = droppedUserColumns();
+    if (dropped.removeIf([&](const UserColumn& d) { return d.table == table; }) > 0)
+        storeDropped(dropped);
+}
+
 void applyUserColumns(const UserColumnList& list, TableDef& def)
 {
+    // The list is read from the database and may have been edited by hand: a blank name, `id`
+    // or a name the table already has would make the table's definition fail.
     for (const auto& e : list.entries)
-        if (e.table == def.name)
+        if (e.table == def.name && !e.name.trimmed().isEmpty() && e.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0
+            && !def.hasColumn(e.name))
             addColumnDef(def, e.name, QStringLiteral("TEXT"), -1, 1, 0);
 }
 
@@ -39,8 +81,7 @@ QString storedUserColumns(const UserColumnList& list)
     for (const auto& e : list.entries)
         if (!e.table.isEmpty())
             for (const QString& f : {e.table, e.name, e.type})
-                // A comma inside a name is kept inside quotes, which the reader understands.
-                parts << (f.contains(QLatin1Char(',')) ? QLatin1Char('"') + f + QLatin1Char('"') : f);
+                parts << quotedField(f);
     return parts.join(QLatin1Char(','));
 }
 
@@ -129,11 +170,31 @@ bool ColumnManagerModel::remove(int entryIndex)
                    MsgIcon::Question)
         != MsgAnswer::Yes)
         return false;
-    list_.entries[entryIndex].table.clear();
+    UserColumn& entry = list_.entries[entryIndex];
+    if (!entry.table.isEmpty())
+        droppedHere_.append({entry.table, entry.name, QString()});
+    entry.table.clear();
     changed_ = true;
     return true;
 }
 
-void ColumnManagerModel::ok() { setGlobalParam(QStringLiteral("USERCOLUMNS"), storedUserColumns(list_)); }
+void ColumnManagerModel::ok()
+{
+    // The stored column goes at the next rebuild only because the user deleted it here; one
+    // added again under the same name keeps its values.
+    QList<UserColumn> dropped = droppedUserColumns();
+    for (const UserColumn& d : droppedHere_) {
+        const bool addedAgain = std::any_of(list_.entries.begin(), list_.entries.end(), [&](const UserColumn& e) {
+            return e.table == d.table && e.name.compare(d.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!addedAgain)
+            dropped.append(d);
+    }
+    for (const UserColumn& e : list_.entries)
+        dropped.removeIf([&](const UserColumn& d) { return d.table == e.table && d.name.compare(e.name, Qt::CaseInsensitive) == 0; });
+    storeDropped(dropped);  // written only when it changed
+    droppedHere_.clear();
+    setGlobalParam(QStringLiteral("USERCOLUMNS"), storedUserColumns(list_));
+}
 
 } // namespace kestrum

@@ -25,6 +25,10 @@ struct UserColumnList {
 QStringList userColumnTypes();
 
 void loadUserColumns(UserColumnList& list);
+// Columns deleted in the Column Manager whose stored column the next table rebuild drops
+// (table and name; type empty). A column not on this list is never dropped.
+QList<UserColumn> droppedUserColumns();
+void forgetDroppedUserColumns(const QString& table);
 void applyUserColumns(const UserColumnList& list, TableDef& def);
 QString storedUserColumns(const UserColumnList& list);
 
@@ -49,6 +53,7 @@ private:
     UserColumnList& list_;
     const TableDef& def_;
     QStringList addedHere_;
+    QList<UserColumn> droppedHere_;
     bool changed_ = false;
 };
 

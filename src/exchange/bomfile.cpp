@@ -56,6 +56,10 @@ qsizetype skipLineEnd(const QByteArray& d, qsizetype i)
     return i;
 }
 
+// Line breaks a quoted cell may hold: a quote still open after so many lines is taken for one
+// that never closes (and each line of a file full of such quotes is not read to the end).
+constexpr int kMaxBreaksInCell = 200;
+
 // The end of the record starting at start: where its line end begins. A quote that opens a
 // cell holds line breaks until it closes; one that never closes holds none.
 qsizetype recordEnd(const QByteArray& d, qsizetype start, char delim, bool quoting)
@@ -64,6 +68,7 @@ qsizetype recordEnd(const QByteArray& d, qsizetype start, char delim, bool quoti
     bool inQuote = false;
     bool cellStart = true;
     qsizetype firstBreakInQuote = -1;
+    int breaks = 0;
     for (qsizetype i = start; i < n; ++i) {
         const char c = d[i];
         if (inQuote) {
@@ -72,8 +77,11 @@ qsizetype recordEnd(const QByteArray& d, qsizetype start, char delim, bool quoti
                     ++i;
                 else
                     inQuote = false;
-            } else if ((c == '\r' || c == '\n') && firstBreakInQuote < 0) {
-                firstBreakInQuote = i;
+            } else if (c == '\n' || (c == '\r' && !(i + 1 < n && d[i + 1] == '\n'))) {
+                if (firstBreakInQuote < 0)
+                    firstBreakInQuote = d[i] == '\n' && i > start && d[i - 1] == '\r' ? i - 1 : i;
+                if (++breaks > kMaxBreaksInCell)
+                    return firstBreakInQuote;
             }
             continue;
         }
@@ -142,7 +150,14 @@ bool ImportFile::open(const QString& path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    data_ = file.readAll();
+    setBytes(file.readAll());
+    return true;
+}
+
+void ImportFile::setBytes(const QByteArray& bytes)
+{
+    pos_ = 0;
+    data_ = bytes;
     if (data_.startsWith("\xFF\xFE") || data_.startsWith("\xFE\xFF")) {
         // UTF-16 with its byte-order mark, as some CAD tools write their exports.
         QStringDecoder utf16(data_.at(0) == '\xFF' ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
@@ -157,7 +172,6 @@ bool ImportFile::open(const QString& path)
     }
     binary_ = looksBinary(data_);
     open_ = true;
-    return true;
 }
 
 bool ImportFile::isEmpty() const

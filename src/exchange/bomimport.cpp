@@ -105,6 +105,10 @@ QStringList assignments(const ImportPreview& p, const QString& table, int row, b
                 const bool counted = m == QLatin1String("Quantity") || m == QLatin1String("Item");
                 if (counted && !startsWithNumber(text))
                     break;
+                // An empty Assembly cell keeps the line on the imported bill instead of
+                // leaving it on no bill at all.
+                if (m == QLatin1String("Assembly") && text.trimmed().isEmpty())
+                    break;
                 out << sqlName(m) + QStringLiteral(" = ") + sqlText(text);
                 if (hasQuantity && m == QLatin1String("Quantity"))
                     *hasQuantity = true;
@@ -412,7 +416,7 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
         return outcome;
     RunningGuard running;
     const QString caption = QStringLiteral("Import");
-    if (assemblyName.isEmpty()) {
+    if (assemblyName.trimmed().isEmpty()) {
         messageBox(QStringLiteral("Assembly Name can not be blank"), caption, MsgButtons::Ok, MsgIcon::Information);
         return outcome;
     }

@@ -209,9 +209,24 @@ int ImportPreview::chooseFile(const QString& path, int forcedType)
 {
     if (importRunning())
         return fileType;
+    auto file = std::make_shared<ImportFile>();
+    file->open(path);
+    return useFile(path, std::move(file), forcedType);
+}
+
+int ImportPreview::chooseData(const QByteArray& bytes, int forcedType)
+{
+    if (importRunning())
+        return fileType;
+    auto file = std::make_shared<ImportFile>();
+    file->setBytes(bytes);
+    return useFile(QString(), std::move(file), forcedType);
+}
+
+int ImportPreview::useFile(const QString& path, std::shared_ptr<ImportFile> file, int forcedType)
+{
     filePath = path;
-    file_ = std::make_shared<ImportFile>();
-    file_->open(path);
+    file_ = std::move(file);
     const Layout found = findHeader(*file_, forcedType, dictionary);
     fileType = forcedType >= 0 ? forcedType : found.type >= 0 ? found.type : typeWithoutHeader(*file_, path);
     suggestedHeaderRow = found.header;

@@ -52,6 +52,8 @@ public:
     // two known headers (suggestedHeaderRow, -1 when none does). Returns the file type now in
     // force and puts the preview back into raw mode.
     int chooseFile(const QString& path, int forcedType = -1);
+    // The same for a file already in memory (no name: the type comes from the content).
+    int chooseData(const QByteArray& bytes, int forcedType = -1);
     // The user picked another file type: the lines are read again with it, back in raw mode.
     void setFileType(int type);
     // Why nothing can be imported from the chosen file (unreadable, empty, not text); empty
@@ -126,6 +128,7 @@ private:
     void readRecords();
     QString recordAt(int index) const;
 
+    int useFile(const QString& path, std::shared_ptr<ImportFile> file, int forcedType);
     std::shared_ptr<ImportFile> file_;
     QList<qsizetype> starts_;  // where each record of the file type in force begins
     bool trim_ = false;

@@ -11,12 +11,32 @@
 #include "platform/progress.h"
 #include "platform/prompter.h"
 
+#include <cmath>
+
 namespace kestrum {
 
 namespace {
 bool g_running = false;
 
 const QString kCaption = QStringLiteral("Create Order");
+
+// The largest quantity a build order takes. Below it a double holds every whole number, and
+// the products down a bill stay far inside 64 bits; a quantity past it is a typing error.
+constexpr qint64 kMaxQuantity = 1'000'000'000'000'000;  // 1e15
+
+// A quantity read as a number, truncated toward zero; false when it does not fit.
+bool fitQuantity(double value, qint64& out)
+{
+    if (!std::isfinite(value) || std::fabs(value) > double(kMaxQuantity))
+        return false;
+    out = qint64(value);
+    return true;
+}
+
+bool multiplyQuantity(qint64 a, qint64 b, qint64& out)
+{
+    return !__builtin_mul_overflow(a, b, &out) && out <= kMaxQuantity && out >= -kMaxQuantity;
+}
 
 // Start-up indexes the lower-cased part and assembly names; a creation also joins bill lines
 // to parts by the exact part number and looks up its work orders, POs and PO lines, and these
@@ -62,7 +82,8 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
         Database::Scope scope;
         if (!scope.isOpen() || !writeOrder(assembly, count, description, order)) {
             scope.rollback();
-            messageBox(QStringLiteral("The order was not created."), kCaption, MsgButtons::Ok, MsgIcon::Error);
+            if (!quantityRefused_)
+                messageBox(QStringLiteral("The order was not created."), kCaption, MsgButtons::Ok, MsgIcon::Error);
             return {};
         }
     }
@@ -81,6 +102,7 @@ bool BuildOrderCreator::writeOrder(const QString& assembly, int count, const QSt
     flatBill.clear();
     chain_.clear();
     circleReported_ = false;
+    quantityRefused_ = false;
     failed = false;
     ensureOrderIndexes();
     // Without the list every sub-assembly would be bought as a part.
@@ -112,7 +134,9 @@ void BuildOrderCreator::explodeAssembly(const QString& order, const QString& ass
         return;
     const float f = lossFactor(loss);
     const qint64 r = allocateFromStock(assembly, quantity);
-    const qint64 needed = qint64(double(r) * double(f));
+    qint64 needed = 0;
+    if (!failed && !fitQuantity(double(r) * double(f), needed))
+        refuseQuantity(QString::number(quantity), assembly, assembly);
     if (failed || needed == 0)
         return;
     if (!recordAssemblyLabour(assembly, needed, order)) {
@@ -146,17 +170,33 @@ void BuildOrderCreator::explodeAssembly(const QString& order, const QString& ass
         const float lf = lossFactor(line[4]);
         QString part = line[1];
         QString vendor = line[3];
-        const qint64 q = qint64(leadingNumber(line[2]));
+        qint64 q = 0;
+        if (!fitQuantity(leadingNumber(line[2]), q)) {
+            refuseQuantity(line[2], line[1], assembly);
+            break;
+        }
         bool readFailed = false;
         preferredApprovedPart(part, vendor, line[5], &readFailed);
         if ((failed = readFailed))
             break;
-        const qint64 lineQuantity = q * needed;
-        const qint64 lineNeeded = qint64(double(lineQuantity) * double(lf));
+        qint64 lineQuantity = 0;
+        qint64 lineNeeded = 0;
+        if (!multiplyQuantity(q, needed, lineQuantity) || !fitQuantity(double(lineQuantity) * double(lf), lineNeeded)) {
+            refuseQuantity(line[2], line[1], assembly);
+            break;
+        }
         if (isAssemblyName(part)) {
             if (chain_.contains(partKey(part))) {
                 reportCircle(part, assembly);
                 continue;
+            }
+            // Deeper than the guard the explosion would need more stack than it may take; an
+            // order with a bill cut short would buy too little, so none is made.
+            if (chain_.size() >= kBillDepthGuard) {
+                tellFormatted(QStringLiteral("The bill of %s is nested more than %s levels deep; it cannot be exploded."),
+                              {orderedAssembly, QString::number(kBillDepthGuard)}, kCaption, MsgIcon::Warning);
+                failed = true;
+                break;
             }
             explodeAssembly(order, part, lineQuantity);
             showStep(int(i));
@@ -176,7 +216,11 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
         QStringLiteral("Select [Stock],[Vendor] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(part)));
     if ((failed = !row.ok))
         return quantity;
-    const qint64 stock = qint64(leadingNumber(row.value(0, 0)));
+    qint64 stock = 0;
+    if (!fitQuantity(leadingNumber(row.value(0, 0)), stock)) {
+        refuseQuantity(row.value(0, 0), part, QString());
+        return quantity;
+    }
     // A negative stock makes the take negative: the shortfall is bought on top.
     const qint64 take = qMin(quantity, stock);
     if (take != 0) {
@@ -191,6 +235,20 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
     if (!isAssemblyName(part))
         flatBill.addFlatBillLine(part, row.value(0, 1), remaining, 0.0f);
     return remaining;
+}
+
+void BuildOrderCreator::refuseQuantity(const QString& quantity, const QString& part, const QString& onBillOf)
+{
+    failed = true;
+    if (quantityRefused_)
+        return;
+    quantityRefused_ = true;
+    if (onBillOf.isEmpty())
+        tellFormatted(QStringLiteral("The stock %s of %s is too large to build with. The order was not created."),
+                      {quantity, part}, kCaption, MsgIcon::Error);
+    else
+        tellFormatted(QStringLiteral("The quantity %s of %s on the bill of %s is too large to build. The order was not created."),
+                      {quantity, part, onBillOf}, kCaption, MsgIcon::Error);
 }
 
 void BuildOrderCreator::reportCircle(const QString& assembly, const QString& onBillOf)

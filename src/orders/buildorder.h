@@ -39,11 +39,14 @@ private:
     bool writeOrder(const QString& assembly, int count, const QString& description, QString& order);
     bool isAssemblyName(const QString& part) const { return assemblies_.indexOf(part) >= 0; }
     void reportCircle(const QString& assembly, const QString& onBillOf);
+    // A quantity (or stock) that does not fit: says so once and abandons the creation.
+    void refuseQuantity(const QString& quantity, const QString& part, const QString& onBillOf);
     // The assemblies as the database holds them when creation starts; the shared list the
     // tree refers to by index is left alone.
     AssemblyList assemblies_;
     QStringList chain_;  // partKey of the assemblies being exploded, outermost first
     bool circleReported_ = false;
+    bool quantityRefused_ = false;
 };
 
 } // namespace kestrum

@@ -48,6 +48,9 @@ void reportHttpFailure(const HttpResult& result)
     case HttpError::Refused:
         showError(translate("Only web addresses can be fetched"));
         return;
+    case HttpError::Redirect:
+        showError(translate("The distributor sent the request on too often or to an address that is not allowed"));
+        return;
     }
 }
 

@@ -78,7 +78,37 @@ QtHttpClient::~QtHttpClient()
     delete d;
 }
 
+bool redirectAllowed(const QUrl& from, const QUrl& to)
+{
+    const QUrl next = from.resolved(to);
+    const QString scheme = next.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    return !(from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme == QLatin1String("http"));
+}
+
 HttpResult QtHttpClient::get(const QUrl& url, const HttpLimits& limits, HttpSink& sink)
+{
+    // Redirects are followed here, one request per hop, so that each hop is checked and the
+    // time limit covers them all.
+    QElapsedTimer total;
+    total.start();
+    QUrl current = url;
+    for (int hop = 0;; ++hop) {
+        QUrl next;
+        HttpResult result = getOnce(current, limits, sink, total, next);
+        if (next.isEmpty())
+            return result;
+        if (hop >= kMaxRedirects || !redirectAllowed(current, next)) {
+            result.error = HttpError::Redirect;
+            return result;
+        }
+        current = current.resolved(next);
+    }
+}
+
+HttpResult QtHttpClient::getOnce(const QUrl& url, const HttpLimits& limits, HttpSink& sink, const QElapsedTimer& total,
+                                 QUrl& redirect)
 {
     HttpResult result;
     // Only web addresses: an answer must never make us read local files or other schemes.
@@ -90,8 +120,7 @@ HttpResult QtHttpClient::get(const QUrl& url, const HttpLimits& limits, HttpSink
     if (!d->manager)
         d->manager = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     ReplyPtr reply(d->manager->get(request));
     reply->setReadBufferSize(256 * 1024);
 
@@ -106,9 +135,6 @@ HttpResult QtHttpClient::get(const QUrl& url, const HttpLimits& limits, HttpSink
         idleExpired = true;
         loop.quit();
     });
-    QElapsedTimer total;
-    total.start();
-
     bool started = false;
     qint64 declared = -1;
     qint64 received = 0;
@@ -126,6 +152,13 @@ HttpResult QtHttpClient::get(const QUrl& url, const HttpLimits& limits, HttpSink
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!started && statusAttr.isValid()) {
             result.status = statusAttr.toInt();
+            const QByteArray location = reply->rawHeader("Location");
+            if (result.status >= 300 && result.status < 400 && !location.isEmpty()) {
+                redirect = QUrl::fromEncoded(location);
+                if (redirect.isEmpty())
+                    result.error = HttpError::Redirect;
+                return result;
+            }
             if (!isSuccess(result.status)) {
                 result.error = HttpError::Status;
                 return result;

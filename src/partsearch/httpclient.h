@@ -2,6 +2,7 @@
 // One HTTP GET at a time, run to completion on the calling thread. The body is handed to a
 // sink block by block so downloads never sit in memory; every request is bounded in time and size.
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
 
@@ -15,7 +16,7 @@ struct HttpLimits {
     qint64 maxBytes = 8 << 20;    // a larger body is refused, declared or not
 };
 
-enum class HttpError { None, Connection, Timeout, TooLarge, Status, Incomplete, Refused };
+enum class HttpError { None, Connection, Timeout, TooLarge, Status, Incomplete, Refused, Redirect };
 
 struct HttpResult {
     HttpError error = HttpError::None;
@@ -46,6 +47,12 @@ void setHttpClient(HttpClient* client);
 HttpLimits& textLimits();
 HttpLimits& downloadLimits();
 
+// At most this many redirects are followed for one request.
+inline constexpr int kMaxRedirects = 5;
+// Whether a redirect from one address to the next may be followed: only to web addresses, and
+// never from https down to plain http.
+bool redirectAllowed(const QUrl& from, const QUrl& to);
+
 // Removes the query (which may hold an access key) of every spelling of url from text.
 QString redactAddress(const QString& text, const QUrl& url);
 
@@ -57,6 +64,9 @@ public:
     HttpResult get(const QUrl& url, const HttpLimits& limits, HttpSink& sink) override;
 
 private:
+    // One request; a redirect's target goes to redirect instead of being followed.
+    HttpResult getOnce(const QUrl& url, const HttpLimits& limits, HttpSink& sink, const QElapsedTimer& total,
+                       QUrl& redirect);
     struct Impl;
     Impl* d;
 };

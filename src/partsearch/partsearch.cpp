@@ -34,14 +34,19 @@ QString PartSearch::store() const
     return stores.at(qBound(0, storeIndex, int(stores.size()) - 1));
 }
 
+void PartSearch::readServiceSetting()
+{
+    if (!apiKey_.isEmpty() || serviceFixed_)
+        return;
+    const QString chosen = getGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Newark"));
+    service_ = chosen == QLatin1String("Newark") ? SearchService::Element14 : SearchService::Octopart;
+}
+
 bool PartSearch::chooseServiceAndKey()
 {
     if (!apiKey_.isEmpty())
         return true;
-    if (!serviceFixed_) {
-        const QString chosen = getGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Newark"));
-        service_ = chosen == QLatin1String("Newark") ? SearchService::Element14 : SearchService::Octopart;
-    }
+    readServiceSetting();
     apiKey_ = getGlobalParam(service_ == SearchService::Element14 ? QStringLiteral("NewarkAPIKey")
                                                                   : QStringLiteral("OctapartAPIKey"));
     return !apiKey_.isEmpty();

@@ -33,6 +33,9 @@ public:
     void setService(SearchService service);
     SearchService service() const { return service_; }
     bool storeListVisible() const { return service_ == SearchService::Element14; }
+    // Reads the "SearchService" setting until a search has fixed the service with its key, so
+    // the window can show the store list the first search will use.
+    void readServiceSetting();
     QString store() const;
 
     // The Search command. False when no answer could be read (the reason has been shown).
@@ -47,7 +50,8 @@ public:
     // Fetches the picture of a result into the preview; an empty name leaves the preview black.
     void showPicture(const QString& name);
 
-    // The Transfer command. False when nothing was transferred (no row, no part handed over).
+    // The Transfer command: all of it or nothing. False when nothing was transferred (no row,
+    // no such part, a refused rename, a statement or a download that failed).
     bool transferResult();
 
     ResultListModel& results() { return results_; }
@@ -70,8 +74,9 @@ public:
 private:
     bool chooseServiceAndKey();
     bool fillResults(const QUrl& address, bool element14);
-    void writeTransfer(const ResultRow& row, const QString& pictureName, bool pictureSet,
-                       const QString& documentName, bool documentSet);
+    bool runTransfer(const ResultRow& row);
+    bool writeTransfer(const ResultRow& row, const QString& partNumber, const QString& pictureName,
+                       const QString& documentName);
     QString previewFolder();
 
     SearchService service_ = SearchService::Element14;

@@ -1,7 +1,11 @@
 // The Transfer command: the selected result row into the part's bill lines, its PART rows and
 // the VENDOR table, with its picture and, on request, its data sheet copied into the data folder.
+// It is all or nothing: the rows are written in one transaction, the files are fetched beside
+// their place, and only when every piece succeeded do the files move in and the rows commit.
 #include "partsearch/partsearch.h"
 
+#include "bom/partrename.h"
+#include "bom/textformat.h"
 #include "data/appdata.h"
 #include "data/database.h"
 #include "data/stamps.h"
@@ -12,6 +16,10 @@
 #include "platform/prompter.h"
 
 #include <QDir>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <memory>
 
 namespace kestrum {
 
@@ -21,20 +29,10 @@ void warn(const QString& text)
     messageBoxUntranslated(text, partSearchCaption(), MsgButtons::Ok, MsgIcon::Warning);
 }
 
-// Downloads address into folder under name; false (after a message) when the name is refused
-// or the download fails.
-bool downloadInto(const QString& folder, const QString& name, const QString& address)
+bool write(const QString& statement)
 {
-    const QString safe = safeFileName(name);
-    if (safe.isEmpty() || safe != name) {
-        warn(translate("The file name is not allowed:") + QLatin1Char(' ') + name);
-        return false;
-    }
-    if (!QDir().mkpath(folder)) {
-        warn(translate("The file could not be written:") + QLatin1Char(' ') + folder);
-        return false;
-    }
-    return downloadFile(QUrl(address), folder + QLatin1Char('/') + safe);
+    db().queryText(statement);
+    return !db().lastFailed();
 }
 
 QString partIs(const QString& partNumber)
@@ -42,19 +40,99 @@ QString partIs(const QString& partNumber)
     return QStringLiteral("lower([Part #]) = lower(%1)").arg(sqlText(partNumber));
 }
 
-void addVendorIfNew(const QString& name)
+// A file fetched into a temporary name in its target folder, moved into place at the end.
+struct StagedFile {
+    QString folder;
+    QString name;
+    QString address;
+    std::unique_ptr<QTemporaryFile> temporary;
+
+    bool wanted() const { return !name.isEmpty(); }
+
+    // False (after a message) when the name is refused.
+    bool plan(const QString& targetFolder, const QString& fileName, const QString& from)
+    {
+        const QString safe = safeFileName(fileName);
+        if (safe.isEmpty() || safe != fileName) {
+            warn(translate("The file name is not allowed:") + QLatin1Char(' ') + fileName);
+            return false;
+        }
+        folder = targetFolder;
+        name = safe;
+        address = from;
+        return true;
+    }
+
+    bool fetch()
+    {
+        if (!wanted())
+            return true;
+        temporary = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.transfer-XXXXXX"));
+        if (!QDir().mkpath(folder) || !temporary->open()) {
+            warn(translate("The file could not be written:") + QLatin1Char(' ') + folder + QLatin1Char('/') + name);
+            return false;
+        }
+        temporary->close();
+        return downloadFile(QUrl(address), temporary->fileName());
+    }
+
+    // Replaces the file of that name in one step, so it is never seen half written.
+    bool place()
+    {
+        if (!wanted())
+            return true;
+        const QString target = folder + QLatin1Char('/') + name;
+        std::error_code error;
+        std::filesystem::rename(temporary->fileName().toStdWString(), target.toStdWString(), error);
+        if (error) {
+            warn(translate("The file could not be written:") + QLatin1Char(' ') + target);
+            return false;
+        }
+        return true;
+    }
+};
+
+// Whether a PART row or a bill line carries the number; false also when the read failed.
+bool partExists(const QString& partNumber)
+{
+    for (const char* table : {"PART", "BOM"}) {
+        const QueryRows r = db().select(
+            QStringLiteral("Select id from %1 where %2 limit 1").arg(QLatin1String(table), partIs(partNumber)));
+        if (!r.ok)
+            return false;
+        if (!r.isEmpty())
+            return true;
+    }
+    warn(formatText(translate("The part %s does not exist"), {partNumber}));
+    return false;
+}
+
+bool addVendorIfNew(const QString& name)
 {
     if (name.isEmpty())
-        return;
+        return true;
     const QueryRows found = db().select(
         QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower(%1) order by id limit 1").arg(sqlText(name)));
-    if (!found.ok || !found.isEmpty())
-        return;  // a failed look-up must not add a twin of an existing vendor
+    if (!found.ok)
+        return false;  // a failed look-up must not add a twin of an existing vendor
+    if (!found.isEmpty())
+        return true;
     const QString now = nowText();
-    db().queryText(QStringLiteral("Insert into VENDOR ([Vendor],[Website],[User],[Created],[Updated]) "
-                                  "values (%1,%2,%3,%4,%4)")
-                       .arg(sqlText(name), sqlText(QStringLiteral("www.") + name + QStringLiteral(".com")),
-                            sqlText(userName()), sqlText(now)));
+    return write(QStringLiteral("Insert into VENDOR ([Vendor],[Website],[User],[Created],[Updated]) "
+                                "values (%1,%2,%3,%4,%4)")
+                     .arg(sqlText(name), sqlText(QStringLiteral("www.") + name + QStringLiteral(".com")),
+                          sqlText(userName()), sqlText(now)));
+}
+
+// "[Column] = value" for every value the result has: an empty field keeps what the part has.
+QStringList assignments(const QList<QPair<const char*, QString>>& values)
+{
+    QStringList out;
+    for (const auto& [column, value] : values) {
+        if (!value.isEmpty())
+            out << QStringLiteral("%1 = %2").arg(sqlName(QLatin1String(column)), sqlText(value));
+    }
+    return out;
 }
 } // namespace
 
@@ -71,67 +149,86 @@ bool PartSearch::transferResult()
     }
     transferRunning_ = true;
     BusyGuard busy;
-    const ResultRow row = results_.rows().at(selectedRow_);
-    const QString target = renamePart ? row[ColPartNumber] : currentPartNumber_;
-
-    // The files first: a row is pointed at a file only once the file is complete in place.
-    QString pictureName;
-    bool pictureSet = true;
-    if (imageAddress_.size() > 4) {
-        pictureName = pictureFileName(target, imageAddress_);
-        pictureSet = downloadInto(appData().picturesFolder(), pictureName, imageAddress_);
-    }
-    QString documentName;
-    bool documentSet = false;
-    if (transferPdf && !row[ColDataSheet].isEmpty()) {
-        documentName = dataSheetFileName(row[ColDataSheet]);
-        documentSet = downloadInto(appData().documentsFolder(), documentName, row[ColDataSheet]);
-    }
-
-    writeTransfer(row, pictureName, pictureSet, documentName, documentSet);
-    transferFlag_ = true;
+    const bool done = runTransfer(results_.rows().at(selectedRow_));
     transferRunning_ = false;
+    if (done)
+        transferFlag_ = true;
+    return done;
+}
+
+bool PartSearch::runTransfer(const ResultRow& row)
+{
+    // One connection for the whole transfer; the rows go in before anything is fetched, so a
+    // database that cannot take them (read-only, locked) costs no download.
+    Database::Scope scope;
+    if (!scope.isOpen()) {
+        warn(translate("The changes could not be saved."));
+        return false;
+    }
+    if (!partExists(currentPartNumber_))
+        return false;
+    const QString target = renamePart ? row[ColPartNumber] : currentPartNumber_;
+    StagedFile picture;
+    if (imageAddress_.size() > 4
+        && !picture.plan(appData().picturesFolder(), pictureFileName(target, imageAddress_), imageAddress_))
+        return false;
+    StagedFile sheet;
+    if (transferPdf && !row[ColDataSheet].isEmpty()
+        && !sheet.plan(appData().documentsFolder(), dataSheetFileName(row[ColDataSheet]), row[ColDataSheet]))
+        return false;
+
+    if (renamePart) {
+        const RenameOutcome renamed = renamePartNumber(currentPartNumber_, target, partSearchCaption());
+        if (renamed != RenameOutcome::Renamed && renamed != RenameOutcome::Unchanged) {
+            scope.rollback();
+            return false;
+        }
+    }
+    if (!writeTransfer(row, target, picture.name, sheet.name) || !picture.fetch() || !sheet.fetch()
+        || !picture.place() || !sheet.place()) {
+        scope.rollback();
+        return false;
+    }
+    if (!scope.commit())
+        return false;
+    currentPartNumber_ = target;
     return true;
 }
 
-void PartSearch::writeTransfer(const ResultRow& row, const QString& pictureName, bool pictureSet,
-                               const QString& documentName, bool documentSet)
+bool PartSearch::writeTransfer(const ResultRow& row, const QString& partNumber, const QString& pictureName,
+                               const QString& documentName)
 {
-    Database::Scope scope;
-    if (renamePart) {
-        const QString renamed = row[ColPartNumber];
-        for (const char* table : {"BOM", "PART"})
-            db().queryText(QStringLiteral("Update %1 set [Part #] = %2 where %3")
-                               .arg(QLatin1String(table), sqlText(renamed), partIs(currentPartNumber_)));
-        currentPartNumber_ = renamed;
-    }
-    const QString part = partIs(currentPartNumber_);
-    db().queryText(QStringLiteral("Update BOM set [Description] = %1, [Part Cost] = %2 where %3")
-                       .arg(sqlText(row[ColDescription]), sqlText(row[ColCost]), part));
-    db().queryText(QStringLiteral("Update PART set [Description] = %1, [Part Cost] = %2, [Make/Buy] = 'Buy', "
-                                  "[Vendor Part #] = %3, [Vendor] = %4, [Manufacturer] = %5 where %6")
-                       .arg(sqlText(row[ColDescription]), sqlText(row[ColCost]), sqlText(row[ColSku]),
-                            sqlText(row[ColVendor]), sqlText(row[ColManufacturer]), part));
-    db().queryText(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where %1").arg(part));
+    const QString part = partIs(partNumber);
+    const QStringList line = assignments({{"Description", row[ColDescription]},
+                                          {"Part Cost", row[ColCost]},
+                                          {"Picture", pictureName}});
+    if (!line.isEmpty() && !write(QStringLiteral("Update BOM set %1 where %2").arg(line.join(QLatin1Char(',')), part)))
+        return false;
+    const QStringList record = assignments({{"Description", row[ColDescription]},
+                                            {"Part Cost", row[ColCost]},
+                                            {"Make/Buy", QStringLiteral("Buy")},
+                                            {"Vendor Part #", row[ColSku]},
+                                            {"Vendor", row[ColVendor]},
+                                            {"Manufacturer", row[ColManufacturer]},
+                                            {"Picture", pictureName},
+                                            {"Document", documentName}});
+    if (!write(QStringLiteral("Update PART set %1 where %2").arg(record.join(QLatin1Char(',')), part)))
+        return false;
+    if (!write(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where %1").arg(part)))
+        return false;
 
     // One level up: the assembly of the grid row the search came from.
     const QueryRows source = db().select(QStringLiteral("Select [Assembly] from BOM where id = %1 order by id limit 1")
                                              .arg(sqlText(QString::number(sourceRowId_))));
-    const QString assembly = source.ok ? source.value(0, 0) : QString();
-    if (!assembly.isEmpty())
-        db().queryText(QStringLiteral("Update BOM set [Part Cost] = (Select sum([Extended]) from BOM where "
-                                      "lower([Assembly]) = lower(%1)) where %2")
-                           .arg(sqlText(assembly), partIs(assembly)));
-
-    if (pictureSet) {
-        for (const char* table : {"BOM", "PART"})
-            db().queryText(QStringLiteral("Update %1 set [Picture] = %2 where %3")
-                               .arg(QLatin1String(table), sqlText(pictureName), part));
-    }
-    if (documentSet)
-        db().queryText(QStringLiteral("Update PART set [Document] = %1 where %2").arg(sqlText(documentName), part));
-    addVendorIfNew(row[ColManufacturer]);
-    addVendorIfNew(row[ColVendor]);
+    if (!source.ok)
+        return false;
+    const QString assembly = source.value(0, 0);
+    if (!assembly.isEmpty()
+        && !write(QStringLiteral("Update BOM set [Part Cost] = (Select sum([Extended]) from BOM where "
+                                 "lower([Assembly]) = lower(%1)) where %2")
+                      .arg(sqlText(assembly), partIs(assembly))))
+        return false;
+    return addVendorIfNew(row[ColManufacturer]) && addVendorIfNew(row[ColVendor]);
 }
 
 } // namespace kestrum

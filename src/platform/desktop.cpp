@@ -41,6 +41,13 @@ QString Desktop::openFileName(const FileDialogRequest&)
     return nextChoices.isEmpty() ? QString() : nextChoices.takeFirst();
 }
 
+QStringList Desktop::openFileNames(const FileDialogRequest&)
+{
+    if (nextChoices.isEmpty())
+        return {};
+    return nextChoices.takeFirst().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QString Desktop::chooseFolder(const QString&, const QString&)
 {
     return nextChoices.isEmpty() ? QString() : nextChoices.takeFirst();

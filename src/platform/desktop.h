@@ -23,6 +23,9 @@ public:
     virtual QString clipboardText() const;
     virtual QString saveFileName(const FileDialogRequest& request);  // empty when cancelled
     virtual QString openFileName(const FileDialogRequest& request);  // empty when cancelled
+    // Several files at once; empty when cancelled. The default hands out one choice, its
+    // names separated by new lines.
+    virtual QStringList openFileNames(const FileDialogRequest& request);
     virtual QString chooseFolder(const QString& caption, const QString& start);
 
     // What the default implementation was asked, newest last.

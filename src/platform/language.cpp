@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace kestrum {
 
@@ -96,14 +99,46 @@ void Language::reset()
     translatedTexts_.clear();
 }
 
-void Language::load(int index)
+namespace {
+
+// Qt's own texts (the buttons of message boxes, the file dialogs) in the chosen language.
+void installQtTranslations(int index)
 {
-    index_ = index;
+    static const char* const kLocales[kLanguageCount] = {"en", "fr", "es", "it", "de", "pt_BR", "zh_CN", "ja"};
+    static QTranslator* installed = nullptr;
+    if (!QCoreApplication::instance())
+        return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
     if (index < 1 || index >= kLanguageCount)
         return;
-    const int count = loadFile(QStringLiteral("english.txt"), sourceTexts_);
-    sourceTexts_ = sourceTexts_.mid(0, count);
-    loadFile(languageFileStem(index) + QStringLiteral(".txt"), translatedTexts_);
+    auto* qt = new QTranslator;
+    if (qt->load(QStringLiteral("qtbase_") + QLatin1String(kLocales[index]), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+        installed = qt;
+    } else {
+        delete qt;
+    }
+}
+
+} // namespace
+
+void Language::load(int index)
+{
+    const bool changed = index != index_;
+    index_ = index;
+    if (index >= 1 && index < kLanguageCount) {
+        const int count = loadFile(QStringLiteral("english.txt"), sourceTexts_);
+        sourceTexts_ = sourceTexts_.mid(0, count);
+        loadFile(languageFileStem(index) + QStringLiteral(".txt"), translatedTexts_);
+    }
+    installQtTranslations(index);
+    // Open windows re-lay out and retranslate their labels without a restart.
+    if (changed && QCoreApplication::instance())
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LanguageChange));
 }
 
 QString Language::translate(const QString& text) const

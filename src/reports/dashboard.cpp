@@ -83,7 +83,9 @@ public:
     {
         if (!enter(assembly))
             return;
-        for (const QStringList& line : lines(assembly).rows) {
+        // A copy (shared, cheap): the recursion adds to the cache, which may move its entries.
+        const QueryRows bill = lines(assembly);
+        for (const QStringList& line : bill.rows) {
             if (isAssembly(line.value(1)))
                 prices(line.value(1));
             else {
@@ -103,7 +105,8 @@ public:
             QStringLiteral("Select id,[Resource],[Total] from [TASK] where lower([Assembly]) = lower(%1) order by id").arg(sqlText(assembly)));
         for (const QStringList& task : tasks.rows)
             data_.laborByResource.add(task.value(1), leadingNumber(task.value(2)));
-        for (const QStringList& line : lines(assembly).rows)
+        const QueryRows bill = lines(assembly);
+        for (const QStringList& line : bill.rows)
             if (isAssembly(line.value(1)))
                 labour(line.value(1));
         path_.removeLast();
@@ -127,11 +130,11 @@ private:
 
     // The lines of a bill with the category and vendor of each line's part (the first PART row
     // of that number, ignoring case).
-    const QueryRows& lines(const QString& assembly)
+    QueryRows lines(const QString& assembly)
     {
         const QString key = assembly.toLower();
-        auto it = lines_.find(key);
-        if (it != lines_.end())
+        const auto it = lines_.constFind(key);
+        if (it != lines_.cend())
             return *it;
         const QString bill = QStringLiteral("lower([Assembly]) = lower(%1)").arg(sqlText(assembly));
         QueryRows rows = db().select(QStringLiteral("Select id,[Part #],[Extended] from [BOM] where %1 order by id").arg(bill));
@@ -144,7 +147,8 @@ private:
             const QStringList* p = byNumber.value(line.value(1).toLower());
             line << (p ? p->value(2) : QString()) << (p ? p->value(3) : QString());
         }
-        return *lines_.insert(key, rows);
+        lines_.insert(key, rows);
+        return rows;
     }
 
     DashboardData& data_;

@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -295,5 +296,16 @@ void GanntChart::mouseMoveEvent(QMouseEvent* e)
 }
 
 void GanntChart::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+void GanntChart::wheelEvent(QWheelEvent* e)
+{
+    // The wheel moves by rows; with Shift, or sideways, by days.
+    const QPoint steps = e->angleDelta() / 120;
+    if (steps.x() != 0 || (e->modifiers() & Qt::ShiftModifier))
+        hbar_->setValue(hbar_->value() - (steps.x() != 0 ? steps.x() : steps.y()));
+    else
+        vbar_->setValue(vbar_->value() - steps.y());
+    e->accept();
+}
 
 } // namespace kestrum

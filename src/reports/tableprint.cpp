@@ -1,5 +1,6 @@
 #include "reports/tableprint.h"
 
+#include "bom/panellayout.h"
 #include "data/appdata.h"
 #include "data/database.h"
 #include "data/tabledef.h"
@@ -61,7 +62,7 @@ void drawTable(PrintJob& job, const QString& statement, const TableDef& def)
     int contentWidth = 0;
     for (const ColumnDef& c : def.columns)
         if (c.visible)
-            contentWidth += c.width;
+            contentWidth += qMax<int>(c.width, minimumColumnWidth(c.name));
     job.query(statement);
     // Every column prints, however many: a wide table is scaled down to the page's width.
     QList<int> widths;
@@ -71,7 +72,8 @@ void drawTable(PrintJob& job, const QString& statement, const TableDef& def)
         for (const ColumnDef& d : def.columns)
             if (d.name == name)
                 c = &d;
-        widths << (c && c->width > 0 ? c->width : 80);
+        // As wide as the grid shows it: never narrower than its name.
+        widths << (c ? qMax<int>(c->width, minimumColumnWidth(name)) : 80);
         queryWidth += widths.last();
     }
     job.setupPage(qMax(contentWidth, queryWidth));

@@ -31,9 +31,11 @@ QString elideAtWord(const QString& text, const QFontMetricsF& fm, qreal width)
 } // namespace
 
 CGraphicButton::CGraphicButton(int id, const QString& label, QWidget* parent)
-    : QWidget(parent), id_(id), label_(translate(label))
+    : QAbstractButton(parent), id_(id), label_(translate(label))
 {
     setObjectName(QString::number(id));
+    setText(label_);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit command(id_); });
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -72,26 +74,19 @@ void CGraphicButton::setLatched(bool on)
     }
 }
 
-void CGraphicButton::setState(State s)
+CGraphicButton::State CGraphicButton::state() const
 {
-    if (state_ != s) {
-        state_ = s;
-        update();
-    }
-}
-
-bool CGraphicButton::inside(const QPointF& p) const
-{
-    return p.x() >= 0 && p.x() < width() && p.y() >= 0 && p.y() < height();
+    if (!isEnabled())
+        return Disabled;
+    if (isDown())
+        return Pressed;
+    return hover_ && !tracking_ ? Hover : Normal;
 }
 
 void CGraphicButton::paintEvent(QPaintEvent*)
 {
-    if (!isEnabled())
-        state_ = Disabled;
-    else if (state_ == Disabled)
-        state_ = Normal;
-    const int cell = state_ == Pressed ? 1 : state_ == Hover ? 2 : state_ == Disabled ? 3 : 0;
+    const State s = state();
+    const int cell = s == Pressed ? 1 : s == Hover ? 2 : s == Disabled ? 3 : 0;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(rect());
@@ -102,8 +97,8 @@ void CGraphicButton::paintEvent(QPaintEvent*)
         art::drawCell(p, art::ButtonPlate, cell, all);
         if (latched_)
             art::drawCell(p, art::Tick, 0, QRectF(width() / 2 + 3, 3, width() / 2 - 6, height() - 6));
-        const QColor text = state_ == Pressed ? QColor(0, 255, 255)
-                          : state_ == Disabled ? QColor(169, 169, 169) : QColor(Qt::white);
+        const QColor text = s == Pressed ? QColor(0, 255, 255)
+                          : s == Disabled ? QColor(169, 169, 169) : QColor(Qt::white);
         const QFont font = segoeFont(14, true, true);
         p.setFont(font);
         p.setPen(text);
@@ -116,58 +111,53 @@ void CGraphicButton::paintEvent(QPaintEvent*)
     }
 }
 
+// The base class presses, tracks and clicks; these only note what the picture shows.
 void CGraphicButton::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton || !isEnabled())
-        return;
-    tracking_ = true;
-    setState(Pressed);
+    QAbstractButton::mousePressEvent(e);
+    tracking_ = isDown();
+    update();
 }
 
 void CGraphicButton::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!isEnabled())
-        return;
-    if (!inside(e->position()))
-        setState(Normal);
-    else
-        setState(tracking_ ? Pressed : Hover);
+    hover_ = hitButton(e->position().toPoint());
+    QAbstractButton::mouseMoveEvent(e);
+    update();
 }
 
 void CGraphicButton::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton)
-        return;
-    const bool send = isEnabled() && tracking_ && inside(e->position());
-    if (isEnabled())
-        setState(Normal);
     tracking_ = false;
-    if (send)
-        emit command(id_);
+    hover_ = false;  // plain again until the pointer moves
+    QAbstractButton::mouseReleaseEvent(e);
+    update();
 }
 
-void CGraphicButton::leaveEvent(QEvent*)
+void CGraphicButton::leaveEvent(QEvent* e)
 {
-    if (!tracking_ && isEnabled())
-        setState(Normal);
+    hover_ = false;
+    QAbstractButton::leaveEvent(e);
+    update();
 }
 
 void CGraphicButton::keyPressEvent(QKeyEvent* e)
 {
-    if (isEnabled() && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        emit command(id_);
+    if (isEnabled() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        click();
         return;
     }
-    QWidget::keyPressEvent(e);
+    QAbstractButton::keyPressEvent(e);
 }
 
 void CGraphicButton::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::EnabledChange) {
         tracking_ = false;
+        hover_ = false;
         update();
     }
-    QWidget::changeEvent(e);
+    QAbstractButton::changeEvent(e);
 }
 
 CGraphicButton* attachButton(QWidget* dialog, int id, const QString& label)

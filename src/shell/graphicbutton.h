@@ -1,11 +1,12 @@
 #pragma once
 // The drawn push button of the dialogs: a picture for the common commands (OK, Cancel, Help,
-// Add, Delete ...), a glossy plate with a text for the others. A click sends command(id).
-#include <QWidget>
+// Add, Delete ...), a glossy plate with a text for the others. QAbstractButton does the
+// pressing and clicking; this class paints. A click sends clicked and command(id).
+#include <QAbstractButton>
 
 namespace kestrum {
 
-class CGraphicButton : public QWidget {
+class CGraphicButton : public QAbstractButton {
     Q_OBJECT
 public:
     enum State { Normal = 0, Pressed = 1, Disabled = 2, Hover = 3 };
@@ -15,7 +16,8 @@ public:
 
     int id() const { return id_; }
     QString label() const { return label_; }
-    State state() const { return state_; }
+    State state() const;
+    // The button went down on it and is not yet released (the pointer may have left it).
     bool tracking() const { return tracking_; }
     bool latched() const { return latched_; }
     void setLatched(bool on);
@@ -38,12 +40,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    void setState(State s);
-    bool inside(const QPointF& p) const;
-
     int id_;
     QString label_;
-    State state_ = Normal;
+    bool hover_ = false;
     bool tracking_ = false;
     bool latched_ = false;
 };

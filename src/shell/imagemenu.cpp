@@ -53,6 +53,16 @@ void CImageMenu::markOnly(int item)
     update();
 }
 
+void CImageMenu::changeEvent(QEvent* e)
+{
+    // Another language: the labels have other widths.
+    if (e->type() == QEvent::LanguageChange) {
+        measured_ = false;
+        update();
+    }
+    QWidget::changeEvent(e);
+}
+
 void CImageMenu::measureWidths()
 {
     if (measured_)

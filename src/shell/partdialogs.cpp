@@ -1,11 +1,15 @@
 #include "shell/partdialogs.h"
 
 #include "bom/partdialogs.h"
+#include "platform/language.h"
 #include "shell/drawing.h"
 #include "shell/graphicbutton.h"
 #include "shell/vennic.h"
 
+#include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +95,76 @@ void CopyPart::onCommand(int id)
         reject();
     else if (id == 1 && copyPartOk(source_, edit(1058)->text()))
         accept();
+}
+
+ApprovedPartsDlg::ApprovedPartsDlg(qint64 partId, const QString& cellText, QWidget* parent)
+    : QDialog(parent), parts_(std::make_unique<ApprovedParts>(partId, cellText))
+{
+    setObjectName(QStringLiteral("166"));
+    setWindowTitle(translate("Approved Parts"));
+    dialogColours(this);
+    candidates_ = new QComboBox(this);
+    candidates_->setObjectName(QStringLiteral("1056"));
+    candidates_->addItems(ApprovedParts::candidates());
+    candidates_->setCurrentIndex(-1);
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("1028"));
+    list_->setRootIsDecorated(false);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setHeaderLabels({translate("#"), translate("Approved Parts")});
+    list_->setColumnWidth(0, 25);
+    list_->setMinimumSize(300, 200);
+    list_->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(16,16,16); color: rgb(0,255,255); }"));
+    auto* buttons = new QHBoxLayout;
+    for (auto [id, label] : {std::pair{5, "ADD"}, std::pair{4, "delete"}, std::pair{8120, "favorite"}}) {
+        auto* b = new CGraphicButton(id, QString::fromLatin1(label), this);
+        b->setFixedSize(id == 8120 ? QSize(90, 44) : QSize(44, 44));
+        connect(b, &CGraphicButton::command, this, &ApprovedPartsDlg::onCommand);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(candidates_);
+    lay->addWidget(list_);
+    lay->addLayout(buttons);
+    fill();
+}
+
+ApprovedPartsDlg::~ApprovedPartsDlg() = default;
+
+QString ApprovedPartsDlg::text() const { return parts_->text(); }
+CGraphicButton* ApprovedPartsDlg::button(int id) const { return findChild<CGraphicButton*>(QString::number(id)); }
+
+void ApprovedPartsDlg::fill()
+{
+    list_->clear();
+    int n = 0;
+    for (const QString& number : parts_->rows())
+        list_->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(++n), number}));
+}
+
+QList<int> ApprovedPartsDlg::selectedRows() const
+{
+    QList<int> rows;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        if (list_->topLevelItem(i)->isSelected())
+            rows << i;
+    return rows;
+}
+
+void ApprovedPartsDlg::onCommand(int id)
+{
+    if (id == 5 && parts_->add(candidates_->currentText()))
+        fill();
+    else if (id == 4) {
+        parts_->remove(selectedRows());
+        fill();
+    } else if (id == 8120 && parts_->favorite(selectedRows())) {
+        fill();
+        if (list_->topLevelItemCount() > 0)
+            list_->topLevelItem(0)->setSelected(true);
+    }
 }
 
 } // namespace kestrum

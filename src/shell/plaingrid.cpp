@@ -104,6 +104,12 @@ PlainGrid::PlainGrid(QWidget* parent) : GridPane(parent)
     lay->addLayout(top);
     lay->addWidget(view_, 1);
     connect(search_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    // A selected part or bill line feeds the part search window.
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const QString part = selectedPart();
+        if (!part.isEmpty())
+            emit partSelected(part);
+    });
     state_.hooks.reloadGrid = [this] { reload(); };
     state_.hooks.repaint = [this] { view_->viewport()->update(); };
     state_.hooks.refillTree = [this](const QString& select) { emit treeRefillRequested(select); };
@@ -201,6 +207,17 @@ void PlainGrid::deleteAssembly()
         return;
     kestrum::deleteAssembly(state_);
     followState();
+}
+
+QString PlainGrid::selectedPart() const
+{
+    if (table_ != QLatin1String("PART") && table_ != QLatin1String("BOM"))
+        return {};
+    const int column = int(model_->rows().columns.indexOf(QStringLiteral("Part #")));
+    const QModelIndex current = view_->selectionModel()->currentIndex();
+    if (column < 0 || !current.isValid())
+        return {};
+    return model_->index(current.row(), column).data().toString();
 }
 
 void PlainGrid::applyFilter()

@@ -28,6 +28,7 @@ public:
     void deleteRecords() override;
     void copyRecord() override;
     void deleteAssembly() override;
+    QString selectedPart() const override;
 
     QTableView* view() const { return view_; }
     int rowCount() const;

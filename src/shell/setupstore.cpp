@@ -21,6 +21,11 @@ QString param(const char* key, const char* def = "")
 void store(const char* key, const QString& value) { setGlobalParam(QString::fromLatin1(key), value); }
 } // namespace
 
+QString searchProvider(const QString& setting)
+{
+    return setting == QLatin1String("Newark") ? QStringLiteral("Newark") : QStringLiteral("Octopart");
+}
+
 QString storedApiKey(const QString& provider)
 {
     return provider == QLatin1String("Newark") ? param("NewarkAPIKey") : param("OctapartAPIKey");
@@ -44,7 +49,8 @@ SetupValues loadSetupValues()
     // per-user setting of its own).
     v.dataFolder = appData().serverAddress.isEmpty() ? appData().dataFolder : appData().serverAddress;
     v.user = UserSettings::readText(QString::fromLatin1(kUserNameKey), QStringLiteral("User"));
-    v.provider = param("SearchService", "Newark");
+    // The provider and its key come from one reading of the setting.
+    v.provider = searchProvider(param("SearchService", "Newark"));
     v.apiKey = storedApiKey(v.provider);
     return v;
 }
@@ -108,8 +114,11 @@ bool storeSetupValues(const SetupValues& v)
         UserSettings::writeText(QString::fromLatin1(kUserNameKey), v.user);
         loadUserName();
         addToUserList(v.user);
-        store("SearchService", v.provider);
-        store(v.provider == QLatin1String("Newark") ? "NewarkAPIKey" : "OctapartAPIKey", v.apiKey);
+        if (searchProvider(param("SearchService", "Newark")) != searchProvider(v.provider))
+            store("SearchService", v.provider);
+        const char* keyName = searchProvider(v.provider) == QLatin1String("Newark") ? "NewarkAPIKey" : "OctapartAPIKey";
+        if (param(keyName) != v.apiKey)
+            store(keyName, v.apiKey);
         keepCompanyAsVendor(v);
     }
     const int lang = v.language >= 0 && v.language < kLanguageCount ? v.language : 0;

@@ -19,9 +19,13 @@ struct SetupValues {
 
 // Every value as stored (missing settings are stored with their defaults).
 SetupValues loadSetupValues();
+// The provider a "SearchService" value stands for, as the part search reads it: "Newark" for
+// exactly "Newark", "Octopart" for any other value.
+QString searchProvider(const QString& setting);
 // The stored access key of a provider: "Newark" exactly, otherwise Octopart's.
 QString storedApiKey(const QString& provider);
-// Stores every value; returns true when the data folder was changed, in which case the text
+// Stores every value (the search service only when the provider changed, so that a value the
+// part search reads the same way is kept as it is); returns true when the data folder was changed, in which case the text
 // is stored as the new data location (the data then lives in its "Kestrum" folder).
 bool storeSetupValues(const SetupValues& v);
 

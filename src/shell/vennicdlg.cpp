@@ -7,6 +7,7 @@
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "platform/language.h"
+#include "platform/prompter.h"
 #include "platform/usersettings.h"
 #include "shell/assemblytreeview.h"
 #include "shell/exportcommand.h"
@@ -22,7 +23,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 
 namespace kestrum {
 
@@ -45,7 +48,7 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
     loadUserName();
     tree_ = new AssemblyTreeView(this);
     resolveDataLocation(appData(), overrideLocation_);
-    initSchema(appData());
+    openDataStore();
     const int lang = UserSettings::readInt(QString::fromLatin1(kLanguageKey), 0);
     if (lang != 0 && lang != language().index())
         language().load(lang);
@@ -64,6 +67,17 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
     connect(mini_, &CMiniMenu::command, this, &VennicDlg::command);
     connect(tree_, &AssemblyTreeView::assemblySelected, this, &VennicDlg::onAssemblySelected);
     keys_ = new KeyForwarder(this);
+    // F1 opens the help; Ctrl+F goes to the grid's search box when it shows one.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { showHelp(); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        auto* search = grid_ ? grid_->findChild<QLineEdit*>(QStringLiteral("1010")) : nullptr;
+        if (search && search->isVisible()) {
+            search->setFocus(Qt::ShortcutFocusReason);
+            search->selectAll();
+        }
+    });
 
     tree_->fill(QString());
     grid_->setCurrentAssembly(tree_->firstVisibleText());
@@ -167,11 +181,29 @@ void VennicDlg::runSetup()
     if (!dlg.locationChanged())
         return;
     resolveDataLocation(appData());
-    initSchema(appData());
+    openDataStore();
     tree_->fill(QString());
     grid_->setCurrentAssembly(tree_->firstVisibleText());
     grid_->reload();
     updateMiniMenu();
+}
+
+void VennicDlg::openDataStore()
+{
+    // One question per attempt, naming the file and the reason; Setup chooses another location.
+    QString failure;
+    while (!initSchema(appData(), &failure)) {
+        const MsgAnswer answer = messageBoxUntranslated(
+            failure + QStringLiteral("\n\n") + translate("Choose another data location in Setup?"), translate("Data Base"),
+            MsgButtons::YesNoCancel, MsgIcon::Error);
+        if (answer != MsgAnswer::Yes)
+            return;
+        Setup dlg(this);
+        dlg.exec();
+        if (!dlg.locationChanged())
+            return;
+        resolveDataLocation(appData());
+    }
 }
 
 void VennicDlg::miniCommand(int index)

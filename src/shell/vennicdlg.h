@@ -49,6 +49,8 @@ private:
     void runImport();
     void runExport();
     void runSetup();
+    // Initialises the data store; when it cannot be used, offers Setup until it can or the user declines.
+    void openDataStore();
     void addAssembly();
     void copyPart(const QString& source);
     void refillTree(const QString& select);

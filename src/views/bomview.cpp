@@ -27,6 +27,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -199,6 +200,7 @@ BomView::BomView(QWidget* parent) : GridPane(parent)
     state_.table = table_;
     state_.hooks.reloadGrid = [this] { reload(); };
     state_.hooks.repaint = [this] {
+        summaries_.clear();
         marksFromState();
         canvas_->viewport()->repaint();
     };
@@ -248,6 +250,13 @@ void BomView::retranslate()
 {
     search_->setPlaceholderText(translate("Search"));
     canvas_->viewport()->update();
+}
+
+void BomView::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
+    GridPane::changeEvent(e);
 }
 
 void BomView::focusSearch()
@@ -323,6 +332,7 @@ void BomView::reload()
     if (committing_ && editor_)
         return;
     Database::Scope scope;
+    summaries_.clear();
     if (perAssembly())
         sort_ = 0;
     buildColumns();
@@ -347,6 +357,9 @@ void BomView::reload()
         s.sortColumn = sort_;
         modelFor(0)->setSource(s, columns_);
     }
+    // A bill shown afresh acts on its own panel until another one is clicked.
+    if (state_.firstActivePanel() < 0 && !state_.panels.isEmpty())
+        state_.panels[0].active = true;
     relayout();
     canvas_->viewport()->update();
 }
@@ -593,10 +606,13 @@ void BomView::paintHeader(QPainter& p, int panel)
             p.drawPixmap(box, pm, pm.rect());
         }
     }
-    const QString title = header.fixedTitle ? translate(header.title) : header.title;
     p.setFont(segoeFont(24, true, true));
     p.setPen(Qt::white);
     const qreal titleX = picture.right() + 10;
+    // The title keeps clear of the command icons (and the title link after it).
+    const qreal titleRoom = (table_ == QLatin1String("BOM") ? commandIcon(panel, 0).left() - 30 : r.right() - 10) - titleX;
+    const QString title = p.fontMetrics().elidedText(header.fixedTitle ? translate(header.title) : header.title, Qt::ElideRight,
+                                                     int(qMax<qreal>(titleRoom, 20)));
     const QRectF titleRect(titleX, r.y() + 10, p.fontMetrics().horizontalAdvance(title) + 4, 34);
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
     qreal titleRight = titleRect.right();
@@ -622,7 +638,23 @@ void BomView::paintHeader(QPainter& p, int panel)
         right = r.right() - 355;
     }
     // Summary figures: left out when the row does not fit.
-    const QList<SummaryFigure> figures = panelSummary(table_, bp.assembly, bp.labor, models_.value(panel) ? models_[panel]->whereClause() : QString());
+    if (!summaries_.contains(panel)) {
+        if (perAssembly()) {
+            summaries_.insert(panel, panelSummary(table_, bp.assembly, bp.labor, QString()));
+        } else if (!summaryPending_) {
+            // A flat table's figure sums every row that passes the filter: it follows the rows
+            // in the next paint rather than holding up the first one.
+            summaryPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                summaryPending_ = false;
+                if (summaries_.contains(0) || models_.isEmpty() || state_.panels.isEmpty())
+                    return;
+                summaries_.insert(0, panelSummary(table_, QString(), 0.0f, models_[0]->whereClause()));
+                canvas_->viewport()->update();
+            });
+        }
+    }
+    const QList<SummaryFigure> figures = summaries_.value(panel);
     const qreal needed = figures.size() * 126 + qMax<qsizetype>(0, figures.size() - 1) * 5;
     qreal x = titleRight + 15;
     if (figures.isEmpty() || x + needed > right)
@@ -824,6 +856,7 @@ void BomView::cellClicked(int panel, int row, int column, const QPointF& point)
         break;
     case CCellEdit::Click::Commit:
         model->setData(model->index(row, column), click.value);
+        summaries_.clear();
         canvas_->viewport()->update();
         break;
     case CCellEdit::Click::Decline:
@@ -911,6 +944,7 @@ void BomView::commitEditor()
     committing_ = false;
     if (model && index.isValid() && index.model() == model)
         model->setData(index, value);
+    summaries_.clear();
     canvas_->viewport()->update();
 }
 
@@ -1007,10 +1041,24 @@ void BomView::pickColumns()
         def = appData().table(QStringLiteral("BOM"));
     if (!def)
         return;
+    const QString table = def->name;
+    QStringList before;
+    for (const ColumnDef& c : def->columns)
+        before << c.name;
     ColumnPicker picker(*def, this);
     picker.exec();
-    if (picker.columnsChanged())
+    if (picker.columnsChanged()) {
+        // Ensuring the schema reads every table's display settings back: store the choices
+        // made so far first, and show the columns that were just added.
+        for (const QString& name : displaySaveOrder())
+            if (const TableDef* d = appData().table(name))
+                saveTableDisplay(*d, name);
         initSchema(appData());
+        if (TableDef* now = appData().table(table))
+            for (ColumnDef& c : now->columns)
+                if (!before.contains(c.name))
+                    c.visible = 1;
+    }
     reload();
 }
 

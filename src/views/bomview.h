@@ -3,6 +3,7 @@
 // by connectors; every other table as one panel with a search box and sortable columns. Cells
 // are edited in place through the shared cell delegate; rows are read per paint, in a window.
 #include "bom/bomgrid.h"
+#include "bom/gridsummary.h"
 #include "bom/panellayout.h"
 #include "data/tabledef.h"
 #include "shell/gridpane.h"
@@ -65,6 +66,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     bool perAssembly() const;
@@ -104,6 +106,9 @@ private:
     QList<RecordModel*> models_;
     QList<QRectF> titleLinks_;
     QHash<qint64, int> flatMarks_;
+    // Summary figures by panel, read again after a reload or a commit (not at every scroll).
+    QHash<int, QList<SummaryFigure>> summaries_;
+    bool summaryPending_ = false;
     int flatAnchor_ = -1;
     QString selectedPart_;
 

@@ -138,13 +138,17 @@ CCellEdit::Click CCellEdit::onCellClick(QWidget* host, const CellAt& at)
     if (at.column == QLatin1String("Document")) {
         if (!viewWindows().editAttachments)
             return click;  // nothing to pick with until the attachments dialog exists
-        const std::optional<QString> text = viewWindows().editAttachments(host, at.text);
+        const std::optional<QString> text = viewWindows().editAttachments(host, at.text, at.readOnly);
         if (text && !at.readOnly)
             click = {Click::Commit, *text};
         return click;
     }
-    if (at.column == QLatin1String("Approved Part #"))
-        return click;  // the approved parts dialog writes the database itself; not here yet
+    if (at.column == QLatin1String("Approved Part #")) {
+        // The dialog writes the part's list and type itself: nothing to commit here.
+        if (viewWindows().editApprovedParts && at.table.compare(QLatin1String("PART"), Qt::CaseInsensitive) == 0 && at.rowId > 0)
+            viewWindows().editApprovedParts(host, at.rowId, at.text);
+        return click;
+    }
     const int kind = columnLinkKind(appData().userColumns, at.column, at.table);
     const bool onIcon = iconSquare(at.cell).contains(at.point);
     if (kind == LinkRecord && !at.text.isEmpty() && onIcon)
@@ -162,7 +166,7 @@ CCellEdit::Click CCellEdit::onCellClick(QWidget* host, const CellAt& at)
     }
     if (kind == LinkDocument) {
         if (viewWindows().editAttachments)
-            if (const std::optional<QString> text = viewWindows().editAttachments(host, at.text))
+            if (const std::optional<QString> text = viewWindows().editAttachments(host, at.text, at.readOnly))
                 click = {Click::Commit, *text};
         return click;
     }

@@ -1,14 +1,19 @@
 #include "views/views.h"
 
 #include "data/appdata.h"
-#include "data/database.h"
+#include "orders/recordstore.h"
 #include "reports/dashboardview.h"
 #include "reports/purchaseorder.h"
 #include "reports/schedulewindow.h"
 #include "reports/tableprint.h"
+#include "shell/partdialogs.h"
 #include "shell/windowhooks.h"
 #include "views/bomview.h"
+#include "views/createorder.h"
+#include "views/editrecord.h"
 #include "views/importdialog.h"
+#include "views/multifile.h"
+#include "views/partsearchwindow.h"
 #include "views/viewwindows.h"
 
 namespace kestrum {
@@ -31,12 +36,10 @@ void installReportWindows(ViewWindows& views)
     views.printPurchaseOrder = [](QWidget* parent, const QString& number) {
         // A customer order has no document of its own yet: it prints as its record rather than
         // as an empty purchase order.
-        const QString customer = db().queryText(
-            QStringLiteral("Select id from [CUSTOMER] where [CO #] = %1 order by id limit 1").arg(sqlText(number)));
+        const qint64 customer = customerOrderId(number);
         const TableDef* def = appData().table(QStringLiteral("CUSTOMER"));
-        if (!customer.isEmpty() && def
-            && db().queryText(QStringLiteral("Select id from [PO] where [PO #] = %1 limit 1").arg(sqlText(number))).isEmpty())
-            printRecord(parent, *def, customer.toLongLong());
+        if (customer > 0 && def && purchaseOrderId(number) == 0)
+            printRecord(parent, *def, customer);
         else
             printPurchaseOrder(parent, number);
     };
@@ -61,6 +64,21 @@ void installViews()
     ViewWindows& views = viewWindows();
     installImportDialog();
     installReportWindows(views);
+    views.editRecord = [](QWidget* parent, const QString& table, qint64 rowId) { return runEditRecord(parent, table, rowId); };
+    views.createOrder = [](QWidget* parent) { return runCreateOrder(parent); };
+    // The list comes back however the dialog closed: files copied in stay listed.
+    views.editAttachments = [](QWidget* parent, const QString& text, bool readOnly) -> std::optional<QString> {
+        return runAttachments(parent, text, readOnly);
+    };
+    views.editApprovedParts = [](QWidget* parent, qint64 partId, const QString& text) {
+        ApprovedPartsDlg dlg(partId, text, parent);
+        dlg.exec();
+        return dlg.text();
+    };
+    shell.showPartSearch = [](GridPane* grid) {
+        if (grid)
+            CEPartInfo::of(grid)->showWindow();
+    };
 }
 
 } // namespace kestrum

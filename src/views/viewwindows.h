@@ -18,8 +18,8 @@ struct ViewWindows {
     // The Create Order dialog (Add on the order table); true when an order was created.
     std::function<bool(QWidget* parent)> createOrder;
     // The attachments dialog of a document cell: the cell's text in, the new text out;
-    // nothing when the dialog was cancelled.
-    std::function<std::optional<QString>(QWidget* parent, const QString& text)> editAttachments;
+    // nothing when the dialog was cancelled. A read-only cell's dialog only opens files.
+    std::function<std::optional<QString>(QWidget* parent, const QString& text, bool readOnly)> editAttachments;
     // The Approved Parts dialog of a PART row's Approved Part # cell: the list as it was stored
     // (the dialog writes every change at once).
     std::function<QString(QWidget* parent, qint64 partId, const QString& text)> editApprovedParts;

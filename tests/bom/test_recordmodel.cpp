@@ -47,6 +47,13 @@ TEST_F(RecordModelTest, ReadsInWindowsNewestFirstAndSortsStablyByIdOnTies)
     ASSERT_EQ(m.rowCount(), 30);
     EXPECT_EQ(m.text(0, column(m, QStringLiteral("Part #"))), QStringLiteral("P29"));
     EXPECT_EQ(m.text(29, column(m, QStringLiteral("Part #"))), QStringLiteral("P00"));
+    // Windows read backwards, and jumping about, find the same rows as a forward read.
+    const QStringList forward = texts(m, QStringLiteral("Part #"));
+    for (int r : {29, 3, 17, 16, 0, 28, 12})
+        EXPECT_EQ(m.text(r, column(m, QStringLiteral("Part #"))), forward[r]) << r;
+    m.reread(20, 5);
+    for (int r = 29; r >= 0; --r)
+        EXPECT_EQ(m.text(r, column(m, QStringLiteral("Part #"))), forward[r]) << r;
 
     RowSource byStatus = rows("PART");
     byStatus.sortColumn = column(m, QStringLiteral("Status")) + 1;

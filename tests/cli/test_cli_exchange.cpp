@@ -28,18 +28,37 @@ TEST(CliExchange, ImportThenExport)
                                    "NODE", "--type", "space", "--header-row", "8", "--map", "Value=Part #"},
                                   settings);
     EXPECT_EQ(eagle.exitCode, 0) << eagle.err.toStdString();
-    EXPECT_TRUE(eagle.out.startsWith("Part -> Not Used\nValue -> Part #\nDevice -> Not Used\n")) << eagle.out.toStdString();
-    EXPECT_TRUE(eagle.out.endsWith("004 records added\n"));
+    EXPECT_TRUE(eagle.out.startsWith("Part -> Reference Designator\nValue -> Part #\nDevice -> Not Used\n"))
+        << eagle.out.toStdString();
+    EXPECT_TRUE(eagle.out.endsWith("005 records added\n"));  // JP1, without a value, by its device
 
     const QString csv = dir.path() + "/bom.csv";
     ASSERT_EQ(runTool({"--data", dir.path(), "export", "bom", csv}, settings).exitCode, 0);
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 13);  // title, header, 6 + 4 lines, nothing after the last line end
+    ASSERT_EQ(lines.size(), 14);  // title, header, 6 + 5 lines, nothing after the last line end
     EXPECT_TRUE(lines[1].startsWith(" Assembly,Item,Part #,Quantity,"));
-    EXPECT_TRUE(lines[2].startsWith("KICAD-BOARD,1,GRM21BR61E475KA12L,1,\"C1,C4\",")) << lines[2].constData();
-    EXPECT_TRUE(lines[11].startsWith("NODE,1,")) << lines[11].constData();
+    EXPECT_TRUE(lines[2].startsWith("KICAD-BOARD,1,GRM21BR61E475KA12L,2,\"C1,C4\",")) << lines[2].constData();
+    EXPECT_TRUE(lines[12].startsWith("NODE,5,")) << lines[12].constData();
+}
+
+TEST(CliExchange, ImportWithNoOptionsFindsTypeAndHeaderLine)
+{
+    QTemporaryDir dir;
+    const QByteArray settings = (dir.path() + "/settings.ini").toLocal8Bit();
+    const ToolRun r = runTool({"--data", dir.path(), "import", testDataPath("exchange/cad/orcad.bom"), "--assembly", "PRE"},
+                              settings);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Item -> Item\nQuantity -> Quantity\nReference -> Reference Designator\nPart -> Part #\n"
+                                 "No column names a part number: \"Part\" stands in for it.\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith("002 records added\n"));
+
+    const ToolRun sections = runTool({"--data", dir.path(), "import", testDataPath("exchange/cad/sheet_sections.tsv"),
+                                      "--assembly", "MIX"}, settings);
+    EXPECT_TRUE(sections.out.endsWith("001 records added\n2 rows without a part number were skipped\n"))
+        << sections.out.toStdString();
 }
 
 TEST(CliExchange, BadArgumentsFailWithOneLine)

@@ -33,7 +33,7 @@ TEST_F(SchemaTest, FreshLocationGetsFoldersTablesAndDefaults)
     EXPECT_EQ(appData().table("PART")->columnCount(), 21);
     EXPECT_EQ(appData().table("PO")->columnCount(), 24);
     EXPECT_EQ(db().queryText("Select field || '=' || value || ';' from GlobalParam order by id"),
-              QStringLiteral("ORDERPREFIX=ORD;POPREFIX=PO;COPREFIX=CO;NewarkAPIKey=;OctapartAPIKey=;Currency=USD;"));
+              QStringLiteral("ORDERPREFIX=ORD;POPREFIX=PO;COPREFIX=CO;Currency=USD;"));  // empty built-in keys are not written
     EXPECT_EQ(appData().currencyCode, QStringLiteral("USD"));
     EXPECT_EQ(tableSql("BOM"),
               QStringLiteral("CREATE TABLE [BOM] (id INTEGER PRIMARY KEY,[Assembly] TEXT,[Item] INTEGER,[Part #] TEXT,"
@@ -49,7 +49,7 @@ TEST_F(SchemaTest, SecondStartChangesNothing)
     const QString before = db().queryText("Select group_concat(name || sql, '|') from sqlite_master");
     restart();
     EXPECT_EQ(db().queryText("Select group_concat(name || sql, '|') from sqlite_master"), before);
-    EXPECT_EQ(count("GlobalParam"), 6);
+    EXPECT_EQ(count("GlobalParam"), 4);
     EXPECT_EQ(getGlobalParam("ORDERPREFIX"), QStringLiteral("X-"));
     EXPECT_EQ(count("PART"), 1);
     EXPECT_TRUE(prompts.messages().isEmpty());
@@ -72,21 +72,22 @@ TEST_F(SchemaTest, RebuildKeepsRowsWhenUserColumnsChange)
     EXPECT_EQ(db().queryText("Select [Vendor] || [Phone] || ifnull([Account],'-') || ';' from VENDOR order by id"),
               QStringLiteral("Acme555A-1;O'Brien777-;"));
 
-    // Same column count, different name: the new column must appear, the old one's values go.
+    // Same column count, different name: the new column appears before the old one, which the
+    // list no longer names but nobody deleted: it stays, values and all.
     setGlobalParam("USERCOLUMNS", "VENDOR,Region,Text,PART,Datasheet,Document");
     restart();
     QStringList names;
     tableColumns("VENDOR", names);
-    EXPECT_TRUE(names.contains("Region"));
-    EXPECT_FALSE(names.contains("Account"));
-    EXPECT_EQ(db().queryText("Select [Vendor] || [Phone] || ifnull([Region],'-') || ';' from VENDOR order by id"),
-              QStringLiteral("Acme555-;O'Brien777-;"));
+    EXPECT_EQ(names.mid(17), (QStringList{"Region", "Account"}));
+    EXPECT_EQ(db().queryText("Select [Vendor] || [Phone] || ifnull([Region],'-') || ifnull([Account],'-') || ';' from VENDOR order by id"),
+              QStringLiteral("Acme555-A-1;O'Brien777--;"));
 
-    // One column fewer: rows survive, ids renumbered in copy order.
+    // One column fewer in the list: rows and columns survive.
     setGlobalParam("USERCOLUMNS", "PART,Datasheet,Document");
     restart();
     EXPECT_EQ(db().queryText("Select id || [Vendor] || ';' from VENDOR order by id"), QStringLiteral("1Acme;2O'Brien;"));
-    EXPECT_EQ(tableColumns("VENDOR", names), 17);
+    EXPECT_EQ(tableColumns("VENDOR", names), 19);
+    EXPECT_FALSE(appData().table("VENDOR")->hasColumn("Account"));
     EXPECT_TRUE(db().queryText("Select name from sqlite_master where name = 'sql_temp'").isEmpty());
 }
 

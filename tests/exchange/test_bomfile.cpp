@@ -119,6 +119,8 @@ TEST(BomFile, RecordsHoldLineBreaksOfQuotedCells)
         {"\"open,1\nnext,2", FileComma, {"\"open,1", "next,2"}},  // a quote that never closes holds no line
         {"\"a\nb\"", FileSpace, {"\"a", "b\""}},  // space-aligned files know no quoting
         {"x\t\"p\nq\"\ty", FileTab, {"x\t\"p\nq\"\ty"}},
+        {"\"a\r\n" + QByteArray(300, '\n') + "b\"", FileComma,  // open for too many lines: never closes
+         QStringList{"\"a"} + QStringList(300, QString()) + QStringList{"b\""}},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

@@ -195,9 +195,10 @@ TEST_F(BomImportTest, ColumnsWithTheSameMappingAreJoined)
     EXPECT_EQ(bomValue("P1", "Description"), QStringLiteral("first;second"));
     EXPECT_EQ(partValue("P1", "Description"), QStringLiteral("first;second"));
     EXPECT_EQ(bomValue("P2", "Description"), QStringLiteral(";only second"));
-    // A column mapped to Assembly moves the new line to the assembly named in its cell.
+    // A column mapped to Assembly moves the new line to the assembly named in its cell; an
+    // empty cell leaves it on the imported bill rather than on none.
     EXPECT_EQ(bomValue("P1", "Assembly"), QStringLiteral("OTHER-ASM"));
-    EXPECT_EQ(bomValue("P2", "Assembly"), QString());
+    EXPECT_EQ(bomValue("P2", "Assembly"), QStringLiteral("ASM"));
     EXPECT_EQ(bomValue("P1", "Quantity"), QStringLiteral("1"));
 }
 

@@ -70,6 +70,30 @@ TEST_F(CsvExportTest, CharactersBeyondOneByteBecomeQuestionMarks)
     EXPECT_EQ(csvBytes(QString::fromUtf8("10\u00b5F \u00b15% 4\u03a9 \U0001F600")), QByteArray("10\xb5" "F \xb1" "5% 4? ?"));
 }
 
+// A table holding text that one byte per character cannot carry is written as UTF-8 with a
+// byte-order mark; any other stays 8-bit.
+TEST_F(CsvExportTest, TextBeyondOneByteMakesTheFileUtf8)
+{
+    sql(QString::fromUtf8("Insert into PART ([Part #],[Manufacturer]) values ('R1','Caf\u00e9'),('R2','\u4e2d\u56fd10K'),('R3','\U0001F600, ok')"));
+    ASSERT_TRUE(exportTableCsv(table("PART"), file("p.csv")));
+    const QByteArray bytes = readAll(file("p.csv"));
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    EXPECT_TRUE(text.contains(QString::fromUtf8(",Caf\u00e9,"))) << bytes.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(",\u4e2d\u56fd10K,")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8(",\"\U0001F600, ok\",")));
+    EXPECT_FALSE(text.contains(QLatin1Char('?')));
+
+    sql("Delete from PART where [Part #] <> 'R1'");
+    ASSERT_TRUE(exportTableCsv(table("PART"), file("p8.csv")));
+    const QByteArray latin = readAll(file("p8.csv"));
+    EXPECT_TRUE(latin.startsWith("File Export: "));
+    EXPECT_TRUE(latin.contains(",Caf\xe9,"));
+
+    ASSERT_TRUE(exportLinesCsv({{QString::fromUtf8("\u03a9-1"), QStringLiteral("2")}}, file("l.csv")));
+    EXPECT_EQ(readAll(file("l.csv")), QByteArray("\xEF\xBB\xBFPart,Quantity\r\n \xCE\xA9-1,2\r\n"));
+}
+
 TEST_F(CsvExportTest, LinesFileHasHeaderThenPairs)
 {
     ASSERT_TRUE(exportLinesCsv({{QStringLiteral("10K-0603"), QStringLiteral("4")},

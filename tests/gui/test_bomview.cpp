@@ -44,7 +44,11 @@ protected:
         view->reload();
         paint();
     }
-    void paint() { view->canvas()->viewport()->grab(); }
+    void paint()
+    {
+        QCoreApplication::processEvents();  // scroll bars show or hide on a queued call
+        view->canvas()->viewport()->grab();
+    }
     QWidget* viewport() const { return view->canvas()->viewport(); }
     int column(const QString& name) const
     {
@@ -68,6 +72,7 @@ protected:
     QString cell(int row, const QString& name) { return view->panelModel(0)->text(row, column(name)); }
     void saveShot(const char* name)
     {
+        paint();
         const QByteArray dir = qgetenv("KESTRUM_SCREENSHOTS");
         if (!dir.isEmpty())
             view->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
@@ -79,23 +84,30 @@ protected:
 TEST_F(BomViewTest, ABillWithNestedSubAssembliesShowsPanelsInColumnsJoinedByConnectors)
 {
     loadDemoData();
+    // A third level: the power supply board carries a fan kit.
+    sql(QStringLiteral("Insert into PART ([Part #],[Type],[Status],[Description],[Part Cost]) values "
+                       "('FAN-KIT','Assembly','Active','Fan with guard and cable','6.10'),('FAN-40','Part','Active','Fan 40 mm 24 V','4.90')"));
+    sql(QStringLiteral("Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Description],[Part Cost],[Extended]) values "
+                       "('PSU-24',5,'FAN-KIT',1,'Fan with guard and cable','6.10',6.1),('FAN-KIT',1,'FAN-40',1,'Fan 40 mm 24 V','4.90',4.9)"));
     show(QStringLiteral("BOM"), QStringLiteral("CTL-100"));
     const PanelLayout& l = view->panelLayout();
-    ASSERT_GE(l.panels.size(), 3);
-    EXPECT_EQ(l.depths[0], 0);
+    ASSERT_EQ(l.panels.size(), 4);
+    EXPECT_EQ(l.depths, (QList<int>{0, 1, 2, 1}));
+    EXPECT_EQ(l.panels[2].left(), l.panels[1].right() + 50);
     EXPECT_EQ(l.connectors.size(), l.panels.size() - 1);
     for (const PanelLayout::Connector& c : l.connectors) {
         EXPECT_GT(l.depths[c.child], 0);
         EXPECT_EQ(c.to.x(), l.panels[c.child].left());
     }
     EXPECT_NE(l.connectors[0].colour, l.connectors[1].colour);
-    saveShot("bill.png");
 
     // The first command icon reduces every bill panel to Item, Part # and Description.
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, view->viewportPoint(view->commandIcon(0, 0).center()));
     EXPECT_FALSE(view->fullColumns());
     ASSERT_EQ(view->panelModel(0)->columnCount(), 3);
     EXPECT_EQ(view->panelModel(0)->columns()[1].name, QStringLiteral("Part #"));
+    paint();
+    saveShot("bill.png");
 }
 
 TEST_F(BomViewTest, TypingAQuantityIntoABillLineCommitsThroughTheLineRules)
@@ -297,6 +309,31 @@ TEST_F(BomViewTest, ThePickerHidesAColumnAndTheColumnManagerAddsDeletesAndCancel
     EXPECT_EQ(getGlobalParam(QStringLiteral("USERCOLUMNS")), QString());
 }
 
+TEST_F(BomViewTest, AColumnAddedFromThePickerShowsAndTheOtherChoicesStay)
+{
+    sql(QStringLiteral("Insert into PART ([Part #],[Description]) values ('R1','Resistor')"));
+    show(QStringLiteral("PART"));
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<ColumnPicker*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        const TableDef* def = appData().table(QStringLiteral("PART"));
+        picker->columnList()->item(def->indexOf(QStringLiteral("Description")))->setCheckState(Qt::Unchecked);
+        QTimer::singleShot(0, [] {
+            auto* manager = qobject_cast<ColumnManager*>(QApplication::activeModalWidget());
+            ASSERT_NE(manager, nullptr);
+            manager->findChild<QLineEdit*>(QStringLiteral("1062"))->setText(QStringLiteral("Shelf"));
+            QTest::mouseClick(manager->findChild<QWidget*>(QStringLiteral("5")), Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseClick(manager->findChild<QWidget*>(QStringLiteral("1")), Qt::LeftButton, {}, QPoint(10, 10));
+        });
+        QTest::mouseClick(picker->findChild<QWidget*>(QStringLiteral("3")), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(picker->findChild<QWidget*>(QStringLiteral("2")), Qt::LeftButton, {}, QPoint(10, 10));  // CANCEL
+    });
+    view->pickColumns();
+    EXPECT_GE(column(QStringLiteral("Shelf")), 0);          // the new column is in the grid
+    EXPECT_GE(column(QStringLiteral("Description")), 0);    // CANCEL: the unchecked box did not count
+    EXPECT_EQ(sql(QStringLiteral("Select count(*) from pragma_table_info('PART') where name = 'Shelf'")), QStringLiteral("1"));
+}
+
 TEST_F(BomViewTest, AFlatTableReadsOnlyTheRowsInViewAndScrollsUnderAFixedHeader)
 {
     sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
@@ -310,6 +347,19 @@ TEST_F(BomViewTest, AFlatTableReadsOnlyTheRowsInViewAndScrollsUnderAFixedHeader)
     EXPECT_EQ(view->panelLayout().panels[0].top(), top);
     EXPECT_EQ(cell(5000, QStringLiteral("Part #")), QStringLiteral("P05000"));
     saveShot("parts.png");
+}
+
+TEST_F(BomViewTest, AnotherLanguageRetranslatesTheSearchBoxWithoutARestart)
+{
+    show(QStringLiteral("PART"));
+    EXPECT_EQ(view->searchBox()->placeholderText(), QStringLiteral("Search"));
+    language().load(4);  // German
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->searchBox()->placeholderText(), translate("Search"));
+    EXPECT_NE(view->searchBox()->placeholderText(), QStringLiteral("Search"));
+    language().load(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->searchBox()->placeholderText(), QStringLiteral("Search"));
 }
 
 TEST(PanelLayout, RectanglesAndConnectorsFollowDepthAndRows)

@@ -5,6 +5,7 @@
 #include "shell/gridpane.h"
 #include "shell/imagemenu.h"
 #include "shell/vennicdlg.h"
+#include "shell/windowhooks.h"
 #include "views/importdialog.h"
 #include "views/importview.h"
 
@@ -37,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        shellWindows().importBom = nullptr;  // other tests of the main window expect no dialog
         desktop().nextChoices.clear();
         test::DataStoreTest::TearDown();
     }

@@ -215,6 +215,39 @@ TEST_F(MainWindowTest, HelpOpensTheProgramsOwnPages)
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
+TEST_F(MainWindowTest, F1OpensTheHelpAndCtrlFGoesToTheSearchBox)
+{
+    open();
+    QApplication::setActiveWindow(dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    QTest::keyClick(dlg, Qt::Key_F1);
+    ASSERT_EQ(desktop().opened.size(), 1);
+    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/index.html"));
+    pick(2);  // Parts
+    auto* search = dlg->findChild<QLineEdit*>(QStringLiteral("1010"));
+    ASSERT_NE(search, nullptr);
+    dlg->tree()->setFocus();
+    QTest::keyClick(dlg, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(search->hasFocus());
+}
+
+TEST_F(MainWindowTest, ChangingTheLanguageReLaysOutThePictureMenuAndQtsOwnTexts)
+{
+    open();
+    CImageMenu* m = dlg->imageMenu();
+    const int customer = 6;
+    const int before = m->itemLeft(customer + 1) - m->itemLeft(customer);
+    language().load(4);  // German
+    QCoreApplication::processEvents();
+    const int after = m->itemLeft(customer + 1) - m->itemLeft(customer);
+    EXPECT_NE(after, before);  // "Kunde" is measured, not "Customer"
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    language().load(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m->itemLeft(customer + 1) - m->itemLeft(customer), before);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+}
+
 // Clicks mini-menu item a (items are 126 pixels wide from the tree pane's edge).
 void clickMini(VennicDlg* dlg, int a)
 {

@@ -125,6 +125,30 @@ TEST_F(SetupTest, OkStoresEveryValue)
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// The provider shown and its key are read alike, whatever the letter case of the stored service;
+// OK with nothing changed leaves the service and both keys as they were.
+TEST_F(SetupTest, StoredServiceInAnotherCaseShowsTheProviderItSelects)
+{
+    struct Case {
+        const char* stored;
+        const char* shown;
+        const char* key;
+    } cases[] = {{"newark", "Octopart", "oc-key"}, {"Newark", "Newark", "nw-key"}, {"OCTOPART", "Octopart", "oc-key"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        setGlobalParam(QStringLiteral("SearchService"), QLatin1String(c.stored));
+        setGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral("nw-key"));
+        setGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral("oc-key"));
+        kestrum::Setup dlg;
+        EXPECT_EQ(dlg.combo(1046)->currentText(), QLatin1String(c.shown));
+        EXPECT_EQ(dlg.edit(1048)->text(), QLatin1String(c.key));
+        click(dlg.button(1));
+        EXPECT_EQ(param("SearchService"), QLatin1String(c.stored));
+        EXPECT_EQ(param("NewarkAPIKey"), QStringLiteral("nw-key"));
+        EXPECT_EQ(param("OctapartAPIKey"), QStringLiteral("oc-key"));
+    }
+}
+
 TEST_F(SetupTest, UsersAreListedOnceAndTheCompanyVendorIsNotDoubled)
 {
     for (const char* user : {"Ana", "bob", "ANA", "Bob"}) {
@@ -265,3 +289,32 @@ TEST(Splash, StartUpSplashClosesByItselfAndTheAboutBoxWaitsForOk)
 }
 
 } // namespace
+
+// A data location whose database cannot be used: one question naming the file and the reason,
+// Setup to choose another location, and the main window opens on that one.
+TEST_F(SetupTest, UnusableDatabaseAsksOnceAndSetupChoosesAnother)
+{
+    const QString bad = tmp.path() + QStringLiteral("/bad");
+    QDir().mkpath(bad + QStringLiteral("/Kestrum/BOM.db"));  // a folder where the file should be
+    const QString other = tmp.path() + QStringLiteral("/other");
+    prompts.clear();
+    prompts.script({MsgAnswer::Yes});
+    bool sawSetup = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<kestrum::Setup*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        sawSetup = true;
+        desktop().nextChoices = {other};
+        click(dlg->button(7891));
+        click(dlg->button(1));
+    });
+    VennicDlg main(bad);
+    EXPECT_TRUE(sawSetup);
+    ASSERT_EQ(prompts.messages().size(), 1) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompts.texts()[0].contains(QDir::toNativeSeparators(bad + QStringLiteral("/Kestrum/BOM.db"))));
+    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("Setup")));
+    EXPECT_EQ(db().path(), other + QStringLiteral("/Kestrum/BOM.db"));
+    EXPECT_FALSE(db().isUnusable());
+    EXPECT_EQ(appData().tables.size(), 9);
+}

@@ -220,3 +220,46 @@ TEST_F(ExplosionTest, DeepAndWideBillsAreExplodedCompletely)
     EXPECT_EQ(count("POITEMS"), 80);
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
+
+TEST_F(ExplosionTest, QuantitiesThatDoNotFitAreRefusedAndNothingIsWritten)
+{
+    // A line's own quantity, the product down two levels, and a stock, each past what an
+    // order can hold; before, they wrapped around 64 bits into stock and negative lines.
+    struct Case {
+        const char* subQuantity;
+        const char* partQuantity;
+        const char* stock;
+        const char* named;
+    } cases[] = {
+        {"1", "1e300", "0", "of P on the bill of SUB"},
+        {"1", "9e18", "0", "of P on the bill of SUB"},
+        {"1000000000", "1000000000", "0", "of P on the bill of SUB"},
+        {"1", "2", "1e300", "stock"},
+    };
+    for (const auto& c : cases) {
+        sql("Delete from PART");
+        sql("Delete from BOM");
+        prompts.clear();
+        assembly("TOP");
+        assembly("SUB");
+        part("P", {{"Vendor", "V"}, {"Stock", QString::fromLatin1(c.stock)}});
+        line("TOP", "SUB", QString::fromLatin1(c.subQuantity));
+        line("SUB", "P", QString::fromLatin1(c.partQuantity));
+        const QString counterBefore = counter("ORD");
+        const QString stockBefore = sql("Select [Stock] from PART where [Part #] = 'P'");
+        EXPECT_FALSE(order("TOP", "1").created) << c.partQuantity;
+        for (const char* table : {"ORD", "PO", "POITEMS", "WORKORDER"})
+            EXPECT_EQ(count(table), 0) << table << " " << c.partQuantity;
+        EXPECT_EQ(sql("Select [Stock] from PART where [Part #] = 'P'"), stockBefore);
+        EXPECT_EQ(counter("ORD"), counterBefore);
+        ASSERT_EQ(prompts.messages().size(), 1) << c.partQuantity;
+        EXPECT_TRUE(prompts.messages()[0].text.contains(QString::fromLatin1(c.named))) << prompts.messages()[0].text.toStdString();
+        EXPECT_TRUE(prompts.messages()[0].text.contains("too large"));
+    }
+    // A large quantity that fits is still built.
+    sql("Delete from BOM");
+    line("TOP", "P", "1000000000");
+    sql("Update PART set [Stock] = 0");
+    ASSERT_TRUE(order("TOP", "1000").created);
+    EXPECT_EQ(rows("Select [Quantity] from POITEMS"), QStringList{"1000000000000"});
+}

@@ -1,6 +1,6 @@
 // Reading the distributors' answers into result rows, sorting the rows, and the file names made
 // from part numbers and addresses.
-#include "searchfixture.h"
+#include "support/searchfixture.h"
 
 #include "partsearch/filenames.h"
 #include "partsearch/results.h"

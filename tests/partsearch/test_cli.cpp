@@ -1,5 +1,5 @@
 // `kestrum search` and `kestrum transfer` against the stub server, run as a user runs them.
-#include "searchfixture.h"
+#include "support/searchfixture.h"
 
 #include "data/appdata.h"
 
@@ -86,6 +86,9 @@ TEST_F(CliTest, BadArgumentsAndFailures)
         {{QStringLiteral("search"), QStringLiteral("X"), QStringLiteral("--service"), QStringLiteral("acme")}, 2, "--service"},
         {{QStringLiteral("search"), QStringLiteral("X"), QStringLiteral("--store"), QStringLiteral("9")}, 2, "--store"},
         {{QStringLiteral("transfer"), QStringLiteral("10K-0603"), QStringLiteral("3")}, 1, "found 2 result rows"},
+        {{QStringLiteral("transfer"), QStringLiteral("NOSUCH"), QStringLiteral("1"), QStringLiteral("--service"),
+          QStringLiteral("newark")},
+         1, "The part NOSUCH does not exist"},
         {{QStringLiteral("search"), QStringLiteral("X"), QStringLiteral("--service"), QStringLiteral("octopart")}, 1,
          "The answer of the distributor could not be read"},
     };

@@ -1,6 +1,6 @@
 // Requests against the stub server: answers as text, downloads into files, and every way a
 // request can fail, each with a clear message that never shows the access key.
-#include "searchfixture.h"
+#include "support/searchfixture.h"
 
 #include "partsearch/fetch.h"
 #include "partsearch/httpclient.h"
@@ -148,4 +148,42 @@ TEST_F(HttpTest, DownloadIntoAMissingFolderFailsWithAMessage)
     EXPECT_FALSE(downloadFile(QUrl(stub.base() + QStringLiteral("/p.jpg")), tmp.path() + QStringLiteral("/no/such/p.jpg")));
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.texts().at(0).startsWith(QLatin1String("The file could not be written:")));
+}
+
+TEST_F(HttpTest, RedirectsAreFollowedAFewTimesAndNeverDownward)
+{
+    const auto moved = [this](const char* to) {
+        return QByteArray("Location: ") + (stub.base() + QLatin1String(to)).toUtf8() + "\r\n";
+    };
+    stub.route(QStringLiteral("/old"), {301, "moved", "text/plain"}, moved("/older"));
+    stub.route(QStringLiteral("/older"), {302, "", "text/plain"}, "Location: /new\r\n");  // relative
+    stub.route(QStringLiteral("/new"), {200, "{\"a\":1}", "application/json"});
+    const auto text = fetchText(keyed(stub.base(), QStringLiteral("/old")));
+    ASSERT_TRUE(text.has_value()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(*text, QStringLiteral("{\"a\":1}"));
+    EXPECT_EQ(stub.requests().size(), 3);
+
+    const QString refused = QStringLiteral("The distributor sent the request on too often or to an address that is not allowed");
+    stub.route(QStringLiteral("/loop"), {302, "", "text/plain"}, moved("/loop"));
+    stub.route(QStringLiteral("/local"), {302, "", "text/plain"}, "Location: file:///etc/passwd\r\n");
+    for (const QString& path : {QStringLiteral("/loop"), QStringLiteral("/local")}) {
+        prompts.clear();
+        const qsizetype before = stub.requests().size();
+        EXPECT_FALSE(fetchText(QUrl(stub.base() + path)).has_value()) << path.toStdString();
+        EXPECT_EQ(prompts.texts(), QStringList{refused});
+        EXPECT_LE(stub.requests().size() - before, kMaxRedirects + 1);
+    }
+
+    struct Hop {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } hops[] = {
+        {"https://a.example/x", "https://b.example/y", true},  {"http://a.example/x", "https://a.example/x", true},
+        {"http://a.example/x", "http://b.example/y", true},    {"https://a.example/x", "http://a.example/x", false},
+        {"https://a.example/x", "/y", true},                   {"https://a.example/x", "ftp://a.example/y", false},
+        {"https://a.example/x", "file:///etc/passwd", false},  {"http://a.example/x", "data:text/plain,hi", false},
+    };
+    for (const Hop& h : hops)
+        EXPECT_EQ(redirectAllowed(QUrl(QLatin1String(h.from)), QUrl(QLatin1String(h.to))), h.allowed) << h.from << " -> " << h.to;
 }

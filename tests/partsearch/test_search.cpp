@@ -1,6 +1,6 @@
 // The Search command against the stub server: the service and key chosen from the settings,
 // the request each service receives, the result rows, the selected row and its picture.
-#include "searchfixture.h"
+#include "support/searchfixture.h"
 
 #include "partsearch/partsearch.h"
 

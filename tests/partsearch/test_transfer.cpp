@@ -1,11 +1,12 @@
 // The Transfer command: what a selected result writes into the bill lines, the part records and
 // the vendors, and which files it copies into the data folder.
-#include "searchfixture.h"
+#include "support/searchfixture.h"
 
 #include "data/appdata.h"
 #include "partsearch/partsearch.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 
 using namespace kestrum;
@@ -103,15 +104,167 @@ TEST_F(TransferTest, RenameGivesThePartTheManufacturersNumber)
     PartSearch search;
     search.renamePart = true;
     searchFor(search, QStringLiteral("10K-0603"));
+    prompts.script({MsgAnswer::Yes});
     ASSERT_TRUE(search.transferResult());
+    ASSERT_EQ(prompts.texts(), QStringList{QStringLiteral("Change all BOM entries from 10K-0603 to CRCW060310K0FKEA?")});
     EXPECT_EQ(search.currentPartNumber(), QStringLiteral("CRCW060310K0FKEA"));
     EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where lower([Part #]) = '10k-0603'")), 0);
     EXPECT_EQ(lineValues(QStringLiteral("[Assembly],[Part Cost]"), QStringLiteral("CRCW060310K0FKEA")),
               QStringLiteral("ASSY-1|0.031|ASSY-2|0.031|"));
     EXPECT_EQ(partValue(QStringLiteral("Picture"), QStringLiteral("CRCW060310K0FKEA")),
               QStringLiteral("CRCW060310K0FKEA.jpg"));
+    EXPECT_EQ(partValue(QStringLiteral("Used On"), QStringLiteral("CRCW060310K0FKEA")), QStringLiteral("ASSY-1;ASSY-2;"));
     EXPECT_TRUE(QFile::exists(appData().picturesFolder() + QStringLiteral("/CRCW060310K0FKEA.jpg")));
     EXPECT_EQ(partValue(QStringLiteral("Description"), QStringLiteral("10K-0603-X")), QStringLiteral("other"));
+}
+
+// An assembly renamed by a transfer keeps its bill and tasks under the new number; the bills
+// that use it follow only when the user says so.
+TEST_F(TransferTest, RenamedAssemblyTakesItsBillAndTasksAlong)
+{
+    struct Case {
+        MsgAnswer answer;
+        const char* topLine;  // the part number on TOP's line afterwards
+    } cases[] = {{MsgAnswer::Yes, "CRCW060310K0FKEA"}, {MsgAnswer::No, "assy-1"}};
+    for (const Case& c : cases) {
+        sql("Delete from TASK");
+        sql("Insert into TASK ([Assembly],[Resource],[Hours]) values ('ASSY-1','Solder',2),('ASSY-1','Test',1)");
+        // (back to the fixture after the case before)
+        sql("Update PART set [Part #] = 'ASSY-1' where [Part #] = 'CRCW060310K0FKEA'");
+        sql("Update BOM set [Assembly] = 'ASSY-1' where [Assembly] = 'CRCW060310K0FKEA'");
+        sql("Update BOM set [Part #] = 'assy-1' where [Assembly] = 'TOP'");
+        PartSearch search;
+        search.renamePart = true;
+        searchFor(search, QStringLiteral("ASSY-1"));
+        prompts.clear();
+        prompts.script({c.answer});
+        ASSERT_TRUE(search.transferResult()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Change all BOM entries from ASSY-1 to CRCW060310K0FKEA?")});
+        EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where [Assembly] = 'CRCW060310K0FKEA'")), 3);
+        EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where lower([Assembly]) = 'assy-1'")), 0);
+        EXPECT_EQ(count(QStringLiteral("TASK"), QStringLiteral("where [Assembly] = 'CRCW060310K0FKEA'")), 2);
+        EXPECT_EQ(sql("Select [Part #] from BOM where [Assembly] = 'TOP'"), QLatin1String(c.topLine));
+        EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where lower([Part #]) in ('assy-1','crcw060310k0fkea')")), 1);
+        EXPECT_EQ(partValue(QStringLiteral("Used On"), QStringLiteral("10K-0603")), QStringLiteral("CRCW060310K0FKEA;ASSY-2;"));
+    }
+}
+
+TEST_F(TransferTest, RenameOntoATakenNumberOrCancelledChangesNothing)
+{
+    sql("Insert into PART ([Part #],[Description]) values ('crcw060310k0fkea','already here')");
+    const QString parts = db().queryText(QStringLiteral("Select * from PART order by id"), true);
+    const QString lines = db().queryText(QStringLiteral("Select * from BOM order by id"), true);
+    struct Case {
+        QList<MsgAnswer> answers;
+        QStringList messages;
+    } cases[] = {
+        {{}, {QStringLiteral("The part number CRCW060310K0FKEA already belongs to another part")}},
+        {{MsgAnswer::Cancel}, {QStringLiteral("Change all BOM entries from 10K-0603 to CRCW060310K0FKEB?")}},
+    };
+    PartSearch search;
+    search.renamePart = search.transferPdf = true;
+    for (int row = 0; row < 2; ++row) {
+        const Case& c = cases[row];
+        if (row == 1)  // the second part of the answer has a number nobody holds
+            stub.route(QStringLiteral("/api/v2/parts/search"),
+                       {200,
+                        QString::fromLatin1(kOneOffer)
+                            .arg(stub.base() + QStringLiteral("/img/CRCW0603-90.jpg"), stub.base() + QStringLiteral("/datasheets/crcw.pdf"))
+                            .replace(QStringLiteral("CRCW060310K0FKEA"), QStringLiteral("CRCW060310K0FKEB"))
+                            .toUtf8(),
+                        "application/json"});
+        searchFor(search, QStringLiteral("10K-0603"));
+        const qsizetype requests = stub.requests().size();
+        prompts.clear();
+        prompts.script(c.answers);
+        EXPECT_FALSE(search.transferResult());
+        EXPECT_EQ(prompts.texts(), c.messages);
+        EXPECT_EQ(stub.requests().size(), requests) << "nothing is downloaded";
+        EXPECT_EQ(db().queryText(QStringLiteral("Select * from PART order by id"), true), parts);
+        EXPECT_EQ(db().queryText(QStringLiteral("Select * from BOM order by id"), true), lines);
+        EXPECT_EQ(count(QStringLiteral("VENDOR")), 0);
+        EXPECT_EQ(search.currentPartNumber(), QStringLiteral("10K-0603"));
+        EXPECT_FALSE(search.transferFlag());
+    }
+}
+
+TEST_F(TransferTest, EmptyResultFieldsKeepWhatThePartHas)
+{
+    sql("Update PART set [Part Cost] = '0.5', [Vendor] = 'Acme' where [Part #] = '10K-0603'");
+    // No price break with a price, no picture, no data sheet.
+    stub.route(QStringLiteral("/api/v2/parts/search"),
+               {200, QByteArray(kOneOffer).replace("[[1,0.031,\"USD\"]]", "[[1]]").replace("%1", "").replace("%2", ""),
+                "application/json"});
+    PartSearch search;
+    search.transferPdf = true;
+    searchFor(search, QStringLiteral("10K-0603"));
+    ASSERT_EQ(search.results().rowCount(), 1);
+    ASSERT_EQ(search.results().cell(0, ColCost), QString());
+    ASSERT_TRUE(search.transferResult());
+    EXPECT_EQ(db().queryText(QStringLiteral("Select [Description],[Part Cost],[Vendor],[Picture],[Document],[Make/Buy] "
+                                            "from PART where [Part #] = '10K-0603'"), true),
+              QStringLiteral("RES 10K|0.5|Newark|old.jpg|old.pdf|Buy|"));
+    EXPECT_EQ(lineValues(QStringLiteral("[Description],[Part Cost],[Extended]"), QStringLiteral("10K-0603")),
+              QStringLiteral("RES 10K|0.5|2.0|RES 10K|0.5|5.0|"));
+}
+
+// Whatever fails, the part, its lines and the vendors stay as they were and no file is left.
+TEST_F(TransferTest, AFailedTransferChangesNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool downloads;  // whether the failure comes only after the files were fetched
+    } cases[] = {
+        {"a database that refuses writes",
+         [this] { sql("Create trigger refuse before update on PART begin select raise(abort, 'readonly'); end"); },
+         false},
+        {"a vendor that cannot be added",
+         [this] { sql("Create trigger refuse before insert on VENDOR begin select raise(abort, 'full'); end"); },
+         false},
+        {"a picture that cannot be fetched",
+         [this] { stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {503, "busy", "text/plain"}); }, true},
+        {"a picture that cannot be written",
+         [this] {
+             QDir(appData().picturesFolder()).removeRecursively();
+             QFile f(appData().picturesFolder());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         true},
+        {"a data sheet that cannot be fetched",
+         [this] { stub.route(QStringLiteral("/datasheets/crcw.pdf"), {404, "gone", "text/plain"}); }, true},
+        {"a part number that does not exist",  // (last: it removes the part)
+         [this] { sql("Delete from PART where [Part #] = '10K-0603'; Delete from BOM where lower([Part #]) = '10k-0603'"); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("Drop trigger if exists refuse");
+        QDir(appData().picturesFolder()).removeRecursively();
+        QFile::remove(appData().picturesFolder());
+        QDir().mkpath(appData().picturesFolder());
+        stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, "jpeg-crcw", "image/jpeg"});
+        stub.route(QStringLiteral("/datasheets/crcw.pdf"), {200, "%PDF-1.4 crcw", "application/pdf"});
+        PartSearch search;
+        search.transferPdf = true;
+        searchFor(search, QStringLiteral("10K-0603"));
+        c.arrange();
+        const QString parts = db().queryText(QStringLiteral("Select * from PART order by id"), true);
+        const QString lines = db().queryText(QStringLiteral("Select * from BOM order by id"), true);
+        const qsizetype requests = stub.requests().size();
+        prompts.clear();
+        EXPECT_FALSE(search.transferResult());
+        EXPECT_FALSE(prompts.messages().isEmpty()) << "the failure is reported";
+        EXPECT_EQ(db().queryText(QStringLiteral("Select * from PART order by id"), true), parts);
+        EXPECT_EQ(db().queryText(QStringLiteral("Select * from BOM order by id"), true), lines);
+        EXPECT_EQ(count(QStringLiteral("VENDOR")), 0);
+        EXPECT_FALSE(search.transferFlag());
+        if (!c.downloads) {
+            EXPECT_EQ(stub.requests().size(), requests) << "nothing is downloaded";
+        }
+        for (const QString& folder : {appData().picturesFolder(), appData().documentsFolder()})
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList()) << folder.toStdString();
+    }
 }
 
 TEST_F(TransferTest, RefusedWithoutAPartOrARow)
@@ -130,27 +283,6 @@ TEST_F(TransferTest, RefusedWithoutAPartOrARow)
     empty.handOver(QStringLiteral("10K-0603"), sourceLine);
     EXPECT_FALSE(empty.transferResult());
     EXPECT_EQ(partValue(QStringLiteral("Description"), QStringLiteral("10K-0603")), QStringLiteral("old"));
-}
-
-TEST_F(TransferTest, PictureKeptWhenItsDownloadFailsAndClearedWhenThereIsNone)
-{
-    PartSearch search;
-    searchFor(search, QStringLiteral("10K-0603"));
-    stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {503, "busy", "text/plain"});
-    ASSERT_TRUE(search.transferResult());
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_EQ(prompts.texts()[0], QStringLiteral("The distributor answered with HTTP status 503"));
-    EXPECT_EQ(partValue(QStringLiteral("Picture"), QStringLiteral("10K-0603")), QStringLiteral("old.jpg"));
-    EXPECT_EQ(partValue(QStringLiteral("Vendor Part #"), QStringLiteral("10K-0603")), QStringLiteral("59M6948"));
-    EXPECT_FALSE(QFile::exists(appData().picturesFolder() + QStringLiteral("/10K-0603.jpg")));
-
-    // A result without a picture clears the part's picture.
-    stub.route(QStringLiteral("/api/v2/parts/search"),
-               {200, QString::fromLatin1(kOneOffer).arg(QString(), QString()).toUtf8(), "application/json"});
-    searchFor(search, QStringLiteral("10K-0603"));
-    ASSERT_TRUE(search.transferResult());
-    EXPECT_EQ(partValue(QStringLiteral("Picture"), QStringLiteral("10K-0603")), QString());
-    EXPECT_EQ(lineValues(QStringLiteral("[Picture]"), QStringLiteral("10K-0603")), QStringLiteral("||"));
 }
 
 TEST_F(TransferTest, FileNamesFromOutsideNeverLeaveTheirFolder)
@@ -179,12 +311,12 @@ TEST_F(TransferTest, FileNamesFromOutsideNeverLeaveTheirFolder)
         PartSearch search;
         search.transferPdf = true;
         searchFor(search, QLatin1String(c.part));
-        ASSERT_TRUE(search.transferResult()) << c.message;
+        ASSERT_FALSE(search.transferResult()) << c.message;
         ASSERT_EQ(prompts.messages().size(), 1) << c.message;
         EXPECT_EQ(prompts.texts()[0], QLatin1String(c.message));
     }
     EXPECT_EQ(partValue(QStringLiteral("Document"), QStringLiteral("10K-0603")), QStringLiteral("old.pdf"));
     EXPECT_EQ(partValue(QStringLiteral("Picture"), QStringLiteral("CON")), QStringLiteral("con.jpg"));
-    EXPECT_EQ(QDir(appData().documentsFolder()).entryList(QDir::Files), QStringList());
-    EXPECT_EQ(QDir(appData().picturesFolder()).entryList(QDir::Files), QStringList{QStringLiteral("10K-0603.jpg")});
+    EXPECT_EQ(QDir(appData().documentsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(appData().picturesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

@@ -6,6 +6,10 @@
 #include "views/views.h"
 #include "views/viewwindows.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 using namespace kestrum;
 using kestrum::test::PdfReading;
 using kestrum::test::ReportTest;
@@ -37,4 +41,27 @@ TEST_F(ReportTest, HooksPrintTablesRecordsPurchaseAndCustomerOrders)
         c.print();
         EXPECT_TRUE(PdfReading::text(pdf).contains(c.expected)) << c.name;
     }
+}
+
+TEST_F(ReportTest, PreviewComesFirstAndCancellingItPrintsNothing)
+{
+    purchaseOrder("PO000006", {{"Vendor", "Acme Components"}}, 1);
+    DialogPrinting dialog;
+    PrintingGuard guard(&dialog);
+    QString seen;
+    int pagesDrawn = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* preview = QApplication::activeModalWidget();
+        if (!preview)
+            return;
+        seen = preview->metaObject()->className();
+        qobject_cast<QDialog*>(preview)->reject();
+    });
+    const bool printed = printing().print(nullptr, "Document", [&](QPrinter&) {
+        ++pagesDrawn;
+        return true;
+    });
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(seen, "QPrintPreviewDialog");
+    EXPECT_GE(pagesDrawn, 1);  // the preview drew the document before it was cancelled
 }

@@ -9,6 +9,7 @@
 
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace kestrum;
 using kestrum::test::PdfReading;
@@ -139,6 +140,12 @@ TEST_F(ReportTest, ChartWindowOpensTheClickedPurchaseOrderAndKeepsTheNameColumnI
     // The Order Entered milestone names the order as a purchase order: nothing opens.
     QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(20, int((1 + 2.5) * g.rowHeight)));
     EXPECT_EQ(opened.size(), 2);
+    // Scrolled down one row, the purchase order sits one row higher.
+    QWheelEvent wheel(QPointF(300, 100), chart->mapToGlobal(QPointF(300, 100)), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart, &wheel);
+    EXPECT_EQ(chart->verticalBar()->value(), 1);
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(20, int((1 + 2.5) * g.rowHeight)));
+    EXPECT_EQ(opened.value(2), "PO:1");
 
     const int edge = chart->nameWidth();
     QTest::mousePress(chart, Qt::LeftButton, {}, QPoint(edge, 40));

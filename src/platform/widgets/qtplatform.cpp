@@ -73,6 +73,11 @@ QString QtDesktop::openFileName(const FileDialogRequest& r)
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.caption, r.initialName, r.filter);
 }
 
+QStringList QtDesktop::openFileNames(const FileDialogRequest& r)
+{
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), r.caption, r.initialName, r.filter);
+}
+
 QString QtDesktop::chooseFolder(const QString& caption, const QString& start)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);

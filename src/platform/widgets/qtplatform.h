@@ -28,6 +28,7 @@ public:
     QString clipboardText() const override;
     QString saveFileName(const FileDialogRequest& request) override;
     QString openFileName(const FileDialogRequest& request) override;
+    QStringList openFileNames(const FileDialogRequest& r) override;
     QString chooseFolder(const QString& caption, const QString& start) override;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh data store with both services and the element14 picture host pointed at a stub server,
 // known access keys, short time-outs and a progress sink that records what it is told.
-#include "stubserver.h"
+#include "support/stubserver.h"
 #include "support/testenv.h"
 
 #include "data/settings.h"

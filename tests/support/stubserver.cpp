@@ -1,4 +1,4 @@
-#include "stubserver.h"
+#include "support/stubserver.h"
 
 #include "support/testenv.h"
 

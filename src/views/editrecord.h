@@ -1,0 +1,70 @@
+#pragma once
+// The record editor: a header band with the record's picture, title and subtitle, its fields as
+// a form and, for build orders, purchase orders and customer orders, a grid of its lines.
+// Everything is written when it closes with OK; stock moves are written when they happen.
+#include "data/tabledef.h"
+#include "orders/recordstore.h"
+
+#include <QDialog>
+
+#include <array>
+
+namespace kestrum {
+
+class CGraphicButton;
+class FormView;
+class LineGridModel;
+class TableView;
+
+class EditRecord : public QDialog {
+    Q_OBJECT
+public:
+    // A BOM line opens the PART record of its part.
+    EditRecord(const QString& table, qint64 id, QWidget* parent = nullptr);
+    ~EditRecord() override;
+
+    // Writes the form and the lines; false (told, nothing written) when that failed.
+    bool saveRecord();
+
+    const RecordForm& record() const { return form_; }
+    const RecordHeader& header() const { return header_; }
+    FormView* formView() const { return formView_; }
+    TableView* grid(int i) const { return grids_[size_t(i)]; }
+    LineGridModel* lines(int i) const { return models_[size_t(i)]; }
+    int shownGrid() const { return shown_; }
+    CGraphicButton* button(int id) const;
+    bool hasLines() const { return hasLines_; }
+
+    // The commands of the buttons, by id.
+    void onCommand(int id);
+    // Opens the record editor on the purchase order of that number (a link in the lines), then
+    // refreshes the form and reloads the lines.
+    void openPurchaseOrder(const QString& poNumber);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void setUpLines();
+    void addButton(int id, const char* text, QSize size);
+    void showGrid(int i);
+    void layoutChildren();
+    void updateMoveToStock();
+    void exportLines();
+
+    TableDef def_;
+    RecordForm form_;
+    RecordHeader header_;
+    bool hasLines_ = false;
+    std::array<EditorLines, 2> lineSets_;
+    std::array<LineGridModel*, 2> models_{};
+    std::array<TableView*, 2> grids_{};
+    int shown_ = 0;
+    FormView* formView_ = nullptr;
+};
+
+// Runs the record editor on a row; true when it closed with OK.
+bool runEditRecord(QWidget* parent, const QString& table, qint64 id);
+
+} // namespace kestrum

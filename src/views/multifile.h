@@ -1,0 +1,34 @@
+#pragma once
+// The attachments dialog of a Document cell: the attached files of the record, files added by
+// copying them into the Data folder, entries removed, files opened.
+#include <QDialog>
+
+class QListWidget;
+
+namespace kestrum {
+
+class CGraphicButton;
+
+class MultiFile : public QDialog {
+    Q_OBJECT
+public:
+    MultiFile(const QString& text, bool readOnly, QWidget* parent = nullptr);
+    // The list joined again: what the cell takes, however the dialog was closed.
+    QString text() const;
+    QListWidget* list() const { return list_; }
+    CGraphicButton* button(int id) const;
+
+    void addAttachments();
+    void removeAttachments();
+    void openAttachments();
+
+private:
+    void fill(const QStringList& names);
+    void onCommand(int id);
+    QListWidget* list_;
+};
+
+// Runs the dialog over a cell's text; the text it hands back.
+QString runAttachments(QWidget* parent, const QString& text, bool readOnly = false);
+
+} // namespace kestrum
