@@ -1,6 +1,6 @@
 // Bills nested far deeper than any real product: every walk over them ends without exhausting
 // its stack, and a walk that stops at the depth guard says so.
-#include "bomfixture.h"
+#include "bom/bomfixture.h"
 
 #include "bom/bomgrid.h"
 #include "bom/rollup.h"
