@@ -18,8 +18,16 @@
 namespace kestrum::bench {
 
 namespace {
-RecordingPrompter g_silent;
-}
+// Timed operations ask nothing of a user: every message is dropped, every question declined.
+class SilentPrompter : public Prompter {
+public:
+    MsgAnswer show(const Message& message) override
+    {
+        return message.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+    }
+};
+SilentPrompter g_silent;
+} // namespace
 
 BenchStore::BenchStore() : dir_(std::make_unique<QTemporaryDir>())
 {

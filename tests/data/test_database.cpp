@@ -165,7 +165,7 @@ TEST_F(DatabaseTest, ScopeCommitsRollsBackAndNests)
 
 TEST(DatabaseBinding, MissingLibraryReportsFourMessages)
 {
-    RecordingPrompter prompts;
+    test::RecordingPrompter prompts;
     PrompterGuard guard(&prompts);
     Database missing(QStringLiteral("libnot-a-sqlite-library.so.9"));
     EXPECT_FALSE(missing.isBound());

@@ -111,7 +111,7 @@ TEST_F(CsvExportTest, UnwritableFileIsReportedAndOldFileKept)
 
 TEST_F(CsvExportTest, ChooserAddsExpOrReportsCancel)
 {
-    desktop().nextChoices = {file("parts"), file("parts.csv")};
+    test::recordingDesktop().nextChoices = {file("parts"), file("parts.csv")};
     EXPECT_EQ(chooseExportFile(QStringLiteral("PART")), file("parts.exp"));
     EXPECT_EQ(chooseExportFile(QStringLiteral("PART")), file("parts.csv"));
     EXPECT_TRUE(prompts.messages().isEmpty());

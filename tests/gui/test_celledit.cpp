@@ -101,8 +101,8 @@ TEST_F(CellEditTest, StatusOfAPurchaseOrderOffersItsTenStatusesAndCommitsTheChoi
 
 TEST_F(CellEditTest, LinkClicksOpenOnlySafeTargetsAndHandRecordLinksBack)
 {
-    Desktop recorder;
-    setDesktop(&recorder);
+    test::RecordingDesktop& recorder = test::recordingDesktop();
+    recorder.clear();
     const QRect cell(100, 40, 120, 20);
     const QPoint onIcon(cell.right() - 5, cell.center().y()), inText(cell.left() + 5, cell.center().y());
     const struct {
@@ -128,7 +128,6 @@ TEST_F(CellEditTest, LinkClicksOpenOnlySafeTargetsAndHandRecordLinksBack)
         EXPECT_EQ(CCellEdit::onCellClick(nullptr, at).action, c.action) << c.column << " " << c.text;
         EXPECT_EQ(recorder.opened.join(QLatin1Char('|')), QString::fromUtf8(c.opened)) << c.column << " " << c.text;
     }
-    setDesktop(nullptr);
 }
 
 TEST_F(CellEditTest, ChoosingAPictureNeverDestroysOneAlreadyInPictures)

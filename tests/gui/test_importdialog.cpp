@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         shellWindows().importBom = nullptr;  // other tests of the main window expect no dialog
-        desktop().nextChoices.clear();
+        test::recordingDesktop().nextChoices.clear();
         test::DataStoreTest::TearDown();
     }
     static void click(QWidget* w, QPoint at = QPoint(10, 10)) { QTest::mouseClick(w, Qt::LeftButton, {}, at); }
@@ -60,7 +60,7 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     main.imageMenu()->grab();
-    desktop().nextChoices = {testDataPath(QStringLiteral("exchange/cad/orcad.bom"))};
+    test::recordingDesktop().nextChoices = {testDataPath(QStringLiteral("exchange/cad/orcad.bom"))};
 
     bool seen = false;
     QTimer::singleShot(0, [&] {

@@ -39,8 +39,8 @@ protected:
     void TearDown() override
     {
         delete dlg;
-        desktop().opened.clear();
-        desktop().nextChoices.clear();
+        test::recordingDesktop().opened.clear();
+        test::recordingDesktop().nextChoices.clear();
         test::DataStoreTest::TearDown();
     }
     void open()
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, ExportWritesTheGridTableOrSaysNothingWasChosen)
     pick(8);  // Export, cancelled
     EXPECT_EQ(prompts.texts().join(QLatin1Char('|')), QStringLiteral("No Export File Selected"));
     const QString target = tmp.path() + QStringLiteral("/parts");
-    desktop().nextChoices = {target};
+    test::recordingDesktop().nextChoices = {target};
     pick(8);
     QFile written(target + QStringLiteral(".exp"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -203,15 +203,15 @@ TEST_F(MainWindowTest, HelpOpensTheProgramsOwnPages)
 {
     open();
     pick(11);
-    ASSERT_EQ(desktop().opened.size(), 1);
-    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/index.html"));
+    ASSERT_EQ(test::recordingDesktop().opened.size(), 1);
+    EXPECT_EQ(test::recordingDesktop().opened.last(), programFolder() + QStringLiteral("help/index.html"));
     showHelp(QStringLiteral("setup"));
-    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/setup.html"));
+    EXPECT_EQ(test::recordingDesktop().opened.last(), programFolder() + QStringLiteral("help/setup.html"));
     showHelp(QStringLiteral("import.html"));
-    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/import.html"));
+    EXPECT_EQ(test::recordingDesktop().opened.last(), programFolder() + QStringLiteral("help/import.html"));
     showHelp(QStringLiteral("../../etc/passwd"));  // never leaves the help folder
     showHelp(QStringLiteral("nothing-here"));      // a missing page: silent
-    EXPECT_EQ(desktop().opened.size(), 3);
+    EXPECT_EQ(test::recordingDesktop().opened.size(), 3);
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
@@ -221,8 +221,8 @@ TEST_F(MainWindowTest, F1OpensTheHelpAndCtrlFGoesToTheSearchBox)
     QApplication::setActiveWindow(dlg);
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
     QTest::keyClick(dlg, Qt::Key_F1);
-    ASSERT_EQ(desktop().opened.size(), 1);
-    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/index.html"));
+    ASSERT_EQ(test::recordingDesktop().opened.size(), 1);
+    EXPECT_EQ(test::recordingDesktop().opened.last(), programFolder() + QStringLiteral("help/index.html"));
     pick(2);  // Parts
     auto* search = dlg->findChild<QLineEdit*>(QStringLiteral("1010"));
     ASSERT_NE(search, nullptr);

@@ -37,8 +37,8 @@ class SetupTest : public test::DataStoreTest {
 protected:
     void TearDown() override
     {
-        desktop().nextChoices.clear();
-        desktop().opened.clear();
+        test::recordingDesktop().nextChoices.clear();
+        test::recordingDesktop().opened.clear();
         test::DataStoreTest::TearDown();
     }
     static void click(CGraphicButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
@@ -175,8 +175,8 @@ TEST_F(SetupTest, HelpButtonOpensTheSetupPage)
 {
     kestrum::Setup dlg;
     click(dlg.button(9));
-    ASSERT_EQ(desktop().opened.size(), 1);
-    EXPECT_TRUE(desktop().opened[0].endsWith(QStringLiteral("help/setup.html")));
+    ASSERT_EQ(test::recordingDesktop().opened.size(), 1);
+    EXPECT_TRUE(test::recordingDesktop().opened[0].endsWith(QStringLiteral("help/setup.html")));
 }
 
 TEST_F(SetupTest, LabelsAreTranslated)
@@ -213,7 +213,7 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
         if (!dlg)
             return;
         sawSetup = true;
-        desktop().nextChoices = {other};
+        test::recordingDesktop().nextChoices = {other};
         click(dlg->button(7891));
         EXPECT_EQ(dlg->edit(1045)->text(), other);
         click(dlg->button(1));
@@ -305,7 +305,7 @@ TEST_F(SetupTest, UnusableDatabaseAsksOnceAndSetupChoosesAnother)
         if (!dlg)
             return;
         sawSetup = true;
-        desktop().nextChoices = {other};
+        test::recordingDesktop().nextChoices = {other};
         click(dlg->button(7891));
         click(dlg->button(1));
     });

@@ -135,8 +135,8 @@ TEST_F(OrdersTest, PurchaseOrderStatusReachesEveryLine)
 
 TEST_F(OrdersTest, BuyPutsVendorPartNumbersOnTheClipboardAndOpensTheOrderSite)
 {
-    Desktop recorder;
-    setDesktop(&recorder);
+    test::RecordingDesktop& recorder = test::recordingDesktop();
+    recorder.clear();
     part("P1", {{"Vendor Part #", "V-1"}});
     part("P2");
     vendor("Acme", {{"Order Site", "abc"}, {"Website", "www.acme.example"}});
@@ -151,7 +151,6 @@ TEST_F(OrdersTest, BuyPutsVendorPartNumbersOnTheClipboardAndOpensTheOrderSite)
     buyFromVendor("PO000003", grid);
     buyFromVendor("PO000004", grid);
     EXPECT_EQ(recorder.opened, (QStringList{"http://www.acme.example", "https://shop.example/order"}));
-    setDesktop(nullptr);
 }
 
 TEST(OrderTexts, PlaceholdersAreFilledOnceInOrder)

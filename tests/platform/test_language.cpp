@@ -45,7 +45,7 @@ protected:
         f.write(bytes);
     }
     QTemporaryDir dir;
-    RecordingPrompter prompts;
+    test::RecordingPrompter prompts;
 };
 } // namespace
 

@@ -1,5 +1,5 @@
 // Shared main of every test program: a Qt application object, settings kept out of the home
-// folder, and the program folder pointed at the built language files.
+// folder, the program folder pointed at the built language files, and the recording desktop.
 #include "platform/language.h"
 #include "support/testenv.h"
 
@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
     TestApp app(argc, argv);
     kestrum::setProgramFolder(kestrum::test::binDir());
+    kestrum::setDesktop(&kestrum::test::recordingDesktop());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -16,6 +16,7 @@ namespace kestrum::test {
 void DataStoreTest::SetUp()
 {
     ASSERT_TRUE(tmp.isValid());
+    recordingDesktop().clear();
     location = tmp.path() + QStringLiteral("/location");
     qputenv("KESTRUM_SETTINGS_FILE", (tmp.path() + QStringLiteral("/settings.ini")).toLocal8Bit());
     if (serverEngineChosen()) {

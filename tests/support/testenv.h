@@ -3,6 +3,7 @@
 #include "data/appdata.h"
 #include "data/database.h"
 #include "platform/prompter.h"
+#include "support/recorders.h"
 
 #include <QTemporaryDir>
 
