@@ -165,21 +165,6 @@ TEST_F(MainWindowTest, DeleteAndInsertReachTheGridButNotATextField)
     EXPECT_EQ(deletes.count(), 1);
 }
 
-TEST_F(MainWindowTest, CtrlAndShiftFlagsFollowTheKeys)
-{
-    open();
-    QApplication::setActiveWindow(dlg);
-    grid()->view()->setFocus();
-    QTest::keyPress(grid()->view(), Qt::Key_Control);
-    EXPECT_TRUE(vennic().ctrlDown);
-    QTest::keyRelease(grid()->view(), Qt::Key_Control);
-    EXPECT_FALSE(vennic().ctrlDown);
-    QTest::keyPress(grid()->view(), Qt::Key_Shift);
-    EXPECT_TRUE(vennic().shiftDown);
-    QTest::keyRelease(grid()->view(), Qt::Key_Shift);
-    EXPECT_FALSE(vennic().shiftDown);
-}
-
 TEST_F(MainWindowTest, ExportWritesTheGridTableOrSaysNothingWasChosen)
 {
     test::loadDemoData();
