@@ -265,8 +265,7 @@ bool deleteSelectedRecords(GridState& grid)
                     continue;
                 const QString number = bom || part ? readColumn(grid.table, panel.rowIds[r], QStringLiteral("Part #")) : QString();
                 const bool wasAssembly = !number.isEmpty() && isAssembly(number);
-                db().queryText(QStringLiteral("Delete from %1 where id = %2").arg(sqlName(grid.table), idText(panel.rowIds[r])));
-                const bool gone = !db().lastFailed();
+                const bool gone = db().exec(QStringLiteral("Delete from %1 where id = %2").arg(sqlName(grid.table), idText(panel.rowIds[r])));
                 deleted = deleted || gone;
                 assemblyGone = assemblyGone || (gone && wasAssembly);
                 if (bom && !number.isNull())
@@ -310,8 +309,7 @@ bool deleteAssembly(GridState& grid)
         Database::Scope scope;
         const QueryRows parts = db().select(QStringLiteral("Select [Part #] from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(a)));
         if (parts.ok) {
-            db().queryText(QStringLiteral("Delete from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(a)));
-            const bool linesGone = !db().lastFailed();
+            const bool linesGone = db().exec(QStringLiteral("Delete from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(a)));
             if (linesGone) {
                 for (const QStringList& r : parts.rows)
                     updateUsedOn(r.value(0));

@@ -38,18 +38,21 @@ public:
     const QStringList& rows() const { return rows_; }
     QString text() const { return listText(rows_); }
 
+    // Each change below is stored at once; when the store fails (reported) the list stays as
+    // it was and the change returns false.
     // ADD: appends the chosen number (none when empty) unless the list holds it already
     // (ignoring case, then false and nothing is written); stores the list and marks the part
     // "Internal" while it has alternatives.
-    bool add(const QString& chosen);
+    [[nodiscard]] bool add(const QString& chosen);
     // delete: removes the rows at those positions and stores the list; "Part" again when empty.
-    void remove(const QList<int>& selected);
+    [[nodiscard]] bool remove(const QList<int>& selected);
     // favorite: moves the first selected row to the top and stores the list; with rows but no
     // selection it says "Select Part to move to the top" and returns false.
-    bool favorite(const QList<int>& selected);
+    [[nodiscard]] bool favorite(const QList<int>& selected);
 
 private:
-    void store(const QString& type);
+    // Stores rows_, or puts back the rows before the change when that fails.
+    [[nodiscard]] bool store(const QString& type, const QStringList& before);
     qint64 id_;
     QStringList rows_;
 };

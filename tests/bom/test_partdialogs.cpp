@@ -2,6 +2,8 @@
 
 #include "bom/partdialogs.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kestrum::test {
 namespace {
 
@@ -118,12 +120,12 @@ TEST_F(PartDialogsTest, ApprovedListAddFavoriteDelete)
     EXPECT_TRUE(list.favorite({1}));
     EXPECT_EQ(partField(QStringLiteral("A"), QStringLiteral("Approved Part #")), QStringLiteral("C;B;"));
 
-    list.add(QStringLiteral("D"));
-    list.add(QStringLiteral("E"));
-    list.remove({0, 2});
+    EXPECT_TRUE(list.add(QStringLiteral("D")));
+    EXPECT_TRUE(list.add(QStringLiteral("E")));
+    EXPECT_TRUE(list.remove({0, 2}));
     EXPECT_EQ(list.rows(), (QStringList{"B", "E"}));
     EXPECT_EQ(partField(QStringLiteral("A"), QStringLiteral("Approved Part #")), QStringLiteral("B;E;"));
-    list.remove({0, 1});
+    EXPECT_TRUE(list.remove({0, 1}));
     EXPECT_EQ(partField(QStringLiteral("A"), QStringLiteral("Approved Part #")), QString());
     EXPECT_EQ(partField(QStringLiteral("A"), QStringLiteral("Type")), QStringLiteral("Part"));
 }
@@ -134,8 +136,22 @@ TEST_F(PartDialogsTest, StoredListKeepsOneCharacterNumbers)
     EXPECT_EQ(ApprovedParts::listText({QStringLiteral("X"), QString(), QStringLiteral("R12")}), QStringLiteral("X;R12;"));
     const qint64 a = part(QStringLiteral("A"));
     ApprovedParts list(a, QStringLiteral("X;R12;"));
-    list.add(QStringLiteral("Z"));
+    EXPECT_TRUE(list.add(QStringLiteral("Z")));
     EXPECT_EQ(partField(QStringLiteral("A"), QStringLiteral("Approved Part #")), QStringLiteral("X;R12;Z;"));
+}
+
+// A list the database refused is not shown as stored: each change is undone in the dialog too.
+TEST_F(PartDialogsTest, ApprovedListThatCannotBeStoredStaysAsItWas)
+{
+    const qint64 a = part(u"A"_s);
+    ApprovedParts list(a, u"X;Y;"_s);
+    sql(u"Create Trigger refuse before update on PART begin select raise(abort, 'refused'); end"_s);
+    EXPECT_FALSE(list.add(u"Z"_s));
+    EXPECT_FALSE(list.favorite({1}));
+    EXPECT_FALSE(list.remove({0}));
+    EXPECT_EQ(list.rows(), (QStringList{u"X"_s, u"Y"_s}));
+    EXPECT_TRUE(prompts.texts().join(u'|').contains(u"refused"_s)) << prompts.texts().join(u'|').toStdString();
+    EXPECT_EQ(partField(u"A"_s, u"Approved Part #"_s), QString());
 }
 
 } // namespace

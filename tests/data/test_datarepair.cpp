@@ -38,7 +38,7 @@ TEST_F(DataRepair, ColumnsAddedByAnotherToolSurviveStartUp)
     // A user column added later goes before it; its values stay through the rebuild.
     ColumnManagerModel add(appData().userColumns, *appData().table("PART"));
     ASSERT_TRUE(add.add("Bin", 0));
-    add.ok();
+    ASSERT_TRUE(add.ok());
     restart();
     QStringList columns = storedColumns("PART");
     EXPECT_EQ(columns.mid(columns.size() - 2), (QStringList{"Bin", "Shelf"}));
@@ -48,7 +48,7 @@ TEST_F(DataRepair, ColumnsAddedByAnotherToolSurviveStartUp)
     ColumnManagerModel remove(appData().userColumns, *appData().table("PART"));
     prompts.script({MsgAnswer::Yes});
     ASSERT_TRUE(remove.remove(remove.items().first().second));
-    remove.ok();
+    ASSERT_TRUE(remove.ok());
     restart();
     columns = storedColumns("PART");
     EXPECT_FALSE(columns.contains("Bin"));
@@ -112,7 +112,7 @@ TEST_F(DataRepair, AStartWithNothingChangedWritesNothing)
     const QByteArray saved = digest();
     restart();
     saveTableDisplay(*appData().table("PART"), "PART");
-    setGlobalParam("Currency", getGlobalParam("Currency"));
+    EXPECT_TRUE(setGlobalParam("Currency", getGlobalParam("Currency")));
     EXPECT_EQ(digest(), saved);
     EXPECT_EQ(count("GlobalParam", "where [field] like '%APIKey'"), 0);  // empty built-in keys are not stored
 }

@@ -65,7 +65,7 @@ TEST_F(SchemaTest, EmptyPrefixIsReplacedByItsDefault)
 TEST_F(SchemaTest, RebuildKeepsRowsWhenUserColumnsChange)
 {
     sql("Insert into VENDOR ([Vendor],[Phone]) values ('Acme','555'),('O''Brien','777')");
-    setGlobalParam("USERCOLUMNS", "VENDOR,Account,Text,PART,Datasheet,Document");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "VENDOR,Account,Text,PART,Datasheet,Document"));
     restart();
     EXPECT_TRUE(appData().table("VENDOR")->hasColumn("Account"));
     sql("Update VENDOR set [Account] = 'A-1' where [Vendor] = 'Acme'");
@@ -74,7 +74,7 @@ TEST_F(SchemaTest, RebuildKeepsRowsWhenUserColumnsChange)
 
     // Same column count, different name: the new column appears before the old one, which the
     // list no longer names but nobody deleted: it stays, values and all.
-    setGlobalParam("USERCOLUMNS", "VENDOR,Region,Text,PART,Datasheet,Document");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "VENDOR,Region,Text,PART,Datasheet,Document"));
     restart();
     QStringList names;
     tableColumns("VENDOR", names);
@@ -83,7 +83,7 @@ TEST_F(SchemaTest, RebuildKeepsRowsWhenUserColumnsChange)
               QStringLiteral("Acme555-A-1;O'Brien777--;"));
 
     // One column fewer in the list: rows and columns survive.
-    setGlobalParam("USERCOLUMNS", "PART,Datasheet,Document");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "PART,Datasheet,Document"));
     restart();
     EXPECT_EQ(db().queryText("Select id || [Vendor] || ';' from VENDOR order by id"), QStringLiteral("1Acme;2O'Brien;"));
     EXPECT_EQ(tableColumns("VENDOR", names), 19);
@@ -96,7 +96,7 @@ TEST_F(SchemaTest, LeftoverTempTableIsKeptNotDropped)
     sql("Insert into PART ([Part #]) values ('C7')");
     sql("Create Table sql_temp ([Part #],[Description])");
     sql("Insert into sql_temp values ('R9','rescued')");
-    setGlobalParam("USERCOLUMNS", "PART,Extra,Text");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "PART,Extra,Text"));
     restart();
     EXPECT_EQ(db().queryText("Select [Part #] || [Description] from sql_temp_kept_1"), QStringLiteral("R9rescued"));
     EXPECT_EQ(db().queryText("Select [Part #] from PART"), QStringLiteral("C7"));
@@ -110,7 +110,7 @@ TEST_F(SchemaTest, FailedRebuildStepLeavesTheTableAsItWas)
     sql("Insert into TASK ([Assembly],[Task Name]) values ('A1','Solder')");
     // A view of the same name as the temporary table makes the first step fail.
     sql("Create View sql_temp as select 1 as x");
-    setGlobalParam("USERCOLUMNS", "TASK,Station,Text");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "TASK,Station,Text"));
     restart();
     EXPECT_EQ(db().queryText("Select [Assembly] || [Task Name] from TASK"), QStringLiteral("A1Solder"));
     EXPECT_FALSE(prompts.messages().isEmpty());

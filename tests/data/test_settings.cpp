@@ -13,8 +13,8 @@ using SettingsTest = DataStoreTest;
 TEST_F(SettingsTest, GlobalParamIgnoresKeyCaseAndUpdatesInPlace)
 {
     EXPECT_EQ(getGlobalParam("CURRENCY"), QStringLiteral("USD"));
-    setGlobalParam("CompanyName", "O'Neil & Sons \u00e9\u03a9");
-    setGlobalParam("companyname", "Second");
+    EXPECT_TRUE(setGlobalParam("CompanyName", "O'Neil & Sons \u00e9\u03a9"));
+    EXPECT_TRUE(setGlobalParam("companyname", "Second"));
     EXPECT_EQ(count("GlobalParam", "where lower(field) = 'companyname'"), 1);
     EXPECT_EQ(getGlobalParam("COMPANYNAME", "My Company"), QStringLiteral("Second"));
     EXPECT_EQ(getGlobalParam("Address"), QString());
@@ -35,7 +35,7 @@ TEST_F(SettingsTest, DisplaySettingsRoundTripAndShortListsHideNewColumns)
     saveTableDisplay(def, "BOM");
     EXPECT_EQ(count("TableParam"), 2);
 
-    setGlobalParam("USERCOLUMNS", "BOM,Supplier Code,Text");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "BOM,Supplier Code,Text"));
     restart();
     const TableDef& loaded = *appData().table("BOM");
     ASSERT_EQ(loaded.columnCount(), 14);

@@ -38,7 +38,7 @@ TEST_F(StampsTest, NumbersCountUpWithTheCurrentPrefix)
 {
     EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), QStringLiteral("PO000001"));
     EXPECT_EQ(sql("Select [Description] || [Count] from IDTABLE"), QStringLiteral("PO1"));
-    setGlobalParam("POPREFIX", "BUY-");
+    EXPECT_TRUE(setGlobalParam("POPREFIX", "BUY-"));
     EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), QStringLiteral("BUY-000002"));
     EXPECT_EQ(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD"), QStringLiteral("ORD000001"));
     sql("Update IDTABLE set [Count] = 999998 where [Description] = 'ORD'");
@@ -64,7 +64,7 @@ TEST_F(StampsTest, NumberedRecordsGetTheirFirstLine)
 {
     UserSettings::writeText(kUserNameKey, "Ada");
     loadUserName();
-    setGlobalParam("COPREFIX", "SO");
+    EXPECT_TRUE(setGlobalParam("COPREFIX", "SO"));
     EXPECT_EQ(createNumberedRecord("customer"), QStringLiteral("SO000001"));
     EXPECT_EQ(createNumberedRecord("PO"), QStringLiteral("PO000001"));
     EXPECT_EQ(createNumberedRecord("PART"), QString());

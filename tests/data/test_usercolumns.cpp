@@ -21,7 +21,7 @@ TEST_F(UserColumnsTest, ManagerAddsCleanedNamesAndRefusesDuplicates)
     EXPECT_EQ(prompts.texts(), (QStringList{"Column name already exists", "Column name already exists",
                                             "Enter a column name"}));
     EXPECT_TRUE(model.add("Datasheet, rev B", 1));
-    model.ok();
+    EXPECT_TRUE(model.ok());
     EXPECT_EQ(getGlobalParam("USERCOLUMNS"), QStringLiteral("BOM,Supplier Code,Text,BOM,\"Datasheet, rev B\",Document"));
 
     restart();
@@ -44,11 +44,11 @@ TEST_F(UserColumnsTest, DeleteAsksAndStoresOnlyRemainingEntries)
     EXPECT_TRUE(model.remove(photo));
     EXPECT_EQ(model.items().size(), 1);
     EXPECT_FALSE(model.add("photo", 2));  // refused until the schema is re-initialised
-    model.ok();
+    EXPECT_TRUE(model.ok());
     EXPECT_EQ(getGlobalParam("USERCOLUMNS"), QStringLiteral("PART,Notes,Text"));
     prompts.script({MsgAnswer::Yes});
     model.remove(model.items().first().second);
-    model.ok();
+    EXPECT_TRUE(model.ok());
     EXPECT_EQ(getGlobalParam("USERCOLUMNS"), QString());
 }
 

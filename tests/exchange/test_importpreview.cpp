@@ -175,7 +175,7 @@ TEST_F(ImportPreviewTest, DelimiterDetectedWhenNoTypeChosen)
 
 TEST_F(ImportPreviewTest, ColumnChoices)
 {
-    setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("BOM,Supplier Link,Website,PART,part cost,Text"));
+    EXPECT_TRUE(setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("BOM,Supplier Link,Website,PART,part cost,Text")));
     restart();
     const QStringList choices = importColumnChoices();
     EXPECT_EQ(choices.mid(0, 9), (QStringList{"Not Used", "Assembly", "Item", "Part #", "Quantity",

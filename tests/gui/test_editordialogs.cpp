@@ -128,7 +128,7 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("data");
     }
-    setGlobalParam("FILEID", "7");
+    EXPECT_TRUE(setGlobalParam("FILEID", "7"));
     MultiFile dlg("old&&000001.doc", false, nullptr);
     EXPECT_EQ(dlg.list()->count(), 1);
     test::recordingDesktop().nextChoices << source + "/notes.final.pdf\n" + source + "/missing.pdf\n" + source + "/layout.zip";

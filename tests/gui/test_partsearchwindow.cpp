@@ -89,7 +89,7 @@ protected:
         SearchTest::SetUp();
         installViews();
         setSortAscending(true);
-        setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart"));
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart")));
         stub.routeFixture(QStringLiteral("/api/v2/parts/search"), QStringLiteral("octopart_crcw0603.json"));
         stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, pictureBytes(), "image/png"});
         stub.route(QStringLiteral("/datasheets/crcw.pdf"), {200, "%PDF-1.4 crcw", "application/pdf"});

@@ -47,8 +47,8 @@ protected:
 
 TEST_F(SetupTest, OpensWithTheStoredValuesAndTheKeyMasked)
 {
-    setGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral("nw-key"));
-    setGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral("oc-key"));
+    EXPECT_TRUE(setGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral("nw-key")));
+    EXPECT_TRUE(setGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral("oc-key")));
     kestrum::Setup dlg;
     EXPECT_EQ(dlg.edit(1037)->text(), QStringLiteral("My Company"));
     EXPECT_EQ(dlg.combo(1030)->currentText(), QStringLiteral("USD"));
@@ -136,9 +136,9 @@ TEST_F(SetupTest, StoredServiceInAnotherCaseShowsTheProviderItSelects)
     } cases[] = {{"newark", "Octopart", "oc-key"}, {"Newark", "Newark", "nw-key"}, {"OCTOPART", "Octopart", "oc-key"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        setGlobalParam(QStringLiteral("SearchService"), QLatin1String(c.stored));
-        setGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral("nw-key"));
-        setGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral("oc-key"));
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("SearchService"), QLatin1String(c.stored)));
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral("nw-key")));
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral("oc-key")));
         kestrum::Setup dlg;
         EXPECT_EQ(dlg.combo(1046)->currentText(), QLatin1String(c.shown));
         EXPECT_EQ(dlg.edit(1048)->text(), QLatin1String(c.key));
@@ -195,7 +195,7 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
     const QString other = tmp.path() + QStringLiteral("/other");
     resolveDataLocation(appData(), other);
     initSchema(appData());
-    setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("PART,Shelf,Text"));
+    EXPECT_TRUE(setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("PART,Shelf,Text")));
     initSchema(appData());
     sql(QStringLiteral("Insert into PART ([Part #],[Type]) values ('GEARBOX-7','Assembly')"));
     resolveDataLocation(appData(), location);

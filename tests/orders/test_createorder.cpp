@@ -40,10 +40,10 @@ TEST_F(CreateOrderTest, WritesTheOrderAndEverythingDerivedFromIt)
 
 TEST_F(CreateOrderTest, NumbersFollowThePrefixSettingAndTheCounter)
 {
-    setGlobalParam("ORDERPREFIX", "B-");
+    EXPECT_TRUE(setGlobalParam("ORDERPREFIX", "B-"));
     counter("ORD", "9");
     EXPECT_EQ(creator.create("TOP", "1", "").orderNumber, QStringLiteral("B-000010"));
-    setGlobalParam("ORDERPREFIX", "ORD");
+    EXPECT_TRUE(setGlobalParam("ORDERPREFIX", "ORD"));
     sql("Update IDTABLE set [Count] = 1234566 where [Description] = 'ORD'");
     EXPECT_EQ(creator.create("TOP", "1", "").orderNumber, QStringLiteral("ORD1234567"));
 }

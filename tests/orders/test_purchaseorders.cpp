@@ -68,7 +68,7 @@ TEST_F(OrdersTest, OnePurchaseOrderPerVendorInOrderOfFirstAppearance)
 
 TEST_F(OrdersTest, PurchaseOrderNumbersUseThePrefixAndContinue)
 {
-    setGlobalParam("POPREFIX", "B-");
+    EXPECT_TRUE(setGlobalParam("POPREFIX", "B-"));
     counter("PO", "9");
     ASSERT_TRUE(createPurchaseOrders("ORD1", {{"X", "V", 1, 0}}));
     EXPECT_EQ(sql("Select [PO #] from PO"), QStringLiteral("B-000010"));

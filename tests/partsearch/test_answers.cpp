@@ -177,7 +177,7 @@ TEST_F(AddressTest, RequestsAndPictureBases)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(element14PictureBase(stores[i]), QLatin1String(bases[i])) << i;
 
-    setGlobalParam(QStringLiteral("Element14ImageURL"), QStringLiteral("http://127.0.0.1:9/"));
+    EXPECT_TRUE(setGlobalParam(QStringLiteral("Element14ImageURL"), QStringLiteral("http://127.0.0.1:9/")));
     EXPECT_EQ(element14PictureBase(stores[1]), QStringLiteral("http://127.0.0.1:9/productimages/farnell/standard"));
     EXPECT_EQ(element14PictureBase(stores[2]), QString());
 }

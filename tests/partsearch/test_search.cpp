@@ -78,8 +78,9 @@ TEST_F(PartSearchTest, ServiceAndKeyFollowTheSetting)
     };
     for (const Case& c : cases) {
         sql("Delete from GlobalParam where lower([field]) = 'searchservice'");
-        if (c.setting)
-            setGlobalParam(QStringLiteral("SearchService"), QLatin1String(c.setting));
+        if (c.setting) {
+            EXPECT_TRUE(setGlobalParam(QStringLiteral("SearchService"), QLatin1String(c.setting)));
+        }
         const qsizetype before = stub.requests().size();
         PartSearch search;
         search.handOver(QStringLiteral("X1"), 0);
@@ -94,7 +95,7 @@ TEST_F(PartSearchTest, ServiceAndKeyFollowTheSetting)
 
 TEST_F(PartSearchTest, OctopartRowsAndRowClicks)
 {
-    setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart"));
+    EXPECT_TRUE(setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart")));
     PartSearch search;
     search.handOver(QStringLiteral("CRCW060310K0FKEA"), 0);
     ASSERT_TRUE(search.searchParts());
@@ -141,7 +142,7 @@ TEST_F(PartSearchTest, NewSearchForgetsThePreviousPicture)
 
 TEST_F(PartSearchTest, RowWithoutPictureForgetsThePreviousRowsPicture)
 {
-    setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart"));
+    EXPECT_TRUE(setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart")));
     QByteArray body = R"({"results": [
                                    {"item": {"mpn": "A1", "short_description": "with picture", "manufacturer": {"displayname": "M"},
                                              "images": [{"url": "$STUB/img/CRCW0603B.png"}],

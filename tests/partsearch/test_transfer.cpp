@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         SearchTest::SetUp();
-        setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart"));
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart")));
         stub.routeFixture(QStringLiteral("/api/v2/parts/search"), QStringLiteral("octopart_crcw0603.json"));
         stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, "jpeg-crcw", "image/jpeg"});
         stub.route(QStringLiteral("/img/CRCW0603B.png"), {200, "png-crcwb", "image/png"});

@@ -127,7 +127,7 @@ TEST_F(CrashSafetyTest, TableRebuildIsWholeOrNothing)
 {
     // A large PART table and a new user column: the next start rebuilds PART.
     addParts(150000);
-    setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("PART,Footprint,Text"));
+    EXPECT_TRUE(setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("PART,Footprint,Text")));
     killDuring(snapshot(QStringLiteral("rebuild.db")), {QStringLiteral("info")});
 }
 

@@ -21,12 +21,12 @@ TEST_F(HostileTextTest, GlobalSettingsKeepValuesAndKeys)
     const auto texts = hostileTexts();
     for (const auto& h : texts) {
         SCOPED_TRACE(h.label);
-        setGlobalParam(QStringLiteral("HOSTILE"), h.text);
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("HOSTILE"), h.text));
         EXPECT_EQ(getGlobalParam(QStringLiteral("HOSTILE")), h.text);
         // As a key as well: it finds its own row and no other.
-        setGlobalParam(h.text, QStringLiteral("v"));
+        EXPECT_TRUE(setGlobalParam(h.text, QStringLiteral("v")));
         EXPECT_EQ(getGlobalParam(h.text), QStringLiteral("v"));
-        setGlobalParam(h.text, h.text);
+        EXPECT_TRUE(setGlobalParam(h.text, h.text));
         EXPECT_EQ(getGlobalParam(h.text), h.text);
     }
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();

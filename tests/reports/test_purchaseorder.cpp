@@ -27,9 +27,9 @@ QString printed(ReportTest&, const QString& pdf, const QString& number)
 
 TEST_F(ReportTest, PurchaseOrderShowsTheShopTheVendorTheLinesAndTheTotals)
 {
-    setGlobalParam("CompanyName", "Kestrel Works");
-    setGlobalParam("Address", "4 Dock Street");
-    setGlobalParam("Country", "UK");
+    EXPECT_TRUE(setGlobalParam("CompanyName", "Kestrel Works"));
+    EXPECT_TRUE(setGlobalParam("Address", "4 Dock Street"));
+    EXPECT_TRUE(setGlobalParam("Country", "UK"));
     purchaseOrder("PO000042", kAcme, 3);
     const QString pdf = pdfPath("po.pdf");
     // Compared with runs of blanks made single, as the text reader lays them out.

@@ -32,11 +32,11 @@ protected:
     void SetUp() override
     {
         DataStoreTest::SetUp();
-        setGlobalParam(QStringLiteral("Element14URL"), stub.base());
-        setGlobalParam(QStringLiteral("OctopartURL"), stub.base());
-        setGlobalParam(QStringLiteral("Element14ImageURL"), stub.base());
-        setGlobalParam(QStringLiteral("NewarkAPIKey"), kNewarkKey);
-        setGlobalParam(QStringLiteral("OctapartAPIKey"), kOctopartKey);
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("Element14URL"), stub.base()));
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("OctopartURL"), stub.base()));
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("Element14ImageURL"), stub.base()));
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("NewarkAPIKey"), kNewarkKey));
+        EXPECT_TRUE(setGlobalParam(QStringLiteral("OctapartAPIKey"), kOctopartKey));
         savedText = textLimits();
         savedDownload = downloadLimits();
         textLimits().idleTimeoutMs = downloadLimits().idleTimeoutMs = 1500;
