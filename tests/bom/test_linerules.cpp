@@ -3,6 +3,8 @@
 #include "bom/linerules.h"
 #include "data/stamps.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kestrum::test {
 namespace {
 
@@ -127,6 +129,28 @@ TEST_F(LineRulesTest, RenamingAPartAsksOnceAndRenamesBillsOnYes)
     prompts.clear();
     commit(g, QStringLiteral("Part #"), r1, QStringLiteral("R3"), QStringLiteral("R3"));
     EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+// When the assembly's tasks cannot follow, nothing is renamed: no line may point at a number
+// that no part has, and no bill may lose its assembly.
+TEST_F(LineRulesTest, AnAssemblyRenameThatCannotFinishChangesNothing)
+{
+    assembly(u"TOP"_s);
+    const qint64 sub = assembly(u"SUB"_s);
+    part(u"C1"_s);
+    const qint64 use = line(u"TOP"_s, u"1"_s, u"SUB"_s);
+    const qint64 own = line(u"SUB"_s, u"1"_s, u"C1"_s);
+    task(u"SUB"_s, u"Solder"_s, u"1"_s, u"2"_s);
+    sql(u"Create Trigger refuse before update on TASK begin select raise(abort, 'refused'); end"_s);
+    GridState g = grid(u"PART"_s);
+    g.currentAssembly = u"SUB"_s;
+    prompts.script({MsgAnswer::Yes});
+    EXPECT_FALSE(commit(g, u"Part #"_s, sub, u"SUB-2"_s, u"SUB"_s));
+    EXPECT_EQ(field(u"PART"_s, sub, u"Part #"_s), u"SUB"_s);
+    EXPECT_EQ(field(u"BOM"_s, use, u"Part #"_s), u"SUB"_s);
+    EXPECT_EQ(field(u"BOM"_s, own, u"Assembly"_s), u"SUB"_s);
+    EXPECT_EQ(g.currentAssembly, u"SUB"_s);
+    EXPECT_TRUE(prompts.texts().join(u'|').contains(u"refused"_s)) << prompts.texts().join(u'|').toStdString();
 }
 
 TEST_F(LineRulesTest, RenamingAnAssemblyTakesItsBillAndTasksAlong)
