@@ -35,7 +35,10 @@ BenchStore::BenchStore() : dir_(std::make_unique<QTemporaryDir>())
     setPrompter(&g_silent);
     appData() = AppData{};
     resolveDataLocation(appData(), dir_->path());
-    initSchema(appData());
+    if (!initSchema(appData())) {
+        std::fprintf(stderr, "the benchmark's data store could not be made in %s\n", qPrintable(dir_->path()));
+        std::exit(1);
+    }
 }
 
 BenchStore::~BenchStore() { setPrompter(nullptr); }

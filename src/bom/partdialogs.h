@@ -12,12 +12,12 @@ namespace kestrum {
 // Add New Assy, OK: creates the assembly with a first empty bill line and reloads the
 // assembly list. False keeps the dialog open (the number is taken; "Error. Assembly already
 // exists" when it is an assembly, silently when it is another part).
-bool newAssemblyOk(const QString& number, const QString& description);
+[[nodiscard]] bool newAssemblyOk(const QString& number, const QString& description);
 
 // Copy Part, OK: copies the part record of `source` under `newNumber` (status "OK"), and when
 // `source` is an assembly its whole bill, all or nothing. False keeps the dialog open (a blank
 // or taken number, with its message, or a copy that failed).
-bool copyPartOk(const QString& source, const QString& newNumber);
+[[nodiscard]] bool copyPartOk(const QString& source, const QString& newNumber);
 
 // The grid's copy command: for "BOM" the first active panel's assembly, for "PART" the first
 // marked row, each through the copyPart hook; then the grid and tree follow.

@@ -295,7 +295,7 @@ TEST_F(BomViewTest, ThePickerHidesAColumnAndTheColumnManagerAddsDeletesAndCancel
         EXPECT_TRUE(ok.changed());
     }
     EXPECT_EQ(getGlobalParam(QStringLiteral("USERCOLUMNS")), QStringLiteral("PART,Supplier Code,Text"));
-    initSchema(appData());
+    ASSERT_TRUE(initSchema(appData()));
     view->reload();
     EXPECT_GE(column(QStringLiteral("Supplier Code")), 0);
     {

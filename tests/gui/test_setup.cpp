@@ -194,12 +194,12 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
     // A second data set with its own assembly and its own user column.
     const QString other = tmp.path() + QStringLiteral("/other");
     resolveDataLocation(appData(), other);
-    initSchema(appData());
+    ASSERT_TRUE(initSchema(appData()));
     EXPECT_TRUE(setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("PART,Shelf,Text")));
-    initSchema(appData());
+    ASSERT_TRUE(initSchema(appData()));
     sql(QStringLiteral("Insert into PART ([Part #],[Type]) values ('GEARBOX-7','Assembly')"));
     resolveDataLocation(appData(), location);
-    initSchema(appData());
+    ASSERT_TRUE(initSchema(appData()));
     ASSERT_FALSE(appData().table(QStringLiteral("PART"))->hasColumn(QStringLiteral("Shelf")));
 
     VennicDlg main(location);

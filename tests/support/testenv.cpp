@@ -33,7 +33,7 @@ void DataStoreTest::SetUp()
     appData() = AppData{};
     loadUserName();
     resolveDataLocation(appData(), location);
-    initSchema(appData());
+    ASSERT_TRUE(initSchema(appData()));
     ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -61,7 +61,8 @@ void DataStoreTest::restart()
     appData() = AppData{};
     loadUserName();
     resolveDataLocation(appData(), location);
-    initSchema(appData());
+    // A test of a file that cannot be used checks what start-up told the user.
+    (void)initSchema(appData());
 }
 
 ToolRun runTool(const QStringList& args, const QByteArray& settingsFile)
