@@ -23,6 +23,8 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 
 namespace kestrum::test {
 
+using namespace Qt::StringLiterals;
+
 class DataStoreTest : public ::testing::Test {
 protected:
     void SetUp() override;
