@@ -12,6 +12,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
 
@@ -31,8 +33,8 @@ TEST_F(DataRepair, ColumnsAddedByAnotherToolSurviveStartUp)
     sql("Alter table PART add column [Shelf] TEXT");
     sql("Insert into PART ([Part #],[Shelf]) values ('R1','B-7')");
     restart();
-    EXPECT_EQ(storedColumns("PART").last(), QStringLiteral("Shelf"));
-    EXPECT_EQ(sql("Select [Shelf] from PART where [Part #] = 'R1'"), QStringLiteral("B-7"));
+    EXPECT_EQ(storedColumns("PART").last(), u"Shelf"_s);
+    EXPECT_EQ(sql("Select [Shelf] from PART where [Part #] = 'R1'"), u"B-7"_s);
     EXPECT_FALSE(appData().table("PART")->hasColumn("Shelf"));  // kept, not shown
 
     // A user column added later goes before it; its values stay through the rebuild.
@@ -52,8 +54,8 @@ TEST_F(DataRepair, ColumnsAddedByAnotherToolSurviveStartUp)
     restart();
     columns = storedColumns("PART");
     EXPECT_FALSE(columns.contains("Bin"));
-    EXPECT_EQ(columns.last(), QStringLiteral("Shelf"));
-    EXPECT_EQ(sql("Select [Shelf] from PART where [Part #] = 'R1'"), QStringLiteral("B-7"));
+    EXPECT_EQ(columns.last(), u"Shelf"_s);
+    EXPECT_EQ(sql("Select [Shelf] from PART where [Part #] = 'R1'"), u"B-7"_s);
     EXPECT_TRUE(droppedUserColumns().isEmpty());
 
     // A Bin column made again by another tool is not dropped by the old deletion.
@@ -84,7 +86,7 @@ TEST_F(DataRepair, ADamagedCounterNeverIssuesANumberThatExists)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         prompts.clear();
-        sql(QStringLiteral("Update IDTABLE set [Count] = %1 where [Description] = 'ORD'").arg(QLatin1String(c.count)));
+        sql(u"Update IDTABLE set [Count] = %1 where [Description] = 'ORD'"_s.arg(QLatin1String(c.count)));
         const QString number = nextDocumentNumber("ORD", "ORDERPREFIX", "ORD");
         EXPECT_EQ(number, QLatin1String(c.expected));
         EXPECT_EQ(prompts.messages().size(), c.told ? 1 : 0);
@@ -92,7 +94,7 @@ TEST_F(DataRepair, ADamagedCounterNeverIssuesANumberThatExists)
     }
     // When the numbers in use reach the largest counter, nothing is issued.
     prompts.clear();
-    sql(QStringLiteral("Insert into ORD ([Order #]) values ('ORD%1')").arg(std::numeric_limits<qint64>::max()));
+    sql(u"Insert into ORD ([Order #]) values ('ORD%1')"_s.arg(std::numeric_limits<qint64>::max()));
     sql("Update IDTABLE set [Count] = 'x' where [Description] = 'ORD'");
     EXPECT_TRUE(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD").isEmpty());
     EXPECT_EQ(prompts.messages().size(), 1);

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 
 namespace {
@@ -321,7 +323,7 @@ TEST_F(EditRecordTest, ExportWritesThePartsAndQuantitiesOfTheLines)
 TEST_F(EditRecordTest, MarkedLinesAreDeletedAfterTheQuestionAndOnlyTheRestIsSaved)
 {
     for (int item = 3; item <= 5; ++item)
-        sql(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #]) values ('ORD000001','PO000001',%1,1,'X%1')").arg(item));
+        sql(u"Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #]) values ('ORD000001','PO000001',%1,1,'X%1')"_s.arg(item));
     EditRecord dlg("PO", poId);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));

@@ -17,7 +17,7 @@ struct CliRun {
 CliRun kestrumRun(const QStringList& args)
 {
     QProcess p;
-    p.start(kestrum::test::binDir() + QStringLiteral("/kestrum"), args);
+    p.start(kestrum::test::binDir() + u"/kestrum"_s, args);
     CliRun r;
     if (!p.waitForFinished(60000))
         return r;
@@ -41,7 +41,7 @@ TEST_F(OrdersTest, CommandLineCreatesAnOrderAndMovesItToStock)
     ASSERT_EQ(order.code, 0) << order.err.toStdString();
     EXPECT_EQ(order.out, QStringLiteral("ORD000001\nPO000001\t** STOCK **\tStocked\t3.75\n"
                                         "PO000002\tAcme\tCreated\t6.25\nPO000003\tUnknown\tCreated\t8.00\n"));
-    EXPECT_EQ(sql("Select [Part #] || '|' || [Quantity] || '|' || [Description] from ORD"), QStringLiteral("Top|4|From the shell"));
+    EXPECT_EQ(sql("Select [Part #] || '|' || [Quantity] || '|' || [Description] from ORD"), u"Top|4|From the shell"_s);
 
     const CliRun declined = kestrumRun({"--data", location, "stock-in", "ORD000001"});
     EXPECT_NE(declined.code, 0);
@@ -50,8 +50,8 @@ TEST_F(OrdersTest, CommandLineCreatesAnOrderAndMovesItToStock)
 
     const CliRun moved = kestrumRun({"--data", location, "--yes", "stock-in", "ord000001"});
     ASSERT_EQ(moved.code, 0) << moved.err.toStdString();
-    EXPECT_EQ(moved.out, QStringLiteral("ORD000001\tStocked\tTop\t5\n"));
-    EXPECT_EQ(sql("Select [Status] from ORD"), QStringLiteral("Stocked"));
+    EXPECT_EQ(moved.out, u"ORD000001\tStocked\tTop\t5\n"_s);
+    EXPECT_EQ(sql("Select [Status] from ORD"), u"Stocked"_s);
     const CliRun again = kestrumRun({"--data", location, "--yes", "stock-in", "ORD000001"});
     EXPECT_NE(again.code, 0);
     EXPECT_EQ(stock("Top"), 5);

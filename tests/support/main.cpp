@@ -16,12 +16,14 @@ using TestApp = QCoreApplication;
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/.config"_s).toLocal8Bit());
     TestApp app(argc, argv);
     kestrum::setProgramFolder(kestrum::test::binDir());
     kestrum::setDesktop(&kestrum::test::recordingDesktop());

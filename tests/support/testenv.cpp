@@ -11,14 +11,16 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+using namespace Qt::StringLiterals;
+
 namespace kestrum::test {
 
 void DataStoreTest::SetUp()
 {
     ASSERT_TRUE(tmp.isValid());
     recordingDesktop().clear();
-    location = tmp.path() + QStringLiteral("/location");
-    qputenv("KESTRUM_SETTINGS_FILE", (tmp.path() + QStringLiteral("/settings.ini")).toLocal8Bit());
+    location = tmp.path() + u"/location"_s;
+    qputenv("KESTRUM_SETTINGS_FILE", (tmp.path() + u"/settings.ini"_s).toLocal8Bit());
     if (serverEngineChosen()) {
         // The same tests on a server database; the files stay in the test's folder.
         QString error;
@@ -53,7 +55,7 @@ QString DataStoreTest::sql(const QString& statement)
 
 int DataStoreTest::count(const QString& table, const QString& where)
 {
-    return sql(QStringLiteral("Select count(*) from %1 %2").arg(sqlName(table), where)).toInt();
+    return sql(u"Select count(*) from %1 %2"_s.arg(sqlName(table), where)).toInt();
 }
 
 void DataStoreTest::restart()
@@ -70,9 +72,9 @@ ToolRun runTool(const QStringList& args, const QByteArray& settingsFile)
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     if (!settingsFile.isEmpty())
-        env.insert(QStringLiteral("KESTRUM_SETTINGS_FILE"), QString::fromLocal8Bit(settingsFile));
+        env.insert(u"KESTRUM_SETTINGS_FILE"_s, QString::fromLocal8Bit(settingsFile));
     p.setProcessEnvironment(env);
-    p.start(binDir() + QStringLiteral("/kestrum"), args);
+    p.start(binDir() + u"/kestrum"_s, args);
     ToolRun r;
     if (!p.waitForFinished(120000))
         return r;
