@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include <cmath>
 #include <vector>
 
 namespace kestrum {
@@ -24,6 +25,24 @@ bool isTransactionControl(const QByteArray& sql)
 }
 
 constexpr Oid kBoolType = 16;
+constexpr Oid kFloat4Type = 700, kFloat8Type = 701, kNumericType = 1700;
+
+// Numbers read as the file engine prints them: a whole number of a numeric column as an
+// integer, any other number with 15 significant digits and always a decimal point ("5.0").
+QByteArray fileEngineNumber(const char* text, bool wholeAsInteger)
+{
+    bool ok = false;
+    const double v = QByteArray(text).toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return QByteArray(text);
+    if (wholeAsInteger && v == std::trunc(v) && std::fabs(v) < 9.2e18 && !QByteArray(text).contains('e'))
+        return QByteArray::number(qint64(v));
+    QByteArray out = QByteArray::number(v, 'g', 15);
+    const qsizetype e = out.indexOf('e');
+    if (!out.contains('.'))
+        out.insert(e < 0 ? out.size() : e, ".0");
+    return out;
+}
 
 bool isRetryable(const QByteArray& state) { return state == "40001" || state == "40P01"; }
 } // namespace
@@ -75,6 +94,27 @@ bool PgEngine::open(const QString& location, void** handle, int* code, QString* 
     // The text at the engine boundary is 8-bit (see Database::narrow); the server converts it.
     PQsetClientEncoding(conn_, "LATIN1");
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    // Arithmetic on a text column reads the number the text starts with, 0 when there is none,
+    // as the file engine does; numbers pass through unchanged.
+    static const char kNumberRule[] =
+        "CREATE FUNCTION pg_temp.kestrum_num(t text) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN t IS "
+        "NULL THEN NULL ELSE coalesce(substring(t from '^\\s*([+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?)')::numeric, 0) "
+        "END $$;"
+        "CREATE FUNCTION pg_temp.kestrum_num(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT n $$;"
+        "CREATE FUNCTION pg_temp.kestrum_num(n bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT n $$;"
+        "CREATE FUNCTION pg_temp.kestrum_num(n double precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS $$ "
+        "SELECT n $$;"
+        // A number kept in a text column is written as the file engine writes it ("5.0").
+        "CREATE FUNCTION pg_temp.kestrum_text(t text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT t $$;"
+        "CREATE FUNCTION pg_temp.kestrum_text(n bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT n::text $$;"
+        "CREATE FUNCTION pg_temp.kestrum_text(n integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT n::text $$;"
+        "CREATE FUNCTION pg_temp.kestrum_text(d double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT CASE "
+        "WHEN d IS NULL THEN NULL WHEN d = 0 THEN '0.0' WHEN d <> d OR abs(d) = 'Infinity' OR abs(d) >= 1e15 OR abs(d) < "
+        "1e-4 THEN d::text ELSE (SELECT CASE WHEN position('.' in x) = 0 THEN x || '.0' ELSE x END FROM (SELECT "
+        "rtrim(rtrim(round(d::numeric, (14 - floor(log(abs(d::numeric))))::int)::text, '0'), '.') AS x) y) END $$;"
+        "CREATE FUNCTION pg_temp.kestrum_text(n numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN n = "
+        "trunc(n) THEN trunc(n)::text ELSE pg_temp.kestrum_text(n::double precision) END $$;";
+    PQclear(PQexec(conn_, kNumberRule));
     *handle = conn_;
     return true;
 }
@@ -115,18 +155,24 @@ int PgEngine::execTranslated(pg_conn* conn, const QByteArray& sql, RowFn fn, voi
             const int columns = PQnfields(r);
             names.assign(size_t(columns), nullptr);
             values.assign(size_t(columns), nullptr);
-            std::vector<bool> truth(size_t(columns), false);
+            std::vector<Oid> types(size_t(columns), 0);
             for (int c = 0; c < columns; ++c) {
                 names[size_t(c)] = PQfname(r, c);
-                truth[size_t(c)] = PQftype(r, c) == kBoolType;
+                types[size_t(c)] = PQftype(r, c);
             }
+            std::vector<QByteArray> held; held.resize(size_t(columns));
             static char one[] = "1", zero[] = "0";
             for (int row = 0; row < PQntuples(r); ++row) {
                 for (int c = 0; c < columns; ++c) {
                     char* v = PQgetisnull(r, row, c) ? nullptr : PQgetvalue(r, row, c);
+                    const Oid type = types[size_t(c)];
                     // A comparison reads as the file engine's 1 or 0.
-                    if (v && truth[size_t(c)])
+                    if (v && type == kBoolType) {
                         v = v[0] == 't' ? one : zero;
+                    } else if (v && (type == kFloat8Type || type == kFloat4Type || type == kNumericType)) {
+                        held[size_t(c)] = fileEngineNumber(v, type == kNumericType);
+                        v = held[size_t(c)].data();
+                    }
                     values[size_t(c)] = v;
                 }
                 fn(ctx, columns, values.data(), names.data());
@@ -161,8 +207,12 @@ int PgEngine::exec(void* handle, const QByteArray& sql, RowFn fn, void* ctx, QSt
     if (PQtransactionStatus(conn) == PQTRANS_INTRANS) {
         // Inside a transaction a failed statement fails alone, as on the file: it runs under its
         // own savepoint, undone when it fails.
-        const int code = execTranslated(conn, "SAVEPOINT kestrum_statement;" + text + ";RELEASE SAVEPOINT kestrum_statement",
-                                        fn, ctx, error, &state);
+        // The savepoint goes first on its own: a statement the server cannot read fails before
+        // anything of its text runs.
+        int code = execTranslated(conn, "SAVEPOINT kestrum_statement", nullptr, nullptr, error, &state);
+        if (code != 0)
+            return code;
+        code = execTranslated(conn, text + ";RELEASE SAVEPOINT kestrum_statement", fn, ctx, error, &state);
         if (code != 0) {
             QString ignored;
             QByteArray ignoredState;
