@@ -141,6 +141,79 @@ bool PgEngine::isNumeric(pg_conn* conn, const QByteArray& table, const QByteArra
     return it != numeric_.constEnd() && it->contains(column.toLower());
 }
 
+namespace {
+// Hands a result's rows to the callback or takes its error; code stays the first failure.
+void takeResult(PGresult* r, SqlEngine::RowFn fn, void* ctx, int& code, QString* error, QByteArray* state)
+{
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_TUPLES_OK && fn && code == 0) {
+        const int columns = PQnfields(r);
+        std::vector<char*> values(size_t(columns), nullptr), names(size_t(columns), nullptr);
+        std::vector<Oid> types(size_t(columns), 0);
+        for (int c = 0; c < columns; ++c) {
+            names[size_t(c)] = PQfname(r, c);
+            types[size_t(c)] = PQftype(r, c);
+        }
+        std::vector<QByteArray> held;
+        held.resize(size_t(columns));
+        static char one[] = "1", zero[] = "0";
+        for (int row = 0; row < PQntuples(r); ++row) {
+            for (int c = 0; c < columns; ++c) {
+                char* v = PQgetisnull(r, row, c) ? nullptr : PQgetvalue(r, row, c);
+                const Oid type = types[size_t(c)];
+                // A comparison reads as the file engine's 1 or 0.
+                if (v && type == kBoolType) {
+                    v = v[0] == 't' ? one : zero;
+                } else if (v && (type == kFloat8Type || type == kFloat4Type || type == kNumericType)) {
+                    held[size_t(c)] = fileEngineNumber(v, type == kNumericType);
+                    v = held[size_t(c)].data();
+                }
+                values[size_t(c)] = v;
+            }
+            fn(ctx, columns, values.data(), names.data());
+        }
+    } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY
+               && status != PGRES_PIPELINE_SYNC && status != PGRES_PIPELINE_ABORTED && code == 0) {
+        code = 1;
+        const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+        *error = QString::fromLatin1(primary ? primary : PQresultErrorMessage(r)).trimmed();
+        const char* sqlState = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        *state = sqlState ? QByteArray(sqlState) : QByteArray();
+    }
+}
+
+int connectionFailure(pg_conn* conn, int code, QString* error)
+{
+    if (code == 0 && PQstatus(conn) != CONNECTION_OK) {
+        *error = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
+        return 1;
+    }
+    return code;
+}
+
+// Whether the text holds one statement (the pipelined protocol takes one per query).
+bool isSingleStatement(const QByteArray& sql)
+{
+    char quote = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '$' || c == '-' || c == '/') {
+            return false;  // dollar quotes and comments: not worth reading here
+        } else if (c == ';') {
+            for (qsizetype j = i + 1; j < sql.size(); ++j)
+                if (sql[j] != ' ' && sql[j] != '\n' && sql[j] != '\t' && sql[j] != '\r' && sql[j] != ';')
+                    return false;
+        }
+    }
+    return !quote;
+}
+} // namespace
+
 int PgEngine::execTranslated(pg_conn* conn, const QByteArray& sql, RowFn fn, void* ctx, QString* error, QByteArray* state)
 {
     if (!PQsendQuery(conn, sql.constData())) {
@@ -148,49 +221,45 @@ int PgEngine::execTranslated(pg_conn* conn, const QByteArray& sql, RowFn fn, voi
         return 1;
     }
     int code = 0;
-    std::vector<char*> values, names;
     while (PGresult* r = PQgetResult(conn)) {
-        const ExecStatusType status = PQresultStatus(r);
-        if (status == PGRES_TUPLES_OK && fn && code == 0) {
-            const int columns = PQnfields(r);
-            names.assign(size_t(columns), nullptr);
-            values.assign(size_t(columns), nullptr);
-            std::vector<Oid> types(size_t(columns), 0);
-            for (int c = 0; c < columns; ++c) {
-                names[size_t(c)] = PQfname(r, c);
-                types[size_t(c)] = PQftype(r, c);
-            }
-            std::vector<QByteArray> held; held.resize(size_t(columns));
-            static char one[] = "1", zero[] = "0";
-            for (int row = 0; row < PQntuples(r); ++row) {
-                for (int c = 0; c < columns; ++c) {
-                    char* v = PQgetisnull(r, row, c) ? nullptr : PQgetvalue(r, row, c);
-                    const Oid type = types[size_t(c)];
-                    // A comparison reads as the file engine's 1 or 0.
-                    if (v && type == kBoolType) {
-                        v = v[0] == 't' ? one : zero;
-                    } else if (v && (type == kFloat8Type || type == kFloat4Type || type == kNumericType)) {
-                        held[size_t(c)] = fileEngineNumber(v, type == kNumericType);
-                        v = held[size_t(c)].data();
-                    }
-                    values[size_t(c)] = v;
-                }
-                fn(ctx, columns, values.data(), names.data());
-            }
-        } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && code == 0) {
-            code = 1;
-            const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-            *error = QString::fromLatin1(primary ? primary : PQresultErrorMessage(r)).trimmed();
-            const char* sqlState = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-            *state = sqlState ? QByteArray(sqlState) : QByteArray();
-        }
+        takeResult(r, fn, ctx, code, error, state);
         PQclear(r);
     }
-    if (code == 0 && PQstatus(conn) != CONNECTION_OK) {
-        code = 1;
+    return connectionFailure(conn, code, error);
+}
+
+int PgEngine::execUnderSavepoint(pg_conn* conn, const QByteArray& sql, RowFn fn, void* ctx, QString* error, QByteArray* state)
+{
+    // One trip to the server: the savepoint, the statement and the release go together; a
+    // statement the server cannot read fails alone, after the savepoint was made.
+    if (!isSingleStatement(sql) || !PQenterPipelineMode(conn))
+        return -1;
+    static const char kSave[] = "SAVEPOINT kestrum_statement", kRelease[] = "RELEASE SAVEPOINT kestrum_statement";
+    const bool sent = PQsendQueryParams(conn, kSave, 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQsendQueryParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQsendQueryParams(conn, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(conn);
+    int code = sent ? 0 : 1;
+    if (!sent)
         *error = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
+    // Results: the savepoint's, the statement's, the release's (each ended by a null), the sync.
+    int query = 0, nulls = 0;
+    while (sent) {
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            ++query;
+            if (++nulls > 1)
+                break;
+            continue;
+        }
+        nulls = 0;
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        takeResult(r, query == 1 ? fn : nullptr, ctx, code, error, state);
+        PQclear(r);
+        if (sync)
+            break;
     }
-    return code;
+    PQexitPipelineMode(conn);
+    return connectionFailure(conn, code, error);
 }
 
 int PgEngine::exec(void* handle, const QByteArray& sql, RowFn fn, void* ctx, QString* error)
@@ -207,12 +276,15 @@ int PgEngine::exec(void* handle, const QByteArray& sql, RowFn fn, void* ctx, QSt
     if (PQtransactionStatus(conn) == PQTRANS_INTRANS) {
         // Inside a transaction a failed statement fails alone, as on the file: it runs under its
         // own savepoint, undone when it fails.
-        // The savepoint goes first on its own: a statement the server cannot read fails before
-        // anything of its text runs.
-        int code = execTranslated(conn, "SAVEPOINT kestrum_statement", nullptr, nullptr, error, &state);
-        if (code != 0)
-            return code;
-        code = execTranslated(conn, text + ";RELEASE SAVEPOINT kestrum_statement", fn, ctx, error, &state);
+        int code = execUnderSavepoint(conn, text, fn, ctx, error, &state);
+        if (code < 0) {
+            // Several statements in one text: the savepoint goes first on its own, so that a
+            // text the server cannot read fails before anything of it runs.
+            code = execTranslated(conn, "SAVEPOINT kestrum_statement", nullptr, nullptr, error, &state);
+            if (code != 0)
+                return code;
+            code = execTranslated(conn, text + ";RELEASE SAVEPOINT kestrum_statement", fn, ctx, error, &state);
+        }
         if (code != 0) {
             QString ignored;
             QByteArray ignoredState;

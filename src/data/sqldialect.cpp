@@ -405,8 +405,11 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
                 negate = false;
                 while (++i < toks.size() && &toks[i] != at(k + 1))
                     ;
-            } else if (w == "last_insert_rowid") {
-                out += "lastval";
+            } else if (w == "last_insert_rowid" && is(next, "(") && is(at(k + 2), ")")) {
+                // Read once as a sub-select: the id index can serve the comparison then.
+                out += "(SELECT lastval())";
+                while (++i < toks.size() && &toks[i] != at(k + 2))
+                    ;
             } else if (w == "like") {
                 // The file engine compares without case and turns numbers into text to compare.
                 out += prev && prev->kind == Kind::Name ? "::text ILIKE" : "ILIKE";

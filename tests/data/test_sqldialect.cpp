@@ -30,7 +30,7 @@ TEST(SqlDialect, StatementsBecomeTheServersDialect)
         // The file engine's functions.
         {"Select total([Total]) from TASK", "Select coalesce(sum(\"Total\"),0) from TASK"},
         {"Select x from PART where ifnull([Sales Price],'') <> ''", "Select x from PART where coalesce(\"Sales Price\"::text,'') <> ''"},
-        {"Select * from BOM where id = last_insert_rowid()", "Select * from BOM where id = lastval()"},
+        {"Select * from BOM where id = last_insert_rowid()", "Select * from BOM where id = (SELECT lastval())"},
         {"Select * from PART where [Stock] like '%5%'", "Select * from PART where \"Stock\" ::text ILIKE '%5%'"},
         {"BEGIN IMMEDIATE", "BEGIN "},
         {"Select group_concat(a, ';'), group_concat([b]) from T", "Select string_agg(a::text, ';' ORDER BY id), string_agg(\"b\"::text, ',' ORDER BY id) from T"},
