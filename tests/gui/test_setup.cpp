@@ -93,10 +93,13 @@ TEST_F(SetupTest, OkStoresEveryValue)
     dlg.combo(1030)->setCurrentText(QStringLiteral("EUR"));
     dlg.combo(1046)->setCurrentText(QStringLiteral("Octopart"));
     type(1048, "secret-oc");
+    type(1091, "/srv/shop-files/");
     dlg.combo(1044)->setCurrentIndex(1);
     click(dlg.button(1));
 
+    // The files folder of a server database is kept; the data, a file here, stays open.
     EXPECT_FALSE(dlg.locationChanged());
+    EXPECT_EQ(UserSettings::readText(QString::fromLatin1(kSharedFilesKey)), QStringLiteral("/srv/shop-files"));
     EXPECT_EQ(param("CompanyName"), QStringLiteral("Ferro Électronique"));
     EXPECT_EQ(param("Address"), QStringLiteral("4 rue des Forges"));
     EXPECT_EQ(param("Country"), QStringLiteral("France"));
