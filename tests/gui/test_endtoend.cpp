@@ -19,6 +19,7 @@
 #include "shell/vennicdlg.h"
 #include "shell/windowhooks.h"
 #include "views/bomview.h"
+#include "views/celledit.h"
 #include "views/createorder.h"
 #include "views/editrecord.h"
 #include "views/formview.h"
@@ -30,11 +31,14 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QTableView>
 #include <QTest>
@@ -125,6 +129,55 @@ void whenModal(std::function<void(T*)> act, bool* seen = nullptr)
     timer->start(20);
 }
 
+// The column of a line grid with that header, or -1.
+int lineColumn(const QAbstractItemModel* model, const QString& name)
+{
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == name)
+            return c;
+    return -1;
+}
+
+// Types a value into a cell of a record editor's line grid: a click on the cell opens its
+// editor (F2 when the click only selected it), then the value and Enter.
+void typeLineCell(QTableView* view, int row, const QString& name, const QString& text)
+{
+    const QModelIndex index = view->model()->index(row, lineColumn(view->model(), name));
+    ASSERT_TRUE(index.isValid()) << name.toStdString();
+    click(view->viewport(), view->visualRect(index).center());
+    if (!view->indexWidget(index) && !view->viewport()->findChild<QLineEdit*>())
+        QTest::keyClick(view, Qt::Key_F2);
+    QWidget* editor = view->indexWidget(index);
+    if (!editor)
+        editor = QApplication::focusWidget();
+    enterValue(editor, text);
+}
+
+// Clicks a field's value in the record editor's form and enters the value.
+void typeField(FormView* form, const QString& name, const QString& text)
+{
+    const QRect box = form->valueBox(name);
+    ASSERT_TRUE(box.isValid()) << name.toStdString();
+    click(form, box.center());
+    enterValue(form->openEditor(), text);
+}
+
+// A chip resistor on a white ground, as a catalogue pictures it.
+QByteArray chipPicture()
+{
+    QImage image(120, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.fillRect(QRect(15, 40, 90, 40), QColor(170, 170, 178));
+    p.fillRect(QRect(35, 40, 50, 40), QColor(38, 42, 60));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 class EndToEndTest : public SearchTest {
 protected:
     void SetUp() override
@@ -135,6 +188,8 @@ protected:
         savedViews = viewWindows();
         installViews();
         stub.routeFixture(QStringLiteral("/api/v2/parts/search"), QStringLiteral("octopart_crcw0603.json"));
+        stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, chipPicture(), "image/png"});
+        stub.route(QStringLiteral("/datasheets/crcw.pdf"), {200, "%PDF-1.4 crcw", "application/pdf"});
     }
     void TearDown() override
     {
@@ -222,6 +277,13 @@ protected:
         const QRectF c = grid()->panelLayout().cellRect(0, row - grid()->rowOffset(), -1);
         click(grid()->canvas()->viewport(), grid()->viewportPoint(c.center()));
     }
+    // The rows of a statement, each value followed by "|".
+    QString rows(const QString& statement)
+    {
+        const QString text = db().queryText(statement, true);
+        EXPECT_FALSE(db().lastFailed()) << statement.toStdString();
+        return text;
+    }
     QString shopFolder() const { return tmp.path() + QStringLiteral("/shop"); }
     QString pdfText(const QString& pdf)
     {
@@ -295,4 +357,173 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     EXPECT_EQ(sql(QStringLiteral("Select [Vendor] from PART where [Part #] = 'ATTINY85-20SU'")), QStringLiteral("Mouser"));
     ASSERT_NE(main->tree()->currentItem(), nullptr);
     EXPECT_EQ(main->tree()->currentItem()->text(0), QStringLiteral("SENSOR-1"));
+
+    // ---- Open the new assembly from the tree and change a quantity in its bill.
+    QTreeWidgetItem* item = main->tree()->topLevelItem(0);
+    ASSERT_NE(item, nullptr);
+    click(main->tree()->viewport(), main->tree()->visualItemRect(item).center());
+    EXPECT_EQ(grid()->currentAssembly(), QStringLiteral("SENSOR-1"));
+    paintGrid();
+    ASSERT_EQ(grid()->panelModel(0)->rowCount(), 4);
+    const int caps = rowOf(QStringLiteral("Part #"), QStringLiteral("GRM188R71H104KA93D"));
+    ASSERT_GE(caps, 0);
+    EXPECT_EQ(cell(caps, QStringLiteral("Quantity")), QStringLiteral("2"));
+    typeCell(caps, QStringLiteral("Quantity"), QStringLiteral("4"));
+    EXPECT_EQ(cell(caps, QStringLiteral("Quantity")), QStringLiteral("4"));
+    EXPECT_EQ(sql(QStringLiteral("Select [Quantity] from BOM where [Part #] = 'GRM188R71H104KA93D'")), QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Extended] from BOM where [Part #] = 'GRM188R71H104KA93D'")).toDouble(), 0.4);
+    // 4 x 0.10 + 1.27 + 0.19: the resistors have no cost yet.
+    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Part Cost] from PART where [Part #] = 'SENSOR-1'")).toDouble(), 1.86);
+    shoot(main, "04-bill");
+
+    // ---- A labour task on the assembly: Assemble, Add, then its cells.
+    clickMenu(1);
+    ASSERT_EQ(grid()->table(), QStringLiteral("TASK"));
+    EXPECT_EQ(grid()->currentAssembly(), QStringLiteral("SENSOR-1"));
+    clickMini(0);
+    paintGrid();
+    ASSERT_EQ(grid()->panelModel(0)->rowCount(), 1);
+    typeCell(0, QStringLiteral("Task Name"), QStringLiteral("Solder and test"));
+    typeCell(0, QStringLiteral("Resource"), QStringLiteral("Bench"));
+    typeCell(0, QStringLiteral("Hours"), QStringLiteral("0.5"));
+    typeCell(0, QStringLiteral("Rate"), QStringLiteral("40"));
+    EXPECT_EQ(cell(0, QStringLiteral("Task Name")), QStringLiteral("Solder and test"));
+    EXPECT_EQ(rows(QStringLiteral("Select [Assembly],[Resource],[Hours] from TASK")), QStringLiteral("SENSOR-1|Bench|0.5|"));
+    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Rate] from TASK")).toDouble(), 40.0);
+    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Total] from TASK")).toDouble(), 20.0);
+    shoot(main, "05-task");
+
+    // ---- A part selected in the part list, looked up at the distributor, a result transferred.
+    clickMenu(2);
+    ASSERT_EQ(grid()->table(), QStringLiteral("PART"));
+    paintGrid();
+    const int resistor = rowOf(QStringLiteral("Part #"), QStringLiteral("CRCW060310K0FKEA"));
+    ASSERT_GE(resistor, 0);
+    clickRowSelector(resistor);
+    EXPECT_EQ(grid()->selectedPart(), QStringLiteral("CRCW060310K0FKEA"));
+    clickMenu(9);
+    auto* search = grid()->findChild<CEPartInfo*>();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
+    auto* box = search->findChild<QLineEdit*>(QStringLiteral("1132"));
+    auto* results = search->findChild<QTableView*>(QStringLiteral("1028"));
+    ASSERT_TRUE(box && results);
+    EXPECT_EQ(box->text(), QStringLiteral("CRCW060310K0FKEA"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(results->model()->rowCount(), 3) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(stub.requests().value(0).contains(QLatin1String("q=CRCW060310K0FKEA&")));
+    const int newark = [&] {
+        for (int r = 0; r < results->model()->rowCount(); ++r)
+            for (int c = 0; c < results->model()->columnCount(); ++c)
+                if (results->model()->index(r, c).data().toString() == QLatin1String("Newark"))
+                    return r;
+        return -1;
+    }();
+    ASSERT_GE(newark, 0);
+    click(results->viewport(), results->visualRect(results->model()->index(newark, 0)).center());
+    shoot(search, "06-part-search");
+    click(search->findChild<CGraphicButton*>(QStringLiteral("1095")));
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("Select [Vendor],[Vendor Part #],[Part Cost] from PART where [Part #] = 'CRCW060310K0FKEA'")),
+              QStringLiteral("Newark|59M6948|0.031|"));
+    paintGrid();
+    EXPECT_EQ(cell(rowOf(QStringLiteral("Part #"), QStringLiteral("CRCW060310K0FKEA")), QStringLiteral("Vendor")),
+              QStringLiteral("Newark"));
+    // The new cost reached the assembly: 3 x 0.031 more.
+    EXPECT_NEAR(sql(QStringLiteral("Select [Part Cost] from PART where [Part #] = 'SENSOR-1'")).toDouble(), 1.953, 1e-9);
+    search->close();
+
+    // ---- Order, Add: the Create Order dialog builds an order for ten boards.
+    clickMenu(3);
+    ASSERT_EQ(grid()->table(), QStringLiteral("ORD"));
+    seen = false;
+    whenModal<CCreateOrder>([&](CCreateOrder* d) {
+        EXPECT_EQ(d->assemblies()->currentText(), QStringLiteral("SENSOR-1"));
+        typeInto(d->countEdit(), QStringLiteral("10"));
+        typeInto(d->descriptionEdit(), QStringLiteral("First batch"));
+        shoot(d, "07-create-order");
+        click(d->button(1));
+    }, &seen);
+    clickMini(0);
+    ASSERT_TRUE(seen);
+    paintGrid();
+    ASSERT_EQ(grid()->panelModel(0)->rowCount(), 1) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cell(0, QStringLiteral("Order #")), QStringLiteral("ORD000001"));
+    EXPECT_EQ(cell(0, QStringLiteral("Part #")), QStringLiteral("SENSOR-1"));
+    EXPECT_EQ(cell(0, QStringLiteral("Quantity")), QStringLiteral("10"));
+    EXPECT_EQ(rows(QStringLiteral("Select [Part #],[Quantity],[Description] from ORD")), QStringLiteral("SENSOR-1|10|First batch|"));
+    // One purchase order per vendor; the work order carries ten times the task's hours.
+    EXPECT_EQ(rows(QStringLiteral("Select [Vendor] from PO order by [Vendor]")), QStringLiteral("Digi-Key|Mouser|Newark|"));
+    EXPECT_EQ(rows(QStringLiteral("Select [Part #],[Quantity] from POITEMS order by [Part #]")),
+              QStringLiteral("ATTINY85-20SU|10|B4B-XH-A|10|CRCW060310K0FKEA|30|GRM188R71H104KA93D|40|"));
+    EXPECT_EQ(rows(QStringLiteral("Select [Order #],[Resource] from WORKORDER")), QStringLiteral("ORD000001|Bench|"));
+    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Target Hours] from WORKORDER")).toDouble(), 5.0);
+    shoot(main, "08-orders");
+
+    // ---- The order opens from its number; its work orders take the hours actually spent.
+    const QString pdf = tmp.path() + QStringLiteral("/PO.pdf");
+    PdfPrinting toPdf(pdf);
+    PrintingGuard printingGuard(&toPdf);
+    QString poNumber;
+    seen = false;
+    bool poSeen = false;
+    whenModal<EditRecord>([&](EditRecord* order) {
+        EXPECT_EQ(order->header().title, QStringLiteral("ORD000001"));
+        click(order->button(7001));
+        ASSERT_EQ(order->shownGrid(), 1);
+        TableView* work = order->grid(1);
+        ASSERT_EQ(work->model()->rowCount(), 1);
+        typeLineCell(work, 0, QStringLiteral("Actual Hours"), QStringLiteral("6"));
+        EXPECT_EQ(work->model()->index(0, lineColumn(work->model(), QStringLiteral("Total"))).data().toString(),
+                  QStringLiteral("240.00"));
+        EXPECT_EQ(order->formView()->getFormValue(QStringLiteral("Actual Labor")), QStringLiteral("240.00"));
+        shoot(order, "09-work-orders");
+
+        // ---- One of its purchase orders: Placed, printed, Received.
+        click(order->button(7000));
+        TableView* purchases = order->grid(0);
+        const QModelIndex first = purchases->model()->index(0, lineColumn(purchases->model(), QStringLiteral("PO #")));
+        poNumber = first.data().toString();
+        ASSERT_FALSE(poNumber.isEmpty());
+        whenModal<EditRecord>([&](EditRecord* po) {
+            poSeen = true;
+            EXPECT_EQ(po->header().title, poNumber);
+            typeField(po->formView(), QStringLiteral("Status"), QStringLiteral("Placed"));
+            EXPECT_EQ(po->formView()->getFormValue(QStringLiteral("Status")), QStringLiteral("Placed"));
+            EXPECT_EQ(po->lines(0)->index(0, lineColumn(po->lines(0), QStringLiteral("Status"))).data().toString(),
+                      QStringLiteral("Placed"));
+            shoot(po, "10-purchase-order");
+            click(po->button(9667));
+            EXPECT_TRUE(QFile::exists(pdf));
+            typeField(po->formView(), QStringLiteral("Status"), QStringLiteral("Received"));
+            click(po->button(1));
+        });
+        click(purchases->viewport(), CCellEdit::iconSquare(purchases->visualRect(first)).center());
+        EXPECT_TRUE(poSeen);
+
+        // ---- The boards are built: Move to Stock.
+        prompts.script({MsgAnswer::Yes});
+        ASSERT_TRUE(order->button(7002)->isEnabled());
+        click(order->button(7002));
+        EXPECT_FALSE(order->button(7002)->isEnabled());
+        shoot(order, "12-move-to-stock");
+        click(order->button(1));
+    }, &seen);
+    clickRecordArrow(0, QStringLiteral("Order #"));
+    ASSERT_TRUE(seen);
+    ASSERT_TRUE(poSeen);
+    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Actual Hours] from WORKORDER")).toDouble(), 6.0);
+    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Actual Labor] from ORD")).toDouble(), 240.0);
+    EXPECT_EQ(rows(QStringLiteral("Select [Status] from PO where [PO #] = '%1'").arg(poNumber)), QStringLiteral("Received|"));
+    EXPECT_EQ(rows(QStringLiteral("Select distinct [Status] from POITEMS where [PO #] = '%1'").arg(poNumber)), QStringLiteral("Received|"));
+    EXPECT_EQ(sql(QStringLiteral("Select [Status] from ORD")), QStringLiteral("Stocked"));
+    EXPECT_EQ(sql(QStringLiteral("Select [Stock] from PART where [Part #] = 'SENSOR-1'")), QStringLiteral("10"));
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Move Finished Parts to Stock?")});
+    prompts.clear();
+    // The printed purchase order: its number, the vendor, the company and its lines.
+    const QString printed = pdfText(pdf);
+    EXPECT_TRUE(printed.contains(poNumber)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QLatin1String("Harbour Electronics"))) << printed.toStdString();
+    paintGrid();
+    EXPECT_EQ(cell(0, QStringLiteral("Status")), QStringLiteral("Stocked"));
 }
