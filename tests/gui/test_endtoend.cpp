@@ -305,7 +305,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     // ---- An empty data folder: the program makes its data set there and shows an empty bill.
     ASSERT_FALSE(QFile::exists(shopFolder()));
     main = new VennicDlg(shopFolder());
-    main->resize(1100, 680);
+    main->resize(1200, 700);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     EXPECT_EQ(appData().dataFolder, shopFolder() + QStringLiteral("/Kestrum"));
@@ -526,4 +526,33 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     EXPECT_TRUE(printed.contains(QLatin1String("Harbour Electronics"))) << printed.toStdString();
     paintGrid();
     EXPECT_EQ(cell(0, QStringLiteral("Status")), QStringLiteral("Stocked"));
+
+    // The printed page, for the guide.
+    if (const QByteArray dir = qgetenv("KESTRUM_GUIDE_SHOTS"); !dir.isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                      QStringLiteral("-singlefile"), pdf,
+                                                      QString::fromLocal8Bit(dir) + QStringLiteral("/11-printed-po")});
+
+    // ---- Export the part list to a CSV file.
+    clickMenu(2);
+    ASSERT_EQ(grid()->table(), QStringLiteral("PART"));
+    const QString csv = tmp.path() + QStringLiteral("/parts.csv");
+    desktop().nextChoices = {csv};
+    clickMenu(8);
+    QFile exported(csv);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    const QStringList lines = QString::fromUtf8(exported.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A title line, the column names, one line per part.
+    ASSERT_EQ(lines.size(), 2 + count(QStringLiteral("PART")));
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("File Export: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("Table:PART"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QLatin1String("Part #"))) << lines[1].toStdString();
+    const QStringList resistorLine = lines.filter(QStringLiteral("CRCW060310K0FKEA"));
+    ASSERT_EQ(resistorLine.size(), 1);
+    EXPECT_TRUE(resistorLine[0].contains(QLatin1String("Newark"))) << resistorLine[0].toStdString();
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    shoot(main, "13-parts");
+
+    // ---- Whatever the day did, the data file is sound.
+    EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
