@@ -103,7 +103,8 @@ void shoot(QWidget* w, const char* name)
         return;
     QCoreApplication::processEvents();
     QDir().mkpath(QString::fromLocal8Bit(dir));
-    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    // The strongest compression keeps the guide's pictures small.
+    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"), "PNG", 0);
 }
 
 // Runs act on the modal dialog of type T once it is the active modal window: a dialog's exec()
