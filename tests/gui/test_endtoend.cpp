@@ -6,7 +6,9 @@
 // With KESTRUM_GUIDE_SHOTS=DIR set, each step leaves the picture the user guide shows.
 #include "support/searchfixture.h"
 
+#include "bom/gridsummary.h"
 #include "bom/recordmodel.h"
+#include "exchange/importpreview.h"
 #include "data/appdata.h"
 #include "orders/linegridmodel.h"
 #include "platform/desktop.h"
@@ -37,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
@@ -345,6 +348,14 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     whenModal<Import>([&](Import* d) {
         click(d->button(10));
         EXPECT_EQ(d->step(), 2) << "the header line is found at once";
+        EXPECT_EQ(d->label(1019)->text(), QStringLiteral("sensor-board"));
+        EXPECT_EQ(d->fileTypes()->currentText(), QStringLiteral("Comma (CSV)"));
+        // The blue row under the file's column names: what each column goes to.
+        const ImportPreview& preview = d->preview();
+        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(QStringLiteral("MPN"))), QStringLiteral("Part #"));
+        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(QStringLiteral("Supplier"))), QStringLiteral("Vendor"));
+        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(QStringLiteral("Unit Price"))), QStringLiteral("Part Cost"));
+        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(QStringLiteral("Reference"))), QStringLiteral("Reference Designator"));
         typeInto(d->assemblyName(), QStringLiteral("SENSOR-1"));
         shoot(d, "03-import");
         click(d->button(11));
@@ -375,6 +386,10 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Extended] from BOM where [Part #] = 'GRM188R71H104KA93D'")).toDouble(), 0.4);
     // 4 x 0.10 + 1.27 + 0.19: the resistors have no cost yet.
     EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Part Cost] from PART where [Part #] = 'SENSOR-1'")).toDouble(), 1.86);
+    // The panel's header figures are in the currency chosen in Setup.
+    const QList<SummaryFigure> figures = panelSummary(QStringLiteral("BOM"), QStringLiteral("SENSOR-1"), 0, QString());
+    ASSERT_GE(figures.size(), 2);
+    EXPECT_EQ(figures[1].value, QStringLiteral("€1.86"));
     shoot(main, "04-bill");
 
     // ---- A labour task on the assembly: Assemble, Add, then its cells.
@@ -422,6 +437,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     }();
     ASSERT_GE(newark, 0);
     click(results->viewport(), results->visualRect(results->model()->index(newark, 0)).center());
+    EXPECT_FALSE(search->findChild<PictureFrame*>(QStringLiteral("1057"))->picture().isNull()) << "the offer's picture";
     shoot(search, "06-part-search");
     click(search->findChild<CGraphicButton*>(QStringLiteral("1095")));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
@@ -525,6 +541,9 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     const QString printed = pdfText(pdf);
     EXPECT_TRUE(printed.contains(poNumber)) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QLatin1String("Harbour Electronics"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QLatin1String("Purchase Order"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QLatin1String("CRCW060310K0FKEA"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QLatin1String("Newark"))) << printed.toStdString();
     paintGrid();
     EXPECT_EQ(cell(0, QStringLiteral("Status")), QStringLiteral("Stocked"));
 
