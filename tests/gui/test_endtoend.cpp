@@ -573,6 +573,26 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     shoot(main, "13-parts");
 
+    // ---- The next morning the program starts again on the same folder and shows the day's work.
+    main->close();
+    delete main;
+    main = nullptr;
+    appData() = AppData{};
+    main = new VennicDlg(shopFolder());
+    main->resize(1200, 700);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    EXPECT_EQ(appData().currencyCode, QStringLiteral("EUR"));
+    ASSERT_EQ(main->tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(main->tree()->topLevelItem(0)->text(0), QStringLiteral("SENSOR-1"));
+    EXPECT_EQ(grid()->table(), QStringLiteral("BOM"));
+    EXPECT_EQ(grid()->currentAssembly(), QStringLiteral("SENSOR-1"));
+    paintGrid();
+    ASSERT_EQ(grid()->panelModel(0)->rowCount(), 4);
+    EXPECT_EQ(cell(rowOf(QStringLiteral("Part #"), QStringLiteral("GRM188R71H104KA93D")), QStringLiteral("Quantity")),
+              QStringLiteral("4"));
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+
     // ---- Whatever the day did, the data file is sound.
     EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
