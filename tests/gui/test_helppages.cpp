@@ -1,12 +1,23 @@
 // The help pages as the program finds them beside itself: every page reachable from the index,
 // every link leading to a page that is there, every page dressed by the one style sheet.
+#include "platform/desktop.h"
 #include "platform/language.h"
+#include "shell/helpkey.h"
+#include "shell/setupdialog.h"
 #include "shell/vennic.h"
+#include "shell/vennicdlg.h"
+#include "support/testenv.h"
+#include "views/createorder.h"
+#include "views/multifile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +62,50 @@ TEST(HelpPages, EveryPageIsLinkedFromTheIndexAndEveryLinkLeadsToAPage)
         EXPECT_TRUE(html.contains(QLatin1String("<title>"))) << page.toStdString();
     }
     // The windows that open a page of their own find it.
-    for (const char* topic : {"setup", "import"})
-        EXPECT_TRUE(QFile::exists(helpPagePath(QString::fromLatin1(topic)))) << topic;
+    QStringList topics = helpTopics();
+    topics << QStringLiteral("setup") << QStringLiteral("import");
+    for (const QString& topic : topics)
+        EXPECT_TRUE(QFile::exists(helpPagePath(topic))) << topic.toStdString();
+}
+
+class HelpKeyTest : public test::DataStoreTest {
+protected:
+    void TearDown() override
+    {
+        desktop().opened.clear();
+        test::DataStoreTest::TearDown();
+    }
+    // F1 pressed in a control of a window: the page opened, relative to the help folder.
+    QString pressF1(QWidget* control)
+    {
+        const qsizetype before = desktop().opened.size();
+        QTest::keyClick(control, Qt::Key_F1);
+        if (desktop().opened.size() != before + 1)
+            return QStringLiteral("(nothing opened)");
+        return desktop().opened.last().mid(programFolder().size());
+    }
+};
+
+TEST_F(HelpKeyTest, F1OpensThePageOfTheWindowItIsPressedIn)
+{
+    VennicDlg main(location);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_EQ(pressF1(&main), QStringLiteral("help/index.html"));
+
+    kestrum::Setup setup(&main);
+    setup.show();
+    EXPECT_EQ(pressF1(setup.edit(1037)), QStringLiteral("help/setup.html"));
+    CCreateOrder order(&main);
+    order.show();
+    EXPECT_EQ(pressF1(order.countEdit()), QStringLiteral("help/orders.html"));
+    MultiFile files(QString(), false, &main);
+    files.show();
+    EXPECT_EQ(pressF1(files.list()), QStringLiteral("help/attachments.html"));
+    QPrintPreviewDialog preview(&main);
+    EXPECT_EQ(helpTopicOf(&preview), QStringLiteral("printing"));
+    // With a modifier it is not the help key.
+    const qsizetype before = desktop().opened.size();
+    QTest::keyClick(order.countEdit(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(desktop().opened.size(), before);
 }
