@@ -50,6 +50,7 @@
 #include <functional>
 
 using namespace kestrum;
+using namespace Qt::StringLiterals;
 using namespace kestrum::test;
 
 namespace {
@@ -107,7 +108,7 @@ void shoot(QWidget* w, const char* name)
     QCoreApplication::processEvents();
     QDir().mkpath(QString::fromLocal8Bit(dir));
     // The strongest compression keeps the guide's pictures small.
-    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"), "PNG", 0);
+    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) + u".png"_s, "PNG", 0);
 }
 
 // Runs act on the modal dialog of type T once it is the active modal window: a dialog's exec()
@@ -191,9 +192,9 @@ protected:
         savedShell = shellWindows();
         savedViews = viewWindows();
         installViews();
-        stub.routeFixture(QStringLiteral("/api/v2/parts/search"), QStringLiteral("octopart_crcw0603.json"));
-        stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, chipPicture(), "image/png"});
-        stub.route(QStringLiteral("/datasheets/crcw.pdf"), {200, "%PDF-1.4 crcw", "application/pdf"});
+        stub.routeFixture(u"/api/v2/parts/search"_s, u"octopart_crcw0603.json"_s);
+        stub.route(u"/img/CRCW0603-90.jpg"_s, {200, chipPicture(), "image/png"});
+        stub.route(u"/datasheets/crcw.pdf"_s, {200, "%PDF-1.4 crcw", "application/pdf"});
     }
     void TearDown() override
     {
@@ -288,11 +289,11 @@ protected:
         EXPECT_FALSE(db().lastFailed()) << statement.toStdString();
         return text;
     }
-    QString shopFolder() const { return tmp.path() + QStringLiteral("/shop"); }
+    QString shopFolder() const { return tmp.path() + u"/shop"_s; }
     QString pdfText(const QString& pdf)
     {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -312,119 +313,119 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     main->resize(1200, 700);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    EXPECT_EQ(appData().dataFolder, shopFolder() + QStringLiteral("/Kestrum"));
+    EXPECT_EQ(appData().dataFolder, shopFolder() + u"/Kestrum"_s);
     ASSERT_TRUE(QFile::exists(appData().databasePath()));
     EXPECT_EQ(main->tree()->topLevelItemCount(), 0);
-    EXPECT_EQ(count(QStringLiteral("PART")), 0);
-    EXPECT_EQ(main->grid()->table(), QStringLiteral("BOM"));
+    EXPECT_EQ(count(u"PART"_s), 0);
+    EXPECT_EQ(main->grid()->table(), u"BOM"_s);
     ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     shoot(main, "01-empty");
     // The distributor is the loopback stand-in (the host is a setting that Setup does not show).
-    setGlobalParam(QStringLiteral("OctopartURL"), stub.base());
+    setGlobalParam(u"OctopartURL"_s, stub.base());
 
     // ---- Setup: the company, its currency, and the part search service with its key.
     bool seen = false;
     whenModal<kestrum::Setup>([&](kestrum::Setup* d) {
-        typeInto(d->edit(1037), QStringLiteral("Harbour Electronics"));
-        typeInto(d->edit(1051), QStringLiteral("12 Quay Street"));
-        typeInto(d->edit(1057), QStringLiteral("Ireland"));
-        pick(d->combo(1030), QStringLiteral("EUR"));
-        pick(d->combo(1046), QStringLiteral("Octopart"));
+        typeInto(d->edit(1037), u"Harbour Electronics"_s);
+        typeInto(d->edit(1051), u"12 Quay Street"_s);
+        typeInto(d->edit(1057), u"Ireland"_s);
+        pick(d->combo(1030), u"EUR"_s);
+        pick(d->combo(1046), u"Octopart"_s);
         typeInto(d->edit(1048), kOctopartKey);
         shoot(d, "02-setup");
         click(d->button(1));
     }, &seen);
     clickMenu(10);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(getGlobalParam(QStringLiteral("CompanyName")), QStringLiteral("Harbour Electronics"));
-    EXPECT_EQ(getGlobalParam(QStringLiteral("Currency")), QStringLiteral("EUR"));
-    EXPECT_EQ(appData().currencyCode, QStringLiteral("EUR"));
-    EXPECT_EQ(getGlobalParam(QStringLiteral("SearchService")), QStringLiteral("Octopart"));
-    EXPECT_EQ(sql(QStringLiteral("Select [Vendor] from VENDOR")), QStringLiteral("Harbour Electronics"));
+    EXPECT_EQ(getGlobalParam(u"CompanyName"_s), u"Harbour Electronics"_s);
+    EXPECT_EQ(getGlobalParam(u"Currency"_s), u"EUR"_s);
+    EXPECT_EQ(appData().currencyCode, u"EUR"_s);
+    EXPECT_EQ(getGlobalParam(u"SearchService"_s), u"Octopart"_s);
+    EXPECT_EQ(sql(u"Select [Vendor] from VENDOR"_s), u"Harbour Electronics"_s);
 
     // ---- Import the CAD bill through the Import dialog.
-    desktop().nextChoices = {testDataPath(QStringLiteral("endtoend/sensor-board.csv"))};
+    desktop().nextChoices = {testDataPath(u"endtoend/sensor-board.csv"_s)};
     seen = false;
     whenModal<Import>([&](Import* d) {
         click(d->button(10));
         EXPECT_EQ(d->step(), 2) << "the header line is found at once";
-        EXPECT_EQ(d->label(1019)->text(), QStringLiteral("sensor-board"));
-        EXPECT_EQ(d->fileTypes()->currentText(), QStringLiteral("Comma (CSV)"));
+        EXPECT_EQ(d->label(1019)->text(), u"sensor-board"_s);
+        EXPECT_EQ(d->fileTypes()->currentText(), u"Comma (CSV)"_s);
         // The blue row under the file's column names: what each column goes to.
         const ImportPreview& preview = d->preview();
-        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(QStringLiteral("MPN"))), QStringLiteral("Part #"));
-        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(QStringLiteral("Supplier"))), QStringLiteral("Vendor"));
-        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(QStringLiteral("Unit Price"))), QStringLiteral("Part Cost"));
-        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(QStringLiteral("Reference"))), QStringLiteral("Reference Designator"));
-        typeInto(d->assemblyName(), QStringLiteral("SENSOR-1"));
+        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(u"MPN"_s)), u"Part #"_s);
+        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(u"Supplier"_s)), u"Vendor"_s);
+        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(u"Unit Price"_s)), u"Part Cost"_s);
+        EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(u"Reference"_s)), u"Reference Designator"_s);
+        typeInto(d->assemblyName(), u"SENSOR-1"_s);
         shoot(d, "03-import");
         click(d->button(11));
     }, &seen);
     clickMenu(7);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("004 records added")});
+    EXPECT_EQ(prompts.texts(), QStringList{u"004 records added"_s});
     prompts.clear();
-    EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where [Assembly] = 'SENSOR-1'")), 4);
-    EXPECT_EQ(sql(QStringLiteral("Select [Type] from PART where [Part #] = 'SENSOR-1'")), QStringLiteral("Assembly"));
-    EXPECT_EQ(sql(QStringLiteral("Select [Vendor] from PART where [Part #] = 'ATTINY85-20SU'")), QStringLiteral("Mouser"));
+    EXPECT_EQ(count(u"BOM"_s, u"where [Assembly] = 'SENSOR-1'"_s), 4);
+    EXPECT_EQ(sql(u"Select [Type] from PART where [Part #] = 'SENSOR-1'"_s), u"Assembly"_s);
+    EXPECT_EQ(sql(u"Select [Vendor] from PART where [Part #] = 'ATTINY85-20SU'"_s), u"Mouser"_s);
     ASSERT_NE(main->tree()->currentItem(), nullptr);
-    EXPECT_EQ(main->tree()->currentItem()->text(0), QStringLiteral("SENSOR-1"));
+    EXPECT_EQ(main->tree()->currentItem()->text(0), u"SENSOR-1"_s);
 
     // ---- Open the new assembly from the tree and change a quantity in its bill.
     QTreeWidgetItem* item = main->tree()->topLevelItem(0);
     ASSERT_NE(item, nullptr);
     click(main->tree()->viewport(), main->tree()->visualItemRect(item).center());
-    EXPECT_EQ(grid()->currentAssembly(), QStringLiteral("SENSOR-1"));
+    EXPECT_EQ(grid()->currentAssembly(), u"SENSOR-1"_s);
     paintGrid();
     ASSERT_EQ(grid()->panelModel(0)->rowCount(), 4);
-    const int caps = rowOf(QStringLiteral("Part #"), QStringLiteral("GRM188R71H104KA93D"));
+    const int caps = rowOf(u"Part #"_s, u"GRM188R71H104KA93D"_s);
     ASSERT_GE(caps, 0);
-    EXPECT_EQ(cell(caps, QStringLiteral("Quantity")), QStringLiteral("2"));
-    typeCell(caps, QStringLiteral("Quantity"), QStringLiteral("4"));
-    EXPECT_EQ(cell(caps, QStringLiteral("Quantity")), QStringLiteral("4"));
-    EXPECT_EQ(sql(QStringLiteral("Select [Quantity] from BOM where [Part #] = 'GRM188R71H104KA93D'")), QStringLiteral("4"));
-    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Extended] from BOM where [Part #] = 'GRM188R71H104KA93D'")).toDouble(), 0.4);
+    EXPECT_EQ(cell(caps, u"Quantity"_s), u"2"_s);
+    typeCell(caps, u"Quantity"_s, u"4"_s);
+    EXPECT_EQ(cell(caps, u"Quantity"_s), u"4"_s);
+    EXPECT_EQ(sql(u"Select [Quantity] from BOM where [Part #] = 'GRM188R71H104KA93D'"_s), u"4"_s);
+    EXPECT_DOUBLE_EQ(sql(u"Select [Extended] from BOM where [Part #] = 'GRM188R71H104KA93D'"_s).toDouble(), 0.4);
     // 4 x 0.10 + 1.27 + 0.19: the resistors have no cost yet.
-    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Part Cost] from PART where [Part #] = 'SENSOR-1'")).toDouble(), 1.86);
+    EXPECT_DOUBLE_EQ(sql(u"Select [Part Cost] from PART where [Part #] = 'SENSOR-1'"_s).toDouble(), 1.86);
     // The panel's header figures are in the currency chosen in Setup.
-    const QList<SummaryFigure> figures = panelSummary(QStringLiteral("BOM"), QStringLiteral("SENSOR-1"), 0, QString());
+    const QList<SummaryFigure> figures = panelSummary(u"BOM"_s, u"SENSOR-1"_s, 0, QString());
     ASSERT_GE(figures.size(), 2);
-    EXPECT_EQ(figures[1].value, QStringLiteral("€1.86"));
+    EXPECT_EQ(figures[1].value, u"€1.86"_s);
     shoot(main, "04-bill");
 
     // ---- A labour task on the assembly: Assemble, Add, then its cells.
     clickMenu(1);
-    ASSERT_EQ(grid()->table(), QStringLiteral("TASK"));
-    EXPECT_EQ(grid()->currentAssembly(), QStringLiteral("SENSOR-1"));
+    ASSERT_EQ(grid()->table(), u"TASK"_s);
+    EXPECT_EQ(grid()->currentAssembly(), u"SENSOR-1"_s);
     clickMini(0);
     paintGrid();
     ASSERT_EQ(grid()->panelModel(0)->rowCount(), 1);
-    typeCell(0, QStringLiteral("Task Name"), QStringLiteral("Solder and test"));
-    typeCell(0, QStringLiteral("Resource"), QStringLiteral("Bench"));
-    typeCell(0, QStringLiteral("Hours"), QStringLiteral("0.5"));
-    typeCell(0, QStringLiteral("Rate"), QStringLiteral("40"));
-    EXPECT_EQ(cell(0, QStringLiteral("Task Name")), QStringLiteral("Solder and test"));
-    EXPECT_EQ(rows(QStringLiteral("Select [Assembly],[Resource],[Hours] from TASK")), QStringLiteral("SENSOR-1|Bench|0.5|"));
-    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Rate] from TASK")).toDouble(), 40.0);
-    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Total] from TASK")).toDouble(), 20.0);
+    typeCell(0, u"Task Name"_s, u"Solder and test"_s);
+    typeCell(0, u"Resource"_s, u"Bench"_s);
+    typeCell(0, u"Hours"_s, u"0.5"_s);
+    typeCell(0, u"Rate"_s, u"40"_s);
+    EXPECT_EQ(cell(0, u"Task Name"_s), u"Solder and test"_s);
+    EXPECT_EQ(rows(u"Select [Assembly],[Resource],[Hours] from TASK"_s), u"SENSOR-1|Bench|0.5|"_s);
+    EXPECT_DOUBLE_EQ(sql(u"Select [Rate] from TASK"_s).toDouble(), 40.0);
+    EXPECT_DOUBLE_EQ(sql(u"Select [Total] from TASK"_s).toDouble(), 20.0);
     shoot(main, "05-task");
 
     // ---- A part selected in the part list, looked up at the distributor, a result transferred.
     clickMenu(2);
-    ASSERT_EQ(grid()->table(), QStringLiteral("PART"));
+    ASSERT_EQ(grid()->table(), u"PART"_s);
     paintGrid();
-    const int resistor = rowOf(QStringLiteral("Part #"), QStringLiteral("CRCW060310K0FKEA"));
+    const int resistor = rowOf(u"Part #"_s, u"CRCW060310K0FKEA"_s);
     ASSERT_GE(resistor, 0);
     clickRowSelector(resistor);
-    EXPECT_EQ(grid()->selectedPart(), QStringLiteral("CRCW060310K0FKEA"));
+    EXPECT_EQ(grid()->selectedPart(), u"CRCW060310K0FKEA"_s);
     clickMenu(9);
     auto* search = grid()->findChild<CEPartInfo*>();
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
-    auto* box = search->findChild<QLineEdit*>(QStringLiteral("1132"));
-    auto* results = search->findChild<QTableView*>(QStringLiteral("1028"));
+    auto* box = search->findChild<QLineEdit*>(u"1132"_s);
+    auto* results = search->findChild<QTableView*>(u"1028"_s);
     ASSERT_TRUE(box && results);
-    EXPECT_EQ(box->text(), QStringLiteral("CRCW060310K0FKEA"));
+    EXPECT_EQ(box->text(), u"CRCW060310K0FKEA"_s);
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_EQ(results->model()->rowCount(), 3) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(stub.requests().value(0).contains(QLatin1String("q=CRCW060310K0FKEA&")));
@@ -437,27 +438,27 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     }();
     ASSERT_GE(newark, 0);
     click(results->viewport(), results->visualRect(results->model()->index(newark, 0)).center());
-    EXPECT_FALSE(search->findChild<PictureFrame*>(QStringLiteral("1057"))->picture().isNull()) << "the offer's picture";
+    EXPECT_FALSE(search->findChild<PictureFrame*>(u"1057"_s)->picture().isNull()) << "the offer's picture";
     shoot(search, "06-part-search");
-    click(search->findChild<CGraphicButton*>(QStringLiteral("1095")));
+    click(search->findChild<CGraphicButton*>(u"1095"_s));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(rows(QStringLiteral("Select [Vendor],[Vendor Part #],[Part Cost] from PART where [Part #] = 'CRCW060310K0FKEA'")),
-              QStringLiteral("Newark|59M6948|0.031|"));
+    EXPECT_EQ(rows(u"Select [Vendor],[Vendor Part #],[Part Cost] from PART where [Part #] = 'CRCW060310K0FKEA'"_s),
+              u"Newark|59M6948|0.031|"_s);
     paintGrid();
-    EXPECT_EQ(cell(rowOf(QStringLiteral("Part #"), QStringLiteral("CRCW060310K0FKEA")), QStringLiteral("Vendor")),
-              QStringLiteral("Newark"));
+    EXPECT_EQ(cell(rowOf(u"Part #"_s, u"CRCW060310K0FKEA"_s), u"Vendor"_s),
+              u"Newark"_s);
     // The new cost reached the assembly: 3 x 0.031 more.
-    EXPECT_NEAR(sql(QStringLiteral("Select [Part Cost] from PART where [Part #] = 'SENSOR-1'")).toDouble(), 1.953, 1e-9);
+    EXPECT_NEAR(sql(u"Select [Part Cost] from PART where [Part #] = 'SENSOR-1'"_s).toDouble(), 1.953, 1e-9);
     search->close();
 
     // ---- Order, Add: the Create Order dialog builds an order for ten boards.
     clickMenu(3);
-    ASSERT_EQ(grid()->table(), QStringLiteral("ORD"));
+    ASSERT_EQ(grid()->table(), u"ORD"_s);
     seen = false;
     whenModal<CCreateOrder>([&](CCreateOrder* d) {
-        EXPECT_EQ(d->assemblies()->currentText(), QStringLiteral("SENSOR-1"));
-        typeInto(d->countEdit(), QStringLiteral("10"));
-        typeInto(d->descriptionEdit(), QStringLiteral("First batch"));
+        EXPECT_EQ(d->assemblies()->currentText(), u"SENSOR-1"_s);
+        typeInto(d->countEdit(), u"10"_s);
+        typeInto(d->descriptionEdit(), u"First batch"_s);
         shoot(d, "07-create-order");
         click(d->button(1));
     }, &seen);
@@ -465,54 +466,54 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     ASSERT_TRUE(seen);
     paintGrid();
     ASSERT_EQ(grid()->panelModel(0)->rowCount(), 1) << prompts.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(cell(0, QStringLiteral("Order #")), QStringLiteral("ORD000001"));
-    EXPECT_EQ(cell(0, QStringLiteral("Part #")), QStringLiteral("SENSOR-1"));
-    EXPECT_EQ(cell(0, QStringLiteral("Quantity")), QStringLiteral("10"));
-    EXPECT_EQ(rows(QStringLiteral("Select [Part #],[Quantity],[Description] from ORD")), QStringLiteral("SENSOR-1|10|First batch|"));
+    EXPECT_EQ(cell(0, u"Order #"_s), u"ORD000001"_s);
+    EXPECT_EQ(cell(0, u"Part #"_s), u"SENSOR-1"_s);
+    EXPECT_EQ(cell(0, u"Quantity"_s), u"10"_s);
+    EXPECT_EQ(rows(u"Select [Part #],[Quantity],[Description] from ORD"_s), u"SENSOR-1|10|First batch|"_s);
     // One purchase order per vendor; the work order carries ten times the task's hours.
-    EXPECT_EQ(rows(QStringLiteral("Select [Vendor] from PO order by [Vendor]")), QStringLiteral("Digi-Key|Mouser|Newark|"));
-    EXPECT_EQ(rows(QStringLiteral("Select [Part #],[Quantity] from POITEMS order by [Part #]")),
-              QStringLiteral("ATTINY85-20SU|10|B4B-XH-A|10|CRCW060310K0FKEA|30|GRM188R71H104KA93D|40|"));
-    EXPECT_EQ(rows(QStringLiteral("Select [Order #],[Resource] from WORKORDER")), QStringLiteral("ORD000001|Bench|"));
-    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Target Hours] from WORKORDER")).toDouble(), 5.0);
+    EXPECT_EQ(rows(u"Select [Vendor] from PO order by [Vendor]"_s), u"Digi-Key|Mouser|Newark|"_s);
+    EXPECT_EQ(rows(u"Select [Part #],[Quantity] from POITEMS order by [Part #]"_s),
+              u"ATTINY85-20SU|10|B4B-XH-A|10|CRCW060310K0FKEA|30|GRM188R71H104KA93D|40|"_s);
+    EXPECT_EQ(rows(u"Select [Order #],[Resource] from WORKORDER"_s), u"ORD000001|Bench|"_s);
+    EXPECT_DOUBLE_EQ(sql(u"Select [Target Hours] from WORKORDER"_s).toDouble(), 5.0);
     shoot(main, "08-orders");
 
     // ---- The order opens from its number; its work orders take the hours actually spent.
-    const QString pdf = tmp.path() + QStringLiteral("/PO.pdf");
+    const QString pdf = tmp.path() + u"/PO.pdf"_s;
     PdfPrinting toPdf(pdf);
     PrintingGuard printingGuard(&toPdf);
     QString poNumber;
     seen = false;
     bool poSeen = false;
     whenModal<EditRecord>([&](EditRecord* order) {
-        EXPECT_EQ(order->header().title, QStringLiteral("ORD000001"));
+        EXPECT_EQ(order->header().title, u"ORD000001"_s);
         click(order->button(7001));
         ASSERT_EQ(order->shownGrid(), 1);
         TableView* work = order->grid(1);
         ASSERT_EQ(work->model()->rowCount(), 1);
-        typeLineCell(work, 0, QStringLiteral("Actual Hours"), QStringLiteral("6"));
-        EXPECT_EQ(work->model()->index(0, lineColumn(work->model(), QStringLiteral("Total"))).data().toString(),
-                  QStringLiteral("240.00"));
-        EXPECT_EQ(order->formView()->getFormValue(QStringLiteral("Actual Labor")), QStringLiteral("240.00"));
+        typeLineCell(work, 0, u"Actual Hours"_s, u"6"_s);
+        EXPECT_EQ(work->model()->index(0, lineColumn(work->model(), u"Total"_s)).data().toString(),
+                  u"240.00"_s);
+        EXPECT_EQ(order->formView()->getFormValue(u"Actual Labor"_s), u"240.00"_s);
         shoot(order, "09-work-orders");
 
         // ---- One of its purchase orders: Placed, printed, Received.
         click(order->button(7000));
         TableView* purchases = order->grid(0);
-        const QModelIndex first = purchases->model()->index(0, lineColumn(purchases->model(), QStringLiteral("PO #")));
+        const QModelIndex first = purchases->model()->index(0, lineColumn(purchases->model(), u"PO #"_s));
         poNumber = first.data().toString();
         ASSERT_FALSE(poNumber.isEmpty());
         whenModal<EditRecord>([&](EditRecord* po) {
             poSeen = true;
             EXPECT_EQ(po->header().title, poNumber);
-            typeField(po->formView(), QStringLiteral("Status"), QStringLiteral("Placed"));
-            EXPECT_EQ(po->formView()->getFormValue(QStringLiteral("Status")), QStringLiteral("Placed"));
-            EXPECT_EQ(po->lines(0)->index(0, lineColumn(po->lines(0), QStringLiteral("Status"))).data().toString(),
-                      QStringLiteral("Placed"));
+            typeField(po->formView(), u"Status"_s, u"Placed"_s);
+            EXPECT_EQ(po->formView()->getFormValue(u"Status"_s), u"Placed"_s);
+            EXPECT_EQ(po->lines(0)->index(0, lineColumn(po->lines(0), u"Status"_s)).data().toString(),
+                      u"Placed"_s);
             shoot(po, "10-purchase-order");
             click(po->button(9667));
             EXPECT_TRUE(QFile::exists(pdf));
-            typeField(po->formView(), QStringLiteral("Status"), QStringLiteral("Received"));
+            typeField(po->formView(), u"Status"_s, u"Received"_s);
             click(po->button(1));
         });
         click(purchases->viewport(), CCellEdit::iconSquare(purchases->visualRect(first)).center());
@@ -526,16 +527,16 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         shoot(order, "12-move-to-stock");
         click(order->button(1));
     }, &seen);
-    clickRecordArrow(0, QStringLiteral("Order #"));
+    clickRecordArrow(0, u"Order #"_s);
     ASSERT_TRUE(seen);
     ASSERT_TRUE(poSeen);
-    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Actual Hours] from WORKORDER")).toDouble(), 6.0);
-    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Actual Labor] from ORD")).toDouble(), 240.0);
-    EXPECT_EQ(rows(QStringLiteral("Select [Status] from PO where [PO #] = '%1'").arg(poNumber)), QStringLiteral("Received|"));
-    EXPECT_EQ(rows(QStringLiteral("Select distinct [Status] from POITEMS where [PO #] = '%1'").arg(poNumber)), QStringLiteral("Received|"));
-    EXPECT_EQ(sql(QStringLiteral("Select [Status] from ORD")), QStringLiteral("Stocked"));
-    EXPECT_EQ(sql(QStringLiteral("Select [Stock] from PART where [Part #] = 'SENSOR-1'")), QStringLiteral("10"));
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Move Finished Parts to Stock?")});
+    EXPECT_DOUBLE_EQ(sql(u"Select [Actual Hours] from WORKORDER"_s).toDouble(), 6.0);
+    EXPECT_DOUBLE_EQ(sql(u"Select [Actual Labor] from ORD"_s).toDouble(), 240.0);
+    EXPECT_EQ(rows(u"Select [Status] from PO where [PO #] = '%1'"_s.arg(poNumber)), u"Received|"_s);
+    EXPECT_EQ(rows(u"Select distinct [Status] from POITEMS where [PO #] = '%1'"_s.arg(poNumber)), u"Received|"_s);
+    EXPECT_EQ(sql(u"Select [Status] from ORD"_s), u"Stocked"_s);
+    EXPECT_EQ(sql(u"Select [Stock] from PART where [Part #] = 'SENSOR-1'"_s), u"10"_s);
+    EXPECT_EQ(prompts.texts(), QStringList{u"Move Finished Parts to Stock?"_s});
     prompts.clear();
     // The printed purchase order: its number, the vendor, the company and its lines.
     const QString printed = pdfText(pdf);
@@ -545,29 +546,29 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     EXPECT_TRUE(printed.contains(QLatin1String("CRCW060310K0FKEA"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QLatin1String("Newark"))) << printed.toStdString();
     paintGrid();
-    EXPECT_EQ(cell(0, QStringLiteral("Status")), QStringLiteral("Stocked"));
+    EXPECT_EQ(cell(0, u"Status"_s), u"Stocked"_s);
 
     // The printed page, for the guide.
     if (const QByteArray dir = qgetenv("KESTRUM_GUIDE_SHOTS"); !dir.isEmpty())
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                      QStringLiteral("-singlefile"), pdf,
-                                                      QString::fromLocal8Bit(dir) + QStringLiteral("/11-printed-po")});
+        QProcess::execute(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"60"_s,
+                                                      u"-singlefile"_s, pdf,
+                                                      QString::fromLocal8Bit(dir) + u"/11-printed-po"_s});
 
     // ---- Export the part list to a CSV file.
     clickMenu(2);
-    ASSERT_EQ(grid()->table(), QStringLiteral("PART"));
-    const QString csv = tmp.path() + QStringLiteral("/parts.csv");
+    ASSERT_EQ(grid()->table(), u"PART"_s);
+    const QString csv = tmp.path() + u"/parts.csv"_s;
     desktop().nextChoices = {csv};
     clickMenu(8);
     QFile exported(csv);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     const QStringList lines = QString::fromUtf8(exported.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // A title line, the column names, one line per part.
-    ASSERT_EQ(lines.size(), 2 + count(QStringLiteral("PART")));
+    ASSERT_EQ(lines.size(), 2 + count(u"PART"_s));
     EXPECT_TRUE(lines[0].startsWith(QLatin1String("File Export: "))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(QLatin1String("Table:PART"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(QLatin1String("Part #"))) << lines[1].toStdString();
-    const QStringList resistorLine = lines.filter(QStringLiteral("CRCW060310K0FKEA"));
+    const QStringList resistorLine = lines.filter(u"CRCW060310K0FKEA"_s);
     ASSERT_EQ(resistorLine.size(), 1);
     EXPECT_TRUE(resistorLine[0].contains(QLatin1String("Newark"))) << resistorLine[0].toStdString();
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
@@ -582,17 +583,17 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     main->resize(1200, 700);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    EXPECT_EQ(appData().currencyCode, QStringLiteral("EUR"));
+    EXPECT_EQ(appData().currencyCode, u"EUR"_s);
     ASSERT_EQ(main->tree()->topLevelItemCount(), 1);
-    EXPECT_EQ(main->tree()->topLevelItem(0)->text(0), QStringLiteral("SENSOR-1"));
-    EXPECT_EQ(grid()->table(), QStringLiteral("BOM"));
-    EXPECT_EQ(grid()->currentAssembly(), QStringLiteral("SENSOR-1"));
+    EXPECT_EQ(main->tree()->topLevelItem(0)->text(0), u"SENSOR-1"_s);
+    EXPECT_EQ(grid()->table(), u"BOM"_s);
+    EXPECT_EQ(grid()->currentAssembly(), u"SENSOR-1"_s);
     paintGrid();
     ASSERT_EQ(grid()->panelModel(0)->rowCount(), 4);
-    EXPECT_EQ(cell(rowOf(QStringLiteral("Part #"), QStringLiteral("GRM188R71H104KA93D")), QStringLiteral("Quantity")),
-              QStringLiteral("4"));
+    EXPECT_EQ(cell(rowOf(u"Part #"_s, u"GRM188R71H104KA93D"_s), u"Quantity"_s),
+              u"4"_s);
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 
     // ---- Whatever the day did, the data file is sound.
-    EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(sql(u"PRAGMA integrity_check"_s), u"ok"_s);
 }

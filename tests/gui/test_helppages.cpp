@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace kestrum;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,7 +36,7 @@ QString read(const QString& path)
 QSet<QString> linksOf(const QString& html)
 {
     QSet<QString> links;
-    static const QRegularExpression href(QStringLiteral("href=\"([^\"#:]+)(#[^\"]*)?\""));
+    static const QRegularExpression href(u"href=\"([^\"#:]+)(#[^\"]*)?\""_s);
     for (auto it = href.globalMatch(html); it.hasNext();)
         links.insert(it.next().captured(1));
     return links;
@@ -46,10 +47,10 @@ QSet<QString> linksOf(const QString& html)
 TEST(HelpPages, EveryPageIsLinkedFromTheIndexAndEveryLinkLeadsToAPage)
 {
     const QDir help(QFileInfo(helpPagePath(QString())).absolutePath());
-    const QStringList pages = help.entryList({QStringLiteral("*.html")}, QDir::Files);
+    const QStringList pages = help.entryList({u"*.html"_s}, QDir::Files);
     ASSERT_GE(pages.size(), 10) << help.path().toStdString();
 
-    const QSet<QString> fromIndex = linksOf(read(help.filePath(QStringLiteral("index.html"))));
+    const QSet<QString> fromIndex = linksOf(read(help.filePath(u"index.html"_s)));
     for (const QString& page : pages) {
         const QString html = read(help.filePath(page));
         ASSERT_FALSE(html.isEmpty()) << page.toStdString();
@@ -63,7 +64,7 @@ TEST(HelpPages, EveryPageIsLinkedFromTheIndexAndEveryLinkLeadsToAPage)
     }
     // The windows that open a page of their own find it.
     QStringList topics = helpTopics();
-    topics << QStringLiteral("setup") << QStringLiteral("import");
+    topics << u"setup"_s << u"import"_s;
     for (const QString& topic : topics)
         EXPECT_TRUE(QFile::exists(helpPagePath(topic))) << topic.toStdString();
 }
@@ -81,7 +82,7 @@ protected:
         const qsizetype before = desktop().opened.size();
         QTest::keyClick(control, Qt::Key_F1);
         if (desktop().opened.size() != before + 1)
-            return QStringLiteral("(nothing opened)");
+            return u"(nothing opened)"_s;
         return desktop().opened.last().mid(programFolder().size());
     }
 };
@@ -91,19 +92,19 @@ TEST_F(HelpKeyTest, F1OpensThePageOfTheWindowItIsPressedIn)
     VennicDlg main(location);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    EXPECT_EQ(pressF1(&main), QStringLiteral("help/index.html"));
+    EXPECT_EQ(pressF1(&main), u"help/index.html"_s);
 
     kestrum::Setup setup(&main);
     setup.show();
-    EXPECT_EQ(pressF1(setup.edit(1037)), QStringLiteral("help/setup.html"));
+    EXPECT_EQ(pressF1(setup.edit(1037)), u"help/setup.html"_s);
     CCreateOrder order(&main);
     order.show();
-    EXPECT_EQ(pressF1(order.countEdit()), QStringLiteral("help/orders.html"));
+    EXPECT_EQ(pressF1(order.countEdit()), u"help/orders.html"_s);
     MultiFile files(QString(), false, &main);
     files.show();
-    EXPECT_EQ(pressF1(files.list()), QStringLiteral("help/attachments.html"));
+    EXPECT_EQ(pressF1(files.list()), u"help/attachments.html"_s);
     QPrintPreviewDialog preview(&main);
-    EXPECT_EQ(helpTopicOf(&preview), QStringLiteral("printing"));
+    EXPECT_EQ(helpTopicOf(&preview), u"printing"_s);
     // With a modifier it is not the help key.
     const qsizetype before = desktop().opened.size();
     QTest::keyClick(order.countEdit(), Qt::Key_F1, Qt::ShiftModifier);
