@@ -447,7 +447,8 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     paintGrid();
     EXPECT_EQ(cell(rowOf(u"Part #"_s, u"CRCW060310K0FKEA"_s), u"Vendor"_s),
               u"Newark"_s);
-    // The new cost reached the assembly: 3 x 0.031 more.
+    // The new cost reached the bill line and the assembly: 3 x 0.031 more.
+    EXPECT_EQ(rows(u"Select [Part Cost],[Extended] from BOM where [Part #] = 'CRCW060310K0FKEA'"_s), u"0.031|0.093|"_s);
     EXPECT_NEAR(sql(u"Select [Part Cost] from PART where [Part #] = 'SENSOR-1'"_s).toDouble(), 1.953, 1e-9);
     search->close();
 
