@@ -488,6 +488,9 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     bool poSeen = false;
     whenModal<EditRecord>([&](EditRecord* order) {
         EXPECT_EQ(order->header().title, u"ORD000001"_s);
+        // F1 here brings the record editor's help page.
+        QTest::keyClick(order, Qt::Key_F1);
+        EXPECT_TRUE(desktop().opened.value(desktop().opened.size() - 1).endsWith(u"help/record.html"_s));
         click(order->button(7001));
         ASSERT_EQ(order->shownGrid(), 1);
         TableView* work = order->grid(1);
