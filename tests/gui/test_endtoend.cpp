@@ -289,7 +289,7 @@ protected:
         EXPECT_FALSE(db().lastFailed()) << statement.toStdString();
         return text;
     }
-    QString shopFolder() const { return tmp.path() + u"/shop"_s; }
+    QString shopFolder() const { return tmp.path() + u"/Documents"_s; }
     QString pdfText(const QString& pdf)
     {
         QProcess p;
@@ -326,6 +326,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     // ---- Setup: the company, its currency, and the part search service with its key.
     bool seen = false;
     whenModal<kestrum::Setup>([&](kestrum::Setup* d) {
+        typeInto(d->edit(1043), u"Maeve"_s);
         typeInto(d->edit(1037), u"Harbour Electronics"_s);
         typeInto(d->edit(1051), u"12 Quay Street"_s);
         typeInto(d->edit(1057), u"Ireland"_s);
@@ -340,6 +341,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     EXPECT_EQ(getGlobalParam(u"CompanyName"_s), u"Harbour Electronics"_s);
     EXPECT_EQ(getGlobalParam(u"Currency"_s), u"EUR"_s);
     EXPECT_EQ(appData().currencyCode, u"EUR"_s);
+    EXPECT_EQ(appData().userName, u"Maeve"_s);
     EXPECT_EQ(getGlobalParam(u"SearchService"_s), u"Octopart"_s);
     EXPECT_EQ(sql(u"Select [Vendor] from VENDOR"_s), u"Harbour Electronics"_s);
 
@@ -470,7 +472,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     EXPECT_EQ(cell(0, u"Order #"_s), u"ORD000001"_s);
     EXPECT_EQ(cell(0, u"Part #"_s), u"SENSOR-1"_s);
     EXPECT_EQ(cell(0, u"Quantity"_s), u"10"_s);
-    EXPECT_EQ(rows(u"Select [Part #],[Quantity],[Description] from ORD"_s), u"SENSOR-1|10|First batch|"_s);
+    EXPECT_EQ(rows(u"Select [Part #],[Quantity],[Description],[User] from ORD"_s), u"SENSOR-1|10|First batch|Maeve|"_s);
     // One purchase order per vendor; the work order carries ten times the task's hours.
     EXPECT_EQ(rows(u"Select [Vendor] from PO order by [Vendor]"_s), u"Digi-Key|Mouser|Newark|"_s);
     EXPECT_EQ(rows(u"Select [Part #],[Quantity] from POITEMS order by [Part #]"_s),
@@ -588,6 +590,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     EXPECT_EQ(appData().currencyCode, u"EUR"_s);
+    EXPECT_EQ(appData().userName, u"Maeve"_s);
     ASSERT_EQ(main->tree()->topLevelItemCount(), 1);
     EXPECT_EQ(main->tree()->topLevelItem(0)->text(0), u"SENSOR-1"_s);
     EXPECT_EQ(grid()->table(), u"BOM"_s);
