@@ -1,6 +1,7 @@
 // Importing a 10,000-row CAD BOM (2,000 distinct parts, half of them new, designators merged,
 // vendor and manufacturer mapped) and exporting a 50,000-row PART table, each against the same
 // rows on one raw SQLite connection in one transaction.
+#include "support/scenarios.h"
 #include "support/synth.h"
 
 #include "bom/assemblytree.h"
@@ -28,27 +29,6 @@ constexpr int kDistinctParts = 2000;
 constexpr int kExportRows = 50000;
 
 QString esc(const QString& s) { return sqlText(s); }
-
-double importOurs(const QString& file)
-{
-    QElapsedTimer t;
-    t.start();
-    ImportPreview preview;
-    preview.chooseFile(file, -1);
-    preview.selectHeader(0);
-    preview.setMapping(0, QStringLiteral("Reference Designator"));
-    preview.setMapping(1, QStringLiteral("Part #"));
-    preview.setMapping(2, QStringLiteral("Vendor"));
-    preview.setMapping(3, QStringLiteral("Manufacturer"));
-    loadAssemblies(assemblyList());
-    const ImportOutcome out = runImport(preview, QStringLiteral("IMPORTED"));
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (out.linesAdded != kDistinctParts) {
-        std::fprintf(stderr, "import added %d lines\n", out.linesAdded);
-        std::abort();
-    }
-    return ms;
-}
 
 // The same rows written by hand: one lookup per vendor, maker and part, one line per part,
 // one designator update per further row.
@@ -112,7 +92,7 @@ void BM_ImportCadBom(benchmark::State& state)
         makeParts(kDistinctParts / 2);
         const QString file = store.location() + QStringLiteral("/board.csv");
         makeCadBomFile(file, kImportRows, kDistinctParts);
-        const double ms = importOurs(file);
+        const double ms = timeImport(file, kDistinctParts);
         report(QStringLiteral("import of a 10,000-row CAD BOM, 2,000 parts"), ms, base);
         state.SetIterationTime(ms / 1000.0);
     }

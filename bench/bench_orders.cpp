@@ -2,6 +2,7 @@
 // 1,000 parts and 8 vendors with tasks on every assembly, against a raw SQLite connection that
 // writes the same rows (order, work orders, purchase orders and lines, stock updates) in one
 // transaction.
+#include "support/scenarios.h"
 #include "support/synth.h"
 
 #include "data/database.h"
@@ -18,21 +19,6 @@ using namespace kestrum;
 using namespace kestrum::bench;
 
 namespace {
-
-double createOrder(QString& number)
-{
-    BuildOrderCreator creator;
-    QElapsedTimer t;
-    t.start();
-    const CreateOrderResult r = creator.create(QStringLiteral("TOP"), QStringLiteral("2"), QStringLiteral("bench"));
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (!r.created) {
-        std::fprintf(stderr, "bench_orders: the order was not created\n");
-        std::abort();
-    }
-    number = r.orderNumber;
-    return ms;
-}
 
 // The same rows written on one raw connection, then removed again outside the timing.
 double baseline(const QString& path, const QString& order)
@@ -71,11 +57,11 @@ void BM_CreateOrder(benchmark::State& state)
     makeAssemblyTree(AssemblyShape{});
     for (auto _ : state) {
         QString number;
-        const double coldMs = createOrder(number);
+        const double coldMs = timeCreateOrder(number);
         report(QStringLiteral("first build order of the data set (indexes made)"), coldMs, baseline(store.path(), number));
         double ms = 0, base = 0;
         for (int run = 0; run < kRuns; ++run) {
-            ms += createOrder(number) / kRuns;
+            ms += timeCreateOrder(number) / kRuns;
             base += baseline(store.path(), number) / kRuns;
         }
         const QString where = QStringLiteral("[Order #] = %1").arg(sqlText(number));

@@ -4,6 +4,8 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "platform/prompter.h"
+#include "platform/usersettings.h"
+#include "support/pgcluster.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,15 +31,26 @@ public:
 SilentPrompter g_silent;
 } // namespace
 
-BenchStore::BenchStore() : dir_(std::make_unique<QTemporaryDir>())
+BenchStore::BenchStore(Engine engine) : dir_(std::make_unique<QTemporaryDir>())
 {
     qputenv("KESTRUM_SETTINGS_FILE", (dir_->path() + QStringLiteral("/settings.ini")).toLocal8Bit());
     setPrompter(&g_silent);
     appData() = AppData{};
-    resolveDataLocation(appData(), dir_->path());
+    QString location = dir_->path();
+    if (engine == Engine::Server) {
+        location = test::freshServerDatabase(&failure_);
+        if (location.isEmpty())
+            return;
+        UserSettings::writeText(QString::fromLatin1(kSharedFilesKey), dir_->path());
+    }
+    resolveDataLocation(appData(), location);
     if (!initSchema(appData())) {
-        std::fprintf(stderr, "the benchmark's data store could not be made in %s\n", qPrintable(dir_->path()));
-        std::exit(1);
+        failure_ = QStringLiteral("the benchmark's data store could not be made in ") + location;
+        // The file benchmarks would time a refusal: stop them here.
+        if (engine != Engine::Server) {
+            std::fprintf(stderr, "%s\n", qPrintable(failure_));
+            std::exit(1);
+        }
     }
 }
 
@@ -51,13 +64,19 @@ void makeParts(int n, int vendors)
     Database::Scope scope;
     for (int v = 0; v < vendors; ++v)
         db().queryText(QStringLiteral("Insert into VENDOR ([Vendor],[Website]) values ('Vendor %1','https://vendor%1.example')").arg(v + 1));
-    for (int i = 1; i <= n; ++i)
-        db().queryText(QStringLiteral("Insert into PART ([Part #],[Description],[Part Cost],[Vendor],[Stock],[Loss]) "
-                                      "values ('P-%1','Part %1','%2','Vendor %3',%4,0)")
-                           .arg(i, 6, 10, QLatin1Char('0'))
-                           .arg(0.01 * (i % 500 + 1), 0, 'f', 2)
-                           .arg(i % vendors + 1)
-                           .arg(i % 7 == 0 ? 100 : 0));
+    // Several hundred rows per statement: a server database is written as fast as the file.
+    constexpr int kBatch = 500;
+    for (int first = 1; first <= n; first += kBatch) {
+        QStringList rows;
+        for (int i = first; i < first + kBatch && i <= n; ++i)
+            rows << QStringLiteral("('P-%1','Part %1','%2','Vendor %3',%4,0)")
+                        .arg(i, 6, 10, QLatin1Char('0'))
+                        .arg(0.01 * (i % 500 + 1), 0, 'f', 2)
+                        .arg(i % vendors + 1)
+                        .arg(i % 7 == 0 ? 100 : 0);
+        db().queryText(QStringLiteral("Insert into PART ([Part #],[Description],[Part Cost],[Vendor],[Stock],[Loss]) values ")
+                       + rows.join(QLatin1Char(',')));
+    }
 }
 
 QStringList makeAssemblyTree(const AssemblyShape& shape)

@@ -13,13 +13,18 @@ namespace kestrum::bench {
 // A fresh data location with the schema initialised; messages go to a silent prompter.
 class BenchStore {
 public:
-    BenchStore();
+    enum class Engine { File, Server };
+    // Server: a fresh database on a throwaway local cluster, files in the temporary folder;
+    // when no cluster can be started, failure() says why and nothing is open.
+    explicit BenchStore(Engine engine = Engine::File);
+    QString failure() const { return failure_; }
     ~BenchStore();
     QString location() const;
     QString path() const;
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    QString failure_;
 };
 
 struct AssemblyShape {

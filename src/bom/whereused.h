@@ -11,6 +11,9 @@ QStringList parentAssemblies(const QString& partNumber);
 // Recomputes and stores `Used On` of every PART row of that number: each assembly whose bill
 // holds the part followed by ";", or "Not Used".
 void updateUsedOn(const QString& partNumber);
+// The same for many parts at once (the assemblies in the order of their bill lines); a few
+// statements for the lot instead of two per part.
+void updateUsedOn(const QStringList& partNumbers);
 
 // Whether putting the part on the assembly's bill would make an assembly contain itself: the
 // part is an assembly (of assemblyList()) and is the assembly itself or one of its ancestors.

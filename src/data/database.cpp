@@ -146,6 +146,13 @@ Database::Usability Database::checkUsable()
     if (!openConnection(&handle, &code, &u.reason))
         return u;
     auto exec = [&](const char* sql, QString* error) {
+        if (onServer()) {
+            QString serverError;
+            const int rc = server_->exec(handle, QByteArray(sql), nullptr, nullptr, &serverError);
+            if (rc != 0 && error)
+                *error = serverError;
+            return rc;
+        }
         char* msg = nullptr;
         const int rc = engine_->exec(handle, sql, nullptr, nullptr, &msg);
         if (rc != 0 && error)

@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include <cmath>
 #include <vector>
 
 namespace kestrum {
@@ -24,6 +25,24 @@ bool isTransactionControl(const QByteArray& sql)
 }
 
 constexpr Oid kBoolType = 16;
+constexpr Oid kFloat4Type = 700, kFloat8Type = 701, kNumericType = 1700;
+
+// Numbers read as the file engine prints them: a whole number of a numeric column as an
+// integer, any other number with 15 significant digits and always a decimal point ("5.0").
+QByteArray fileEngineNumber(const char* text, bool wholeAsInteger)
+{
+    bool ok = false;
+    const double v = QByteArray(text).toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return QByteArray(text);
+    if (wholeAsInteger && v == std::trunc(v) && std::fabs(v) < 9.2e18 && !QByteArray(text).contains('e'))
+        return QByteArray::number(qint64(v));
+    QByteArray out = QByteArray::number(v, 'g', 15);
+    const qsizetype e = out.indexOf('e');
+    if (!out.contains('.'))
+        out.insert(e < 0 ? out.size() : e, ".0");
+    return out;
+}
 
 bool isRetryable(const QByteArray& state) { return state == "40001" || state == "40P01"; }
 } // namespace
@@ -75,6 +94,27 @@ bool PgEngine::open(const QString& location, void** handle, int* code, QString* 
     // The text at the engine boundary is 8-bit (see Database::narrow); the server converts it.
     PQsetClientEncoding(conn_, "LATIN1");
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    // Arithmetic on a text column reads the number the text starts with, 0 when there is none,
+    // as the file engine does; numbers pass through unchanged.
+    static const char kNumberRule[] =
+        "CREATE FUNCTION pg_temp.kestrum_num(t text) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN t IS "
+        "NULL THEN NULL ELSE coalesce(substring(t from '^\\s*([+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?)')::numeric, 0) "
+        "END $$;"
+        "CREATE FUNCTION pg_temp.kestrum_num(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT n $$;"
+        "CREATE FUNCTION pg_temp.kestrum_num(n bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT n $$;"
+        "CREATE FUNCTION pg_temp.kestrum_num(n double precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS $$ "
+        "SELECT n $$;"
+        // A number kept in a text column is written as the file engine writes it ("5.0").
+        "CREATE FUNCTION pg_temp.kestrum_text(t text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT t $$;"
+        "CREATE FUNCTION pg_temp.kestrum_text(n bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT n::text $$;"
+        "CREATE FUNCTION pg_temp.kestrum_text(n integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT n::text $$;"
+        "CREATE FUNCTION pg_temp.kestrum_text(d double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT CASE "
+        "WHEN d IS NULL THEN NULL WHEN d = 0 THEN '0.0' WHEN d <> d OR abs(d) = 'Infinity' OR abs(d) >= 1e15 OR abs(d) < "
+        "1e-4 THEN d::text ELSE (SELECT CASE WHEN position('.' in x) = 0 THEN x || '.0' ELSE x END FROM (SELECT "
+        "rtrim(rtrim(round(d::numeric, (14 - floor(log(abs(d::numeric))))::int)::text, '0'), '.') AS x) y) END $$;"
+        "CREATE FUNCTION pg_temp.kestrum_text(n numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN n = "
+        "trunc(n) THEN trunc(n)::text ELSE pg_temp.kestrum_text(n::double precision) END $$;";
+    PQclear(PQexec(conn_, kNumberRule));
     *handle = conn_;
     return true;
 }
@@ -101,6 +141,79 @@ bool PgEngine::isNumeric(pg_conn* conn, const QByteArray& table, const QByteArra
     return it != numeric_.constEnd() && it->contains(column.toLower());
 }
 
+namespace {
+// Hands a result's rows to the callback or takes its error; code stays the first failure.
+void takeResult(PGresult* r, SqlEngine::RowFn fn, void* ctx, int& code, QString* error, QByteArray* state)
+{
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_TUPLES_OK && fn && code == 0) {
+        const int columns = PQnfields(r);
+        std::vector<char*> values(size_t(columns), nullptr), names(size_t(columns), nullptr);
+        std::vector<Oid> types(size_t(columns), 0);
+        for (int c = 0; c < columns; ++c) {
+            names[size_t(c)] = PQfname(r, c);
+            types[size_t(c)] = PQftype(r, c);
+        }
+        std::vector<QByteArray> held;
+        held.resize(size_t(columns));
+        static char one[] = "1", zero[] = "0";
+        for (int row = 0; row < PQntuples(r); ++row) {
+            for (int c = 0; c < columns; ++c) {
+                char* v = PQgetisnull(r, row, c) ? nullptr : PQgetvalue(r, row, c);
+                const Oid type = types[size_t(c)];
+                // A comparison reads as the file engine's 1 or 0.
+                if (v && type == kBoolType) {
+                    v = v[0] == 't' ? one : zero;
+                } else if (v && (type == kFloat8Type || type == kFloat4Type || type == kNumericType)) {
+                    held[size_t(c)] = fileEngineNumber(v, type == kNumericType);
+                    v = held[size_t(c)].data();
+                }
+                values[size_t(c)] = v;
+            }
+            fn(ctx, columns, values.data(), names.data());
+        }
+    } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY
+               && status != PGRES_PIPELINE_SYNC && status != PGRES_PIPELINE_ABORTED && code == 0) {
+        code = 1;
+        const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+        *error = QString::fromLatin1(primary ? primary : PQresultErrorMessage(r)).trimmed();
+        const char* sqlState = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        *state = sqlState ? QByteArray(sqlState) : QByteArray();
+    }
+}
+
+int connectionFailure(pg_conn* conn, int code, QString* error)
+{
+    if (code == 0 && PQstatus(conn) != CONNECTION_OK) {
+        *error = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
+        return 1;
+    }
+    return code;
+}
+
+// Whether the text holds one statement (the pipelined protocol takes one per query).
+bool isSingleStatement(const QByteArray& sql)
+{
+    char quote = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '$' || c == '-' || c == '/') {
+            return false;  // dollar quotes and comments: not worth reading here
+        } else if (c == ';') {
+            for (qsizetype j = i + 1; j < sql.size(); ++j)
+                if (sql[j] != ' ' && sql[j] != '\n' && sql[j] != '\t' && sql[j] != '\r' && sql[j] != ';')
+                    return false;
+        }
+    }
+    return !quote;
+}
+} // namespace
+
 int PgEngine::execTranslated(pg_conn* conn, const QByteArray& sql, RowFn fn, void* ctx, QString* error, QByteArray* state)
 {
     if (!PQsendQuery(conn, sql.constData())) {
@@ -108,43 +221,45 @@ int PgEngine::execTranslated(pg_conn* conn, const QByteArray& sql, RowFn fn, voi
         return 1;
     }
     int code = 0;
-    std::vector<char*> values, names;
     while (PGresult* r = PQgetResult(conn)) {
-        const ExecStatusType status = PQresultStatus(r);
-        if (status == PGRES_TUPLES_OK && fn && code == 0) {
-            const int columns = PQnfields(r);
-            names.assign(size_t(columns), nullptr);
-            values.assign(size_t(columns), nullptr);
-            std::vector<bool> truth(size_t(columns), false);
-            for (int c = 0; c < columns; ++c) {
-                names[size_t(c)] = PQfname(r, c);
-                truth[size_t(c)] = PQftype(r, c) == kBoolType;
-            }
-            static char one[] = "1", zero[] = "0";
-            for (int row = 0; row < PQntuples(r); ++row) {
-                for (int c = 0; c < columns; ++c) {
-                    char* v = PQgetisnull(r, row, c) ? nullptr : PQgetvalue(r, row, c);
-                    // A comparison reads as the file engine's 1 or 0.
-                    if (v && truth[size_t(c)])
-                        v = v[0] == 't' ? one : zero;
-                    values[size_t(c)] = v;
-                }
-                fn(ctx, columns, values.data(), names.data());
-            }
-        } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && code == 0) {
-            code = 1;
-            const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-            *error = QString::fromLatin1(primary ? primary : PQresultErrorMessage(r)).trimmed();
-            const char* sqlState = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-            *state = sqlState ? QByteArray(sqlState) : QByteArray();
-        }
+        takeResult(r, fn, ctx, code, error, state);
         PQclear(r);
     }
-    if (code == 0 && PQstatus(conn) != CONNECTION_OK) {
-        code = 1;
+    return connectionFailure(conn, code, error);
+}
+
+int PgEngine::execUnderSavepoint(pg_conn* conn, const QByteArray& sql, RowFn fn, void* ctx, QString* error, QByteArray* state)
+{
+    // One trip to the server: the savepoint, the statement and the release go together; a
+    // statement the server cannot read fails alone, after the savepoint was made.
+    if (!isSingleStatement(sql) || !PQenterPipelineMode(conn))
+        return -1;
+    static const char kSave[] = "SAVEPOINT kestrum_statement", kRelease[] = "RELEASE SAVEPOINT kestrum_statement";
+    const bool sent = PQsendQueryParams(conn, kSave, 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQsendQueryParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQsendQueryParams(conn, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(conn);
+    int code = sent ? 0 : 1;
+    if (!sent)
         *error = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
+    // Results: the savepoint's, the statement's, the release's (each ended by a null), the sync.
+    int query = 0, nulls = 0;
+    while (sent) {
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            ++query;
+            if (++nulls > 1)
+                break;
+            continue;
+        }
+        nulls = 0;
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        takeResult(r, query == 1 ? fn : nullptr, ctx, code, error, state);
+        PQclear(r);
+        if (sync)
+            break;
     }
-    return code;
+    PQexitPipelineMode(conn);
+    return connectionFailure(conn, code, error);
 }
 
 int PgEngine::exec(void* handle, const QByteArray& sql, RowFn fn, void* ctx, QString* error)
@@ -161,8 +276,15 @@ int PgEngine::exec(void* handle, const QByteArray& sql, RowFn fn, void* ctx, QSt
     if (PQtransactionStatus(conn) == PQTRANS_INTRANS) {
         // Inside a transaction a failed statement fails alone, as on the file: it runs under its
         // own savepoint, undone when it fails.
-        const int code = execTranslated(conn, "SAVEPOINT kestrum_statement;" + text + ";RELEASE SAVEPOINT kestrum_statement",
-                                        fn, ctx, error, &state);
+        int code = execUnderSavepoint(conn, text, fn, ctx, error, &state);
+        if (code < 0) {
+            // Several statements in one text: the savepoint goes first on its own, so that a
+            // text the server cannot read fails before anything of it runs.
+            code = execTranslated(conn, "SAVEPOINT kestrum_statement", nullptr, nullptr, error, &state);
+            if (code != 0)
+                return code;
+            code = execTranslated(conn, text + ";RELEASE SAVEPOINT kestrum_statement", fn, ctx, error, &state);
+        }
         if (code != 0) {
             QString ignored;
             QByteArray ignoredState;

@@ -21,6 +21,9 @@ public:
     static constexpr int kRetries = 5;
 
 private:
+    // A single statement inside a transaction under its own savepoint, in one trip; -1 when
+    // the text cannot go that way.
+    int execUnderSavepoint(pg_conn* conn, const QByteArray& sql, RowFn fn, void* ctx, QString* error, QByteArray* state);
     int execTranslated(pg_conn* conn, const QByteArray& sql, RowFn fn, void* ctx, QString* error, QByteArray* state);
     bool isNumeric(pg_conn* conn, const QByteArray& table, const QByteArray& column);
 

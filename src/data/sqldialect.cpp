@@ -77,7 +77,53 @@ QByteArray quoted(const QByteArray& name)
     return '"' + n + '"';
 }
 
+bool isArithmetic(const Tok* t)
+{
+    return t && t->kind == Kind::Other && t->text.size() == 1 && QByteArrayView("*/+-%").contains(t->text[0]);
+}
+
+// A number standing alone as a condition ("where 1 and …"): the server wants a truth value.
+// A glob pattern as the server's regular expression (glob compares case and all).
+QByteArray globPattern(const QByteArray& literal)
+{
+    const QByteArray glob = literal.mid(1, literal.size() - 2).replace("''", "'");
+    QByteArray re = "^";
+    bool inClass = false;
+    for (qsizetype i = 0; i < glob.size(); ++i) {
+        const char c = glob[i];
+        if (inClass) {
+            re += c == '\\' ? QByteArray("\\\\") : QByteArray(1, c);
+            inClass = c != ']' || re.endsWith("[]") || re.endsWith("[^]");
+        } else if (c == '*') {
+            re += ".*";
+        } else if (c == '?') {
+            re += '.';
+        } else if (c == '[') {
+            re += '[';
+            inClass = true;
+            if (i + 1 < glob.size() && glob[i + 1] == '^') {
+                re += '^';
+                ++i;
+            }
+        } else if (QByteArrayView("\\.+()|{}$^").contains(c)) {
+            re += '\\';
+            re += c;
+        } else {
+            re += c;
+        }
+    }
+    re += '$';
+    return "'" + re.replace("'", "''") + "'";
+}
+
+bool isConditionEnd(const Tok* t);
+
 bool is(const Tok* t, const char* text) { return t && t->kind != Kind::String && t->kind != Kind::Name && t->text.compare(text, Qt::CaseInsensitive) == 0; }
+
+bool isConditionEnd(const Tok* t)
+{
+    return !t || is(t, "and") || is(t, "or") || is(t, ")") || is(t, "order") || is(t, "group") || is(t, "limit") || is(t, ";");
+}
 
 QByteArray tableInfo(const std::vector<const Tok*>& sig)
 {
@@ -165,6 +211,10 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
     if (is(at(0), "pragma"))
         return is(at(1), "table_info") ? tableInfo(sig) : QByteArray("SELECT 1 WHERE false");
 
+    // Whether the rows come from one stored table (its id gives the file engine's row order).
+    bool joins = false;
+    for (size_t k = 0; k < sig.size(); ++k)
+        joins = joins || is(sig[k], "join") || (is(sig[k], "from") && is(at(qsizetype(k) + 1), "("));
     const bool create = is(at(0), "create");
     const bool createTable = create && (is(at(1), "table") || is(at(2), "table"));
     const bool createIndex = create && (is(at(1), "index") || is(at(2), "index"));
@@ -188,6 +238,10 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
     int valueIndex = 0;
     QByteArray assigned;  // the column an update's value goes to
     bool columnList = false, expectColumn = false, expectType = false;
+    std::vector<int> subqueries;  // the depths of the sub-selects that stand as a table
+    int subqueryCount = 0;
+    bool textValueOpen = false;
+    bool negate = false;  // a "not glob" is being written  // an update's value going into a text column is being written
     QByteArray column;
 
     for (size_t i = 0; i < toks.size(); ++i) {
@@ -266,6 +320,14 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
                 expectColumn = false;
                 expectType = true;
             }
+            // The file engine reads a text as the number it starts with when it computes with
+            // it; the server refuses text in arithmetic, so a column that may hold text is read
+            // through the same rule (see kestrum_num in pgengine.cpp).
+            if (!tablePosition && !qualifier && !is(prev, ".") && (isArithmetic(prev) || isArithmetic(next))
+                && !(numeric && !table.isEmpty() && numeric(table, t.text))) {
+                out += "pg_temp.kestrum_num(" + quoted(t.text) + ")";
+                break;
+            }
             out += quoted(tablePosition || qualifier ? t.text.toLower() : t.text);
             break;
         }
@@ -281,8 +343,13 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
                 inValues = true;
             if (update && w == "set")
                 inSet = true;
-            if (update && w == "where")
+            if (update && w == "where") {
                 inSet = false;
+                if (textValueOpen && depth == 0) {
+                    out += ") ";
+                    textValueOpen = false;
+                }
+            }
             if (createTable && expectColumn) {
                 expectColumn = false;
                 if (w != "primary" && w != "unique" && w != "constraint" && w != "foreign" && w != "check") {
@@ -331,8 +398,18 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
                     continue;
                 }
                 out += t.text;
-            } else if (w == "last_insert_rowid") {
-                out += "lastval";
+            } else if (w == "not" && is(next, "glob")) {
+                negate = true;  // written with the glob below
+            } else if (w == "glob" && at(k + 1) && at(k + 1)->kind == Kind::String) {
+                out += (negate ? "!~ " : "~ ") + globPattern(at(k + 1)->text);
+                negate = false;
+                while (++i < toks.size() && &toks[i] != at(k + 1))
+                    ;
+            } else if (w == "last_insert_rowid" && is(next, "(") && is(at(k + 2), ")")) {
+                // Read once as a sub-select: the id index can serve the comparison then.
+                out += "(SELECT lastval())";
+                while (++i < toks.size() && &toks[i] != at(k + 2))
+                    ;
             } else if (w == "like") {
                 // The file engine compares without case and turns numbers into text to compare.
                 out += prev && prev->kind == Kind::Name ? "::text ILIKE" : "ILIKE";
@@ -344,6 +421,8 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
         default:
             if (t.text == "(") {
                 ++depth;
+                if (is(prev, "from") || is(prev, "join"))
+                    subqueries.push_back(depth);
                 if (createTable && depth == 1 && !columnList && !is(prev, "as")) {
                     columnList = true;
                     expectColumn = true;
@@ -356,15 +435,34 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
             } else if (t.text == ")") {
                 if (!calls.empty() && calls.back().depth == depth) {
                     const Call call = calls.back();
-                    out += call.fn == Fn::Total ? "),0)" : call.fn == Fn::Concat && !call.comma ? "::text, ',')" : ")";
+                    // The file engine joins a table's rows in the order they were written.
+                    const QByteArray order = call.fn == Fn::Concat && !joins ? " ORDER BY id" : "";
+                    out += call.fn == Fn::Total ? "),0)" : call.fn == Fn::Concat && !call.comma ? "::text, ','" + order + ")" : order + ")";
                     calls.pop_back();
                 } else {
                     out += t.text;
                 }
                 if (depth == 1)
                     inColumnList = false;
+                // The server wants a name for every sub-select standing as a table.
+                if (!subqueries.empty() && subqueries.back() == depth) {
+                    subqueries.pop_back();
+                    if (!next || is(next, "order") || is(next, "where") || is(next, "limit") || is(next, "group")
+                        || is(next, "join") || is(next, "left") || is(next, "inner") || is(next, "cross") || is(next, "union")
+                        || is(next, ")") || is(next, ";") || is(next, ","))
+                        out += " AS kestrum_sub" + QByteArray::number(++subqueryCount);
+                }
                 --depth;
+            } else if (t.text == "=" && inSet && depth == 0 && numeric && !table.isEmpty() && !assigned.isEmpty()
+                       && next && next->kind != Kind::String && !is(next, "null") && !numeric(table, assigned)) {
+                // A number going into a text column is written as the file engine writes it.
+                out += "= pg_temp.kestrum_text(";
+                textValueOpen = true;
             } else if (t.text == ",") {
+                if (textValueOpen && depth == 0) {
+                    out += ")";
+                    textValueOpen = false;
+                }
                 if (!calls.empty() && calls.back().depth == depth) {
                     Call& call = calls.back();
                     if ((call.fn == Fn::Coalesce && next && next->kind == Kind::String) || (call.fn == Fn::Concat && !call.comma))
@@ -376,11 +474,16 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
                 if (inValues && depth == 1)
                     ++valueIndex;
                 out += t.text;
+            } else if (!t.text.isEmpty() && t.text[0] >= '0' && t.text[0] <= '9'
+                       && (is(prev, "where") || is(prev, "and") || is(prev, "or")) && isConditionEnd(next)) {
+                out += t.text.toDouble() != 0 ? "true" : "false";
             } else {
                 out += t.text;
             }
         }
     }
+    if (textValueOpen)
+        out += ")";
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
+#include "bom/partrows.h"
 #include "bom/whereused.h"
 
 #include "data/appdata.h"
@@ -144,6 +145,20 @@ public:
     Writer w;
     int added = 0;
     int skipped = 0;
+    QStringList usedOnPending;  // the parts given a line
+
+    // Description and cost of every part the file names, read together before the rows.
+    void readParts()
+    {
+        QStringList parts;
+        for (int r = 0; r < p_.rowCount; ++r)
+            if (!p_.isBlankRow(r) && !p_.partNumber(r).isEmpty())
+                parts << p_.partNumber(r);
+        bool ok = false;
+        firstRows_ = firstPartRows(parts, QStringLiteral("[Description],[Part Cost]"), &ok);
+        w.failed = w.failed || !ok;
+        partsRead_ = ok;
+    }
 
     // The assembly record: a part of that name becomes the assembly, else a new record.
     void makeAssembly()
@@ -244,6 +259,17 @@ private:
     // Creates the part record when the number is new; else hands back its description and cost.
     bool ensurePart(const QString& part, QString& description, QString& cost)
     {
+        if (partsRead_ && !readBefore_.contains(partKey(part))) {
+            // The first meeting of a part: what was read before the rows still holds.
+            readBefore_.insert(partKey(part));
+            const auto found = firstRows_.constFind(partKey(part));
+            if (found != firstRows_.constEnd()) {
+                description = found->value(0);
+                cost = found->value(1);
+                return true;
+            }
+            return addPart(part);
+        }
         const QueryRows known = w.rows(QStringLiteral("Select [Description],[Part Cost] from PART where %1 order by id limit 1")
                                            .arg(caseless(kPartNumber, part)));
         if (w.failed)
@@ -253,6 +279,11 @@ private:
             cost = known.value(0, 1);
             return true;
         }
+        return addPart(part);
+    }
+
+    bool addPart(const QString& part)
+    {
         w.insert(QStringLiteral("PART"),
                  {kPartNumber, QStringLiteral("Type"), QStringLiteral("User"), QStringLiteral("Created"),
                   QStringLiteral("Updated"), QStringLiteral("Status")},
@@ -292,10 +323,8 @@ private:
                 return;
             lines_.insert(partKey(part), line);
         }
-        updateUsedOn(part);
-        w.failed = db().lastFailed();
-        if (!w.failed)
-            ++added;
+        usedOnPending << part;  // written for all of them after the last row
+        ++added;
     }
 
     // The quantity a row brings: its quantity cell when one is mapped and holds a number,
@@ -328,6 +357,9 @@ private:
 
     ImportPreview& p_;
     QString assembly_;
+    QHash<QString, QStringList> firstRows_;  // partKey -> description, cost as read before the rows
+    QSet<QString> readBefore_;               // the parts whose first meeting used firstRows_
+    bool partsRead_ = false;
     int vendorCol_, makerCol_, refCol_, qtyCol_;
     bool remember_;
     QSet<QString> vendors_;
@@ -437,6 +469,7 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     RowImporter rows(p, assemblyName);
     rows.makeAssembly();
     rows.loadLines();
+    rows.readParts();
     for (int r = 0; r < p.rowCount && !rows.w.failed; ++r) {
         progress().pump();
         if (rows.importRow(r))
@@ -444,6 +477,10 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     }
     if (!rows.w.failed)
         rows.writeMerges();
+    if (!rows.w.failed) {
+        updateUsedOn(rows.usedOnPending);
+        rows.w.failed = db().lastFailed();
+    }
     if (!rows.w.failed)
         p.saveDictionary();
     if (rows.w.failed) {

@@ -6,6 +6,7 @@
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "orders/ordertext.h"
+#include "bom/partrows.h"
 #include "orders/workorders.h"
 #include "platform/language.h"
 #include "platform/progress.h"
@@ -101,6 +102,7 @@ bool BuildOrderCreator::writeOrder(const QString& assembly, int count, const QSt
     orderedAssembly = assembly;
     flatBill.clear();
     chain_.clear();
+    stock_.clear();
     circleReported_ = false;
     quantityRefused_ = false;
     failed = false;
@@ -156,6 +158,11 @@ void BuildOrderCreator::explodeAssembly(const QString& order, const QString& ass
         progress().setRange(0, int(lines.size()));
         progress().setPosition(position);
     };
+    QStringList lineParts;
+    for (const QStringList& line : lines.rows)
+        lineParts << line[1];
+    if ((failed = !readStock(lineParts)))
+        return;
     showStep(0);
     chain_.append(partKey(assembly));
     QString previousId;
@@ -211,13 +218,12 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
     if (failed || part == orderedAssembly)
         return quantity;
     // Stock and vendor of the part's first row, read together.
-    const QueryRows row = db().select(
-        QStringLiteral("Select [Stock],[Vendor] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(part)));
-    if ((failed = !row.ok))
+    if ((failed = !readStock({part})))
         return quantity;
+    QStringList& row = stock_[partKey(part)];
     qint64 stock = 0;
-    if (!fitQuantity(leadingNumber(row.value(0, 0)), stock)) {
-        refuseQuantity(row.value(0, 0), part, QString());
+    if (!fitQuantity(leadingNumber(row.value(0)), stock)) {
+        refuseQuantity(row.value(0), part, QString());
         return quantity;
     }
     // A negative stock makes the take negative: the shortfall is bought on top.
@@ -227,12 +233,28 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
         if ((failed = !db().exec(QStringLiteral("Update PART set [Stock] = coalesce([Stock], 0) - %1 where lower([Part #]) = lower(%2)")
                            .arg(QString::number(take), sqlText(part)))))
             return quantity;
+        row = QStringList{QString::number(stock - take), row.value(1)};
         flatBill.addFlatBillLine(part, kStockMarker, take, 0.0f);
     }
     const qint64 remaining = quantity - take;
     if (!isAssemblyName(part))
-        flatBill.addFlatBillLine(part, row.value(0, 1), remaining, 0.0f);
+        flatBill.addFlatBillLine(part, row.value(1), remaining, 0.0f);
     return remaining;
+}
+
+bool BuildOrderCreator::readStock(const QStringList& parts)
+{
+    QStringList unread;
+    for (const QString& part : parts)
+        if (!stock_.contains(partKey(part)))
+            unread << part;
+    if (unread.isEmpty())
+        return true;
+    bool ok = false;
+    const QHash<QString, QStringList> rows = firstPartRows(unread, QStringLiteral("[Stock],[Vendor]"), &ok);
+    for (const QString& part : unread)
+        stock_.insert(partKey(part), rows.value(partKey(part), QStringList{QString(), QString()}));
+    return ok;
 }
 
 void BuildOrderCreator::refuseQuantity(const QString& quantity, const QString& part, const QString& onBillOf)

@@ -4,6 +4,7 @@
 #include "bom/assemblytree.h"
 #include "orders/flatbill.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,11 @@ private:
     // tree refers to by index is left alone.
     AssemblyList assemblies_;
     QStringList chain_;  // partKey of the assemblies being exploded, outermost first
+    // [Stock] and [Vendor] of each part's first row as this creation left them, by partKey (a
+    // part without a row: empty texts). Nobody else writes while the creation's scope is held.
+    QHash<QString, QStringList> stock_;
+    // Reads the stock rows of the parts not read yet; false when the read failed.
+    bool readStock(const QStringList& parts);
     bool circleReported_ = false;
     bool quantityRefused_ = false;
 };

@@ -5,6 +5,7 @@
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "orders/ordertext.h"
+#include "bom/partrows.h"
 #include "platform/language.h"
 #include "platform/progress.h"
 
@@ -113,6 +114,15 @@ bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill)
     QHash<QString, QString> poOfVendor;  // partKey(vendor) -> PO #
     QHash<QString, qint64> lastItem;     // partKey(PO #) -> largest Item
     QStringList touched;                 // the POs given lines, in order
+    QStringList lineParts;
+    for (const FLATBILL& line : flatBill)
+        if (line.quantity != 0)
+            lineParts << line.partNo;
+    bool read = false;
+    // Description and cost of each part's first row (a part without a row: empty texts).
+    const QHash<QString, QStringList> partRows = firstPartRows(lineParts, QStringLiteral("[Description],[Part Cost]"), &read);
+    if (!read)
+        return false;
     for (qsizetype i = 0; i < flatBill.size(); ++i) {
         const FLATBILL& line = flatBill[i];
         progress().setPosition(int(i));
@@ -143,18 +153,14 @@ bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill)
             touched << po;
         }
         const qint64 item = ++lastItem[poKey];
-        const QueryRows part = db().select(
-            QStringLiteral("Select [Description],[Part Cost] from PART where %1 order by id limit 1")
-                .arg(whereLower(QStringLiteral("Part #"), line.partNo)));
-        if (!part.ok)
-            return false;
-        const QString cost = part.value(0, 1);
+        const QStringList part = partRows.value(partKey(line.partNo));
+        const QString cost = part.value(1);
         const QString lineStatus = vendor == kStockMarker ? QStringLiteral("Stocked") : QString();
         if (!db().exec(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Description],"
                                       "[Cost],[Extended],[Status]) values (%1,%2,%3,%4,%5,%6,%7,%8,%9)")
                            .arg(sqlText(order), sqlText(po), sqlText(QString::number(item)),
                                 sqlText(QString::number(line.quantity)), sqlText(line.partNo),
-                                sqlText(part.value(0, 0)), sqlText(cost),
+                                sqlText(part.value(0)), sqlText(cost),
                                 sqlText(money(leadingNumber(cost) * double(line.quantity))), sqlText(lineStatus))))
             return false;
         progress().pump();

@@ -8,6 +8,7 @@
 #include "shell/setupstore.h"
 #include "shell/vennic.h"
 
+#include <QDir>
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
@@ -82,12 +83,24 @@ Setup::Setup(QWidget* parent) : QDialog(parent)
     addRow(1, 1058, "Customer Order Prefix", lineEdit(this, 1059)); ++row;
     addRow(0, 1054, "FAX", lineEdit(this, 1055)); ++row;
 
-    auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(label(this, 1049, "Database"));
-    folderRow->addWidget(lineEdit(this, 1045), 1);
+    // The data location, and where a database on a server keeps its attached documents and
+    // pictures: a folder every workstation reaches (a network share); unused for a file.
+    auto* folders = new QGridLayout;
+    folders->setHorizontalSpacing(12);
+    folders->addWidget(label(this, 1049, "Database"), 0, 0);
+    folders->addWidget(lineEdit(this, 1045), 0, 1);
     auto* folderButton = new CGraphicButton(7891, QStringLiteral("Database"), this);
     folderButton->setFixedSize(120, 40);
-    folderRow->addWidget(folderButton);
+    folders->addWidget(folderButton, 0, 2);
+    folders->addWidget(label(this, 1090, "Shared Files Location"), 1, 0);
+    auto* shared = lineEdit(this, 1091);
+    shared->setPlaceholderText(translate("The documents folder"));
+    shared->setToolTip(translate("Attached documents and pictures of a database on a server"));
+    folders->addWidget(shared, 1, 1);
+    auto* sharedButton = new CGraphicButton(7892, QStringLiteral("Folder"), this);
+    sharedButton->setFixedSize(120, 40);
+    folders->addWidget(sharedButton, 1, 2);
+    folders->setColumnStretch(1, 1);
 
     auto* search = new QGroupBox(QStringLiteral("Search"), this);
     search->setObjectName(QStringLiteral("1047"));
@@ -126,7 +139,7 @@ Setup::Setup(QWidget* parent) : QDialog(parent)
     lay->setContentsMargins(20, 18, 20, 14);
     lay->setSpacing(12);
     lay->addLayout(grid);
-    lay->addLayout(folderRow);
+    lay->addLayout(folders);
     lay->addWidget(search);
     lay->addLayout(buttons);
 
@@ -159,6 +172,7 @@ void Setup::fill(const SetupValues& v)
     edit(1059)->setText(v.coPrefix);
     combo(1044)->setCurrentIndex(v.language >= 0 && v.language < kLanguageCount ? v.language : 0);
     edit(1045)->setText(v.dataFolder);
+    edit(1091)->setText(QDir::toNativeSeparators(v.sharedFiles));
     edit(1043)->setText(v.user);
     {
         const QSignalBlocker quiet(combo(1046));
@@ -182,6 +196,7 @@ SetupValues Setup::values() const
     v.poPrefix = edit(1040)->text();
     v.coPrefix = edit(1059)->text();
     v.dataFolder = edit(1045)->text();
+    v.sharedFiles = edit(1091)->text();
     v.provider = combo(1046)->currentText();
     v.apiKey = edit(1048)->text();
     return v;
@@ -193,6 +208,7 @@ void Setup::onCommand(int id)
     case 1: onOk(); break;
     case 2: reject(); break;
     case 7891: chooseFolder(); break;
+    case 7892: chooseSharedFiles(); break;
     case 9: showHelp(QStringLiteral("setup")); break;
     default: break;
     }
@@ -203,6 +219,13 @@ void Setup::chooseFolder()
     const QString folder = desktop().chooseFolder(translate("Select Data Base Location"), edit(1045)->text());
     if (!folder.isEmpty())
         edit(1045)->setText(folder);
+}
+
+void Setup::chooseSharedFiles()
+{
+    const QString folder = desktop().chooseFolder(translate("Shared Files Location"), edit(1091)->text());
+    if (!folder.isEmpty())
+        edit(1091)->setText(QDir::toNativeSeparators(folder));
 }
 
 void Setup::onOk()

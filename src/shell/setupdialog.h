@@ -26,6 +26,7 @@ private:
     void onCommand(int id);
     void onOk();
     void chooseFolder();
+    void chooseSharedFiles();
     void fill(const SetupValues& v);
     SetupValues values() const;
 

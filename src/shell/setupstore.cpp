@@ -50,6 +50,7 @@ SetupValues loadSetupValues()
     // With a server database the field shows the server's address (its files folder is a
     // per-user setting of its own).
     v.dataFolder = appData().serverAddress.isEmpty() ? appData().dataFolder : appData().serverAddress;
+    v.sharedFiles = UserSettings::readText(QString::fromLatin1(kSharedFilesKey));
     v.user = UserSettings::readText(QString::fromLatin1(kUserNameKey), QStringLiteral("User"));
     // The provider and its key come from one reading of the setting.
     v.provider = searchProvider(param("SearchService", "Newark"));
@@ -127,9 +128,15 @@ bool storeSetupValues(const SetupValues& v)
     UserSettings::writeInt(QString::fromLatin1(kLanguageKey), lang);
     if (lang != language().index())
         language().load(lang);
+    // The files of a server database: a new folder takes effect when the data is opened again.
+    const QString shared = QDir::cleanPath(QDir::fromNativeSeparators(v.sharedFiles.trimmed()));
+    const bool sharedChanged = shared != QDir::cleanPath(UserSettings::readText(QString::fromLatin1(kSharedFilesKey)))
+        && !(shared == QLatin1String(".") && UserSettings::readText(QString::fromLatin1(kSharedFilesKey)).isEmpty());
+    if (sharedChanged)
+        UserSettings::writeText(QString::fromLatin1(kSharedFilesKey), shared == QLatin1String(".") ? QString() : shared);
     const QString location = chosenLocation(v.dataFolder);
     if (location.isEmpty())
-        return false;
+        return sharedChanged && !appData().serverAddress.isEmpty();
     UserSettings::writeText(QString::fromLatin1(kDataLocationKey), location);
     return true;
 }

@@ -13,6 +13,7 @@ struct SetupValues {
     QString currency;
     QString orderPrefix, poPrefix, coPrefix;
     QString dataFolder;
+    QString sharedFiles;  // documents and pictures of a server database (empty: the documents folder)
     QString provider;
     QString apiKey;
 };

@@ -11,6 +11,7 @@
 #include "platform/usersettings.h"
 #include "shell/assemblytreeview.h"
 #include "shell/exportcommand.h"
+#include "shell/helpkey.h"
 #include "shell/imagemenu.h"
 #include "shell/keyforwarder.h"
 #include "shell/minimenu.h"
@@ -66,9 +67,9 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
     connect(mini_, &CMiniMenu::command, this, &VennicDlg::command);
     connect(tree_, &AssemblyTreeView::assemblySelected, this, &VennicDlg::onAssemblySelected);
     new KeyForwarder(this);  // a child: lives and dies with the window
-    // F1 opens the help; Ctrl+F goes to the grid's search box when it shows one.
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [] { showHelp(); });
+    // F1 opens the help page of the window it is pressed in (the index here); Ctrl+F goes to
+    // the grid's search box when it shows one.
+    new HelpKey(this);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
         auto* search = grid_ ? grid_->findChild<QLineEdit*>(QStringLiteral("1010")) : nullptr;

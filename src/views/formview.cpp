@@ -21,6 +21,7 @@ namespace {
 constexpr int kBoxHeight = 20;
 constexpr int kRowStep = 28;  // box height and the gap between rows
 constexpr int kValueWidth = 250;
+constexpr int kBandTitleWidth = 22;
 
 const QColor kBandColours[4][2] = {{QColor(0xFF0000FF), QColor(0xFF00008B)},
                                    {QColor(0xFF008000), QColor(0xFF006400)},
@@ -81,7 +82,9 @@ int FormView::labelWidth() const
     int w = 0;
     for (const ColumnDef& c : def_.columns)
         w = std::max(w, fm.horizontalAdvance(translate(c.name)));
-    return w + 5;
+    // The labels are right-aligned: room on their left keeps the longest clear of the band's
+    // title, which is written down the band's left edge.
+    return w + 5 + kBandTitleWidth;
 }
 
 QList<int> FormView::sectionEnds() const

@@ -85,6 +85,8 @@ TEST_F(DataRepair, ADamagedCounterNeverIssuesANumberThatExists)
     ASSERT_FALSE(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD").isEmpty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
+        if (test::serverEngineChosen() && c.count[0] == '\'')
+            continue;  // the server keeps no text in a numeric column
         prompts.clear();
         sql(u"Update IDTABLE set [Count] = %1 where [Description] = 'ORD'"_s.arg(QLatin1String(c.count)));
         const QString number = nextDocumentNumber("ORD", "ORDERPREFIX", "ORD");
@@ -95,13 +97,15 @@ TEST_F(DataRepair, ADamagedCounterNeverIssuesANumberThatExists)
     // When the numbers in use reach the largest counter, nothing is issued.
     prompts.clear();
     sql(u"Insert into ORD ([Order #]) values ('ORD%1')"_s.arg(std::numeric_limits<qint64>::max()));
-    sql("Update IDTABLE set [Count] = 'x' where [Description] = 'ORD'");
+    sql(u"Update IDTABLE set [Count] = %1 where [Description] = 'ORD'"_s
+            .arg(test::serverEngineChosen() ? u"NULL"_s : u"'x'"_s));
     EXPECT_TRUE(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD").isEmpty());
     EXPECT_EQ(prompts.messages().size(), 1);
 }
 
 TEST_F(DataRepair, AStartWithNothingChangedWritesNothing)
 {
+    SKIP_ON_SERVER("the file's own bytes");
     const auto digest = [&] {
         QFile f(db().path());
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));

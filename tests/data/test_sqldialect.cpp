@@ -30,10 +30,10 @@ TEST(SqlDialect, StatementsBecomeTheServersDialect)
         // The file engine's functions.
         {"Select total([Total]) from TASK", "Select coalesce(sum(\"Total\"),0) from TASK"},
         {"Select x from PART where ifnull([Sales Price],'') <> ''", "Select x from PART where coalesce(\"Sales Price\"::text,'') <> ''"},
-        {"Select * from BOM where id = last_insert_rowid()", "Select * from BOM where id = lastval()"},
+        {"Select * from BOM where id = last_insert_rowid()", "Select * from BOM where id = (SELECT lastval())"},
         {"Select * from PART where [Stock] like '%5%'", "Select * from PART where \"Stock\" ::text ILIKE '%5%'"},
         {"BEGIN IMMEDIATE", "BEGIN "},
-        {"Select group_concat(a, ';'), group_concat([b]) from T", "Select string_agg(a::text, ';'), string_agg(\"b\"::text, ',') from T"},
+        {"Select group_concat(a, ';'), group_concat([b]) from T", "Select string_agg(a::text, ';' ORDER BY id), string_agg(\"b\"::text, ',' ORDER BY id) from T"},
         {"Select printf('%.2f|%d%%', [Cost], 3.7) from T",
          "Select (to_char(round(coalesce(( \"Cost\")::numeric,0),2),'FM999999999999990.00') || '|' || "
          "trunc(coalesce(( 3.7)::numeric,0))::bigint::text || '%') from T"},
@@ -47,6 +47,21 @@ TEST(SqlDialect, StatementsBecomeTheServersDialect)
          "Update PART set \"Stock\" = NULL, \"Part #\" = '' where \"Part #\" = ''"},
         {"Insert into BOM ([Stock]) values ('')", "Insert into BOM (\"Stock\") values ('')"},
         {"PRAGMA busy_timeout=5000", "SELECT 1 WHERE false"},
+        // Arithmetic with a column that may hold text reads the number the text starts with.
+        {"Update PART set [Loss] = [Stock] * [Part Cost] where id = 1",
+         "Update PART set \"Loss\" = \"Stock\" * pg_temp.kestrum_num(\"Part Cost\") where id = 1"},
+        {"Select total([Part Cost] * [Stock]) from PART",
+         "Select coalesce(sum(pg_temp.kestrum_num(\"Part Cost\") * pg_temp.kestrum_num(\"Stock\")),0) from PART"},
+        // A number written into a text column keeps the file engine's spelling; NULL and texts go as they are.
+        {"Update PART set [Part Cost] = (Select sum(x) from BOM), [Vendor] = NULL, [Stock] = 2 where id = 3",
+         "Update PART set \"Part Cost\" = pg_temp.kestrum_text( (Select sum(x) from BOM)), \"Vendor\" = NULL, \"Stock\" = 2 where id = 3"},
+        {"Select x from ORD where substr([Order #], 4) not glob '*[^0-9]*' and y glob 'a?.b*'",
+         "Select x from ORD where substr(\"Order #\", 4)  !~ '^.*[^0-9].*$' and y ~ '^a.\\.b.*$'"},
+        {"Select group_concat(a) from (Select a from T order by id)",
+         "Select string_agg(a::text, ',') from (Select a from T order by id) AS kestrum_sub1"},
+        // A number standing as a condition; a sub-select standing as a table gets a name.
+        {"Select * from (Select id from PART where 1 and id > 2 limit 5) order by id desc",
+         "Select * from (Select id from PART where true and id > 2 limit 5) AS kestrum_sub1 order by id desc"},
         {"Select count(*) from [PART] where [Stock] = '' or [Part #] = ''", "Select count(*) from \"part\" where \"Stock\" IS NULL or \"Part #\" = ''"},
     };
     for (const auto& c : cases)

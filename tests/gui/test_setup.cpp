@@ -95,10 +95,13 @@ TEST_F(SetupTest, OkStoresEveryValue)
     dlg.combo(1030)->setCurrentText(u"EUR"_s);
     dlg.combo(1046)->setCurrentText(u"Octopart"_s);
     type(1048, "secret-oc");
+    type(1091, "/srv/shop-files/");
     dlg.combo(1044)->setCurrentIndex(1);
     click(dlg.button(1));
 
+    // The files folder of a server database is kept; the data, a file here, stays open.
     EXPECT_FALSE(dlg.locationChanged());
+    EXPECT_EQ(UserSettings::readText(QString::fromLatin1(kSharedFilesKey)), u"/srv/shop-files"_s);
     EXPECT_EQ(param("CompanyName"), u"Ferro Électronique"_s);
     EXPECT_EQ(param("Address"), u"4 rue des Forges"_s);
     EXPECT_EQ(param("Country"), u"France"_s);

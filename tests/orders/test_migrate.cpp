@@ -8,6 +8,8 @@
 using namespace kestrum;
 using kestrum::test::OrdersTest;
 
+using namespace Qt::StringLiterals;
+
 TEST_F(OrdersTest, MigrateCopiesEveryTableToTheServerAndBack)
 {
     SKIP_ON_SERVER("copies from a file location");
@@ -25,8 +27,9 @@ TEST_F(OrdersTest, MigrateCopiesEveryTableToTheServerAndBack)
     ASSERT_FALSE(server.isEmpty()) << error.toStdString();
     const auto there = kestrum::test::runTool({"migrate", location, server});
     ASSERT_EQ(there.exitCode, 0) << there.err.toStdString();
-    for (const char* line : {"\nPART 3\n", "\nPOITEMS 2\n", "\nIDTABLE 2\n", "\nGlobalParam 6\n"})
-        EXPECT_TRUE(there.out.contains(QString::fromLatin1(line))) << line << there.out.toStdString();
+    const QString settings = QStringLiteral("\nGlobalParam %1\n").arg(count("GlobalParam", ""));
+    for (const QString& line : {u"\nPART 3\n"_s, u"\nPOITEMS 2\n"_s, u"\nIDTABLE 2\n"_s, settings})
+        EXPECT_TRUE(there.out.contains(line)) << line.toStdString() << there.out.toStdString();
     EXPECT_FALSE(there.out.contains("copied")) << there.out.toStdString();
 
     // A second copy onto the same server is refused: it is no longer empty.

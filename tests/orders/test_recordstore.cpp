@@ -62,6 +62,7 @@ TEST_F(RecordStoreTest, LinesLoadInItemOrderAndSaveExactlyAsTheGridHoldsThem)
 
 TEST_F(RecordStoreTest, AFailedSaveLeavesRecordAndLinesAsTheyWere)
 {
+    SKIP_ON_SERVER("a trigger in the file engine's language");
     const QStringList before = rows("Select * from POITEMS order by id");
     EditorLines l = poLines();
     l.grid.setCell(1, 2, "BAD");

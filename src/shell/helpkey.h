@@ -1,0 +1,28 @@
+#pragma once
+// F1 in any window of the program opens the help page of that window: the dialogs are separate
+// windows, so a shortcut of the main window would not reach them.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kestrum {
+
+// The help topic of a top-level window, found by its dialog id (objectName); empty for the
+// main window and any window without a page of its own (the index).
+QString helpTopicOf(const QWidget* window);
+// Every topic a window can lead to.
+QStringList helpTopics();
+
+// Watches the application's key presses while it lives (the main window owns it).
+class HelpKey : public QObject {
+public:
+    explicit HelpKey(QObject* parent);
+    ~HelpKey() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace kestrum
