@@ -127,8 +127,8 @@ void BM_CommitPartNumber(benchmark::State& state)
     for (auto _ : state) {
         // One commit there and one back per run.
         const double ms = timed([&] {
-            commitCell(grid, EditContext{QStringLiteral("BOM"), QStringLiteral("Part #"), id, owner, part, leaf});
-            commitCell(grid, EditContext{QStringLiteral("BOM"), QStringLiteral("Part #"), id, owner, leaf, part});
+            benchmark::DoNotOptimize(commitCell(grid, EditContext{QStringLiteral("BOM"), QStringLiteral("Part #"), id, owner, part, leaf}));
+            benchmark::DoNotOptimize(commitCell(grid, EditContext{QStringLiteral("BOM"), QStringLiteral("Part #"), id, owner, leaf, part}));
         }) / 2;
         const double base = meanRawSqlite(store.path(), [&](void* h) {
             rawExec(h, QStringLiteral("BEGIN"));

@@ -24,7 +24,7 @@ double runSettings(bool scoped)
     if (scoped)
         scope = std::make_unique<Database::Scope>();
     for (int i = 0; i < kOps / 2; ++i) {
-        setGlobalParam(QStringLiteral("Key%1").arg(i % 100), QString::number(i));
+        benchmark::DoNotOptimize(setGlobalParam(QStringLiteral("Key%1").arg(i % 100), QString::number(i)));
         benchmark::DoNotOptimize(getGlobalParam(QStringLiteral("Key%1").arg(i % 100)));
     }
     scope.reset();

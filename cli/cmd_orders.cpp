@@ -5,6 +5,9 @@
 #include "data/stamps.h"
 #include "orders/buildorder.h"
 #include "orders/lifecycle.h"
+#include "orders/recordstore.h"
+
+#include <cstdio>
 
 namespace kestrum::cli {
 namespace {
@@ -64,6 +67,27 @@ int runStockIn(Context& ctx, Args& args)
     return 0;
 }
 
+// The record editor's "Buy" for a purchase order. The list the desktop puts on the clipboard is
+// printed here; the tool has no clipboard or browser and says so on standard error.
+int runBuy(Context& ctx, Args& args)
+{
+    QStringList pos;
+    if (!args.positional(pos, 1, 1))
+        return usageError(args.error);
+    openDataStore(ctx);
+    const RecordForm po = loadRecordForm(QStringLiteral("PO"), QStringLiteral("PO #"), pos[0]);
+    if (po.table.isEmpty())
+        return usageError(QStringLiteral("no purchase order ") + pos[0]);
+    const QString number = po.field(QStringLiteral("PO #"));
+    LineGrid lines;
+    if (!loadLines(lineConfig(LineKind::OrderLines, number, po.field(QStringLiteral("Order #"))), lines))
+        return 1;
+    const QString text = buyFromVendor(number, lines);
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
 const Register regOrder({QStringLiteral("order"),
                          QStringLiteral("order ASSEMBLY COUNT [--description TEXT]  create a build order; print its number "
                                         "and each purchase order (number, vendor, status, total)"),
@@ -72,6 +96,10 @@ const Register regStockIn({QStringLiteral("stock-in"),
                            QStringLiteral("stock-in ORDER        move a build order's finished assemblies to stock "
                                           "(asks; --yes answers) and mark it Stocked"),
                            runStockIn});
+const Register regBuy({QStringLiteral("buy"),
+                       QStringLiteral("buy PO                print the purchase order's lines as \"vendor part,quantity\" for "
+                                      "the vendor's order site"),
+                       runBuy});
 
 } // namespace
 } // namespace kestrum::cli

@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/stamps.h"
+#include "platform/desktop.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -199,6 +200,9 @@ int main(int argc, char** argv)
         return usageError(QStringLiteral("unknown command ") + name);
     ConsolePrompter console(ctx.yes);
     PrompterGuard guard(&console);
+    // No browser, clipboard or file chooser here: a command that reaches for one is told so.
+    ConsoleDesktop consoleDesktop;
+    setDesktop(&consoleDesktop);
     Args cmdArgs(rest);
     int status = 0;
     try {

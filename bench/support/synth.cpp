@@ -20,8 +20,16 @@
 namespace kestrum::bench {
 
 namespace {
-RecordingPrompter g_silent;
-}
+// Timed operations ask nothing of a user: every message is dropped, every question declined.
+class SilentPrompter : public Prompter {
+public:
+    MsgAnswer show(const Message& message) override
+    {
+        return message.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+    }
+};
+SilentPrompter g_silent;
+} // namespace
 
 BenchStore::BenchStore(Engine engine) : dir_(std::make_unique<QTemporaryDir>())
 {
@@ -36,7 +44,14 @@ BenchStore::BenchStore(Engine engine) : dir_(std::make_unique<QTemporaryDir>())
         UserSettings::writeText(QString::fromLatin1(kSharedFilesKey), dir_->path());
     }
     resolveDataLocation(appData(), location);
-    initSchema(appData());
+    if (!initSchema(appData())) {
+        failure_ = QStringLiteral("the benchmark's data store could not be made in ") + location;
+        // The file benchmarks would time a refusal: stop them here.
+        if (engine != Engine::Server) {
+            std::fprintf(stderr, "%s\n", qPrintable(failure_));
+            std::exit(1);
+        }
+    }
 }
 
 BenchStore::~BenchStore() { setPrompter(nullptr); }

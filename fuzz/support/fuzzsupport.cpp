@@ -54,7 +54,9 @@ QString openScratchDataStore()
     static QTemporaryDir dir(scratchFolder());
     static const bool opened = [] {
         resolveDataLocation(appData(), dir.path());
-        initSchema(appData());
+        // Without a data store every input would only meet the same refusal.
+        if (!initSchema(appData()))
+            std::abort();
         return true;
     }();
     (void)opened;

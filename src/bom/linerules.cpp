@@ -18,9 +18,9 @@ namespace {
 
 QString idText(qint64 id) { return QString::number(id); }
 
-void setColumn(const QString& table, qint64 id, const QString& column, const QString& value)
+bool setColumn(const QString& table, qint64 id, const QString& column, const QString& value)
 {
-    db().queryText(QStringLiteral("Update %1 set %2 = %3 where id = %4").arg(sqlName(table), sqlName(column), sqlText(value), idText(id)));
+    return db().exec(QStringLiteral("Update %1 set %2 = %3 where id = %4").arg(sqlName(table), sqlName(column), sqlText(value), idText(id)));
 }
 
 // One column of one row; null when the read failed or found nothing.
@@ -102,13 +102,20 @@ void commitPart(GridState& grid, const EditContext& e)
             const MsgAnswer a = messageBoxUntranslated(formatText(QStringLiteral("Change all BOM entries from %s to %s?"), {old, e.newText}),
                                                        translate("BOM Update"), MsgButtons::YesNoCancel, MsgIcon::Question);
             if (a == MsgAnswer::Yes) {
-                db().queryText(QStringLiteral("Update BOM set [Part #] = %1 where lower([Part #]) = lower(%2)").arg(sqlText(e.newText), sqlText(old)));
-                // An assembly's own bill and tasks follow its number.
-                if (isAssembly(old)) {
-                    (void)renameAssemblyBill(old, e.newText);
-                    if (partKey(grid.currentAssembly) == partKey(old))
-                        grid.currentAssembly = e.newText;
+                // The bills, an assembly's own bill and tasks, and the number go together or not
+                // at all: half a rename leaves lines pointing at a number no part has.
+                Database::Scope rename;
+                const bool wasAssembly = isAssembly(old);
+                const bool renamed =
+                    db().exec(QStringLiteral("Update BOM set [Part #] = %1 where lower([Part #]) = lower(%2)").arg(sqlText(e.newText), sqlText(old)))
+                    && (!wasAssembly || renameAssemblyBill(old, e.newText)) && setColumn(part, e.rowId, e.column, e.newText);
+                if (!renamed) {
+                    rename.rollback();
+                    return;
                 }
+                if (wasAssembly && partKey(grid.currentAssembly) == partKey(old))
+                    grid.currentAssembly = e.newText;
+                return;
             }
         }
         setColumn(part, e.rowId, e.column, e.newText);
@@ -265,8 +272,7 @@ bool deleteSelectedRecords(GridState& grid)
                     continue;
                 const QString number = bom || part ? readColumn(grid.table, panel.rowIds[r], QStringLiteral("Part #")) : QString();
                 const bool wasAssembly = !number.isEmpty() && isAssembly(number);
-                db().queryText(QStringLiteral("Delete from %1 where id = %2").arg(sqlName(grid.table), idText(panel.rowIds[r])));
-                const bool gone = !db().lastFailed();
+                const bool gone = db().exec(QStringLiteral("Delete from %1 where id = %2").arg(sqlName(grid.table), idText(panel.rowIds[r])));
                 deleted = deleted || gone;
                 assemblyGone = assemblyGone || (gone && wasAssembly);
                 if (bom && !number.isNull())
@@ -310,8 +316,7 @@ bool deleteAssembly(GridState& grid)
         Database::Scope scope;
         const QueryRows parts = db().select(QStringLiteral("Select [Part #] from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(a)));
         if (parts.ok) {
-            db().queryText(QStringLiteral("Delete from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(a)));
-            const bool linesGone = !db().lastFailed();
+            const bool linesGone = db().exec(QStringLiteral("Delete from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(a)));
             if (linesGone) {
                 for (const QStringList& r : parts.rows)
                     updateUsedOn(r.value(0));

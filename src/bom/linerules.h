@@ -20,13 +20,13 @@ struct EditContext {
 // Writes the value through the rules of its table, restamps the row, and then refills the tree
 // and reloads the grid when an assembly is involved, or repaints. False when the edit was
 // refused (a bill line's `Part #` that would make an assembly contain itself).
-bool commitCell(GridState& grid, const EditContext& edit);
+[[nodiscard]] bool commitCell(GridState& grid, const EditContext& edit);
 
 // Adds a record to the grid's table (a line of the first active bill panel, a task of the first
 // panel's assembly, a numbered order or purchase order, a part ...). For "ORD" it runs the
 // createOrder hook and reloads the grid. True when a row was added: the view then clears its
 // sort column, reloads and scrolls to the top.
-bool insertRecord(GridState& grid);
+[[nodiscard]] bool insertRecord(GridState& grid);
 
 // Asks "Delete Records?" and deletes the marked rows of every panel on Yes (recomputing the
 // `Used On` of deleted bill lines' parts); then rolls up the panels. True when rows went.

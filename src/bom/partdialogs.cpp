@@ -43,9 +43,8 @@ bool copyRows(const QString& table, const QString& where, const QList<QPair<QStr
                 value = sqlText(v);
         values << value;
     }
-    db().queryText(QStringLiteral("Insert into %1 (%2) Select %3 from %1 where %4 order by id")
+    return db().exec(QStringLiteral("Insert into %1 (%2) Select %3 from %1 where %4 order by id")
                        .arg(sqlName(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), where));
-    return !db().lastFailed();
 }
 
 } // namespace
@@ -66,11 +65,9 @@ bool newAssemblyOk(const QString& number, const QString& description)
             messageBox(QStringLiteral("Error. Assembly already exists"), QStringLiteral("New Assembly"), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
-    db().queryText(QStringLiteral("Insert into PART ([Part #],[Description],[Type]) values (%1,%2,'Assembly')").arg(sqlText(number), sqlText(description)));
-    bool ok = !db().lastFailed();
+    bool ok = db().exec(QStringLiteral("Insert into PART ([Part #],[Description],[Type]) values (%1,%2,'Assembly')").arg(sqlText(number), sqlText(description)));
     if (ok) {
-        db().queryText(QStringLiteral("Insert into BOM ([Assembly],[Item],[Quantity]) values (%1,1,1)").arg(sqlText(number)));
-        ok = !db().lastFailed();
+        ok = db().exec(QStringLiteral("Insert into BOM ([Assembly],[Item],[Quantity]) values (%1,1,1)").arg(sqlText(number)));
     }
     if (!ok) {
         scope.rollback();
@@ -169,14 +166,18 @@ QString ApprovedParts::listText(const QStringList& numbers)
     return out;
 }
 
-void ApprovedParts::store(const QString& type)
+bool ApprovedParts::store(const QString& type, const QStringList& before)
 {
     const QString typeSet = type.isEmpty() ? QString() : QStringLiteral(", [Type] = %1").arg(sqlText(type));
-    db().queryText(QStringLiteral("Update PART set [Approved Part #] = %1%2 where id = %3").arg(sqlText(text()), typeSet).arg(id_));
+    if (db().exec(QStringLiteral("Update PART set [Approved Part #] = %1%2 where id = %3").arg(sqlText(text()), typeSet).arg(id_)))
+        return true;
+    rows_ = before;
+    return false;
 }
 
 bool ApprovedParts::add(const QString& chosen)
 {
+    const QStringList before = rows_;
     if (!chosen.isEmpty()) {
         for (const QString& r : rows_)
             if (partKey(r) == partKey(chosen))
@@ -184,19 +185,18 @@ bool ApprovedParts::add(const QString& chosen)
         rows_ << chosen;
     }
     // An empty list is no reason to call the part "Internal".
-    if (!rows_.isEmpty())
-        store(QStringLiteral("Internal"));
-    return true;
+    return rows_.isEmpty() || store(QStringLiteral("Internal"), before);
 }
 
-void ApprovedParts::remove(const QList<int>& selected)
+bool ApprovedParts::remove(const QList<int>& selected)
 {
+    const QStringList before = rows_;
     QStringList kept;
     for (qsizetype i = 0; i < rows_.size(); ++i)
         if (!selected.contains(int(i)))
             kept << rows_[i];
     rows_ = parseList(listText(kept));
-    store(rows_.isEmpty() ? QStringLiteral("Part") : QString());
+    return store(rows_.isEmpty() ? QStringLiteral("Part") : QString(), before);
 }
 
 bool ApprovedParts::favorite(const QList<int>& selected)
@@ -211,10 +211,10 @@ bool ApprovedParts::favorite(const QList<int>& selected)
         messageBox(QStringLiteral("Select Part to move to the top"), QStringLiteral("Choose Parts"), MsgButtons::Ok, MsgIcon::Information);
         return false;
     }
+    const QStringList before = rows_;
     rows_.move(first, 0);
     rows_ = parseList(listText(rows_));
-    store(QString());
-    return true;
+    return store(QString(), before);
 }
 
 } // namespace kestrum

@@ -12,12 +12,12 @@ namespace kestrum {
 // Add New Assy, OK: creates the assembly with a first empty bill line and reloads the
 // assembly list. False keeps the dialog open (the number is taken; "Error. Assembly already
 // exists" when it is an assembly, silently when it is another part).
-bool newAssemblyOk(const QString& number, const QString& description);
+[[nodiscard]] bool newAssemblyOk(const QString& number, const QString& description);
 
 // Copy Part, OK: copies the part record of `source` under `newNumber` (status "OK"), and when
 // `source` is an assembly its whole bill, all or nothing. False keeps the dialog open (a blank
 // or taken number, with its message, or a copy that failed).
-bool copyPartOk(const QString& source, const QString& newNumber);
+[[nodiscard]] bool copyPartOk(const QString& source, const QString& newNumber);
 
 // The grid's copy command: for "BOM" the first active panel's assembly, for "PART" the first
 // marked row, each through the copyPart hook; then the grid and tree follow.
@@ -38,18 +38,21 @@ public:
     const QStringList& rows() const { return rows_; }
     QString text() const { return listText(rows_); }
 
+    // Each change below is stored at once; when the store fails (reported) the list stays as
+    // it was and the change returns false.
     // ADD: appends the chosen number (none when empty) unless the list holds it already
     // (ignoring case, then false and nothing is written); stores the list and marks the part
     // "Internal" while it has alternatives.
-    bool add(const QString& chosen);
+    [[nodiscard]] bool add(const QString& chosen);
     // delete: removes the rows at those positions and stores the list; "Part" again when empty.
-    void remove(const QList<int>& selected);
+    [[nodiscard]] bool remove(const QList<int>& selected);
     // favorite: moves the first selected row to the top and stores the list; with rows but no
     // selection it says "Select Part to move to the top" and returns false.
-    bool favorite(const QList<int>& selected);
+    [[nodiscard]] bool favorite(const QList<int>& selected);
 
 private:
-    void store(const QString& type);
+    // Stores rows_, or puts back the rows before the change when that fails.
+    [[nodiscard]] bool store(const QString& type, const QStringList& before);
     qint64 id_;
     QStringList rows_;
 };

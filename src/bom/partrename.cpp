@@ -18,8 +18,7 @@ QString matches(const QString& column, const QString& value)
 // Runs a write; false when it failed (the database layer has reported it).
 bool write(const QString& statement)
 {
-    db().queryText(statement);
-    return !db().lastFailed();
+    return db().exec(statement);
 }
 
 // Whether the statement finds a row; clears ok when the read failed.

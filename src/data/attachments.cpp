@@ -1,6 +1,7 @@
 #include "data/attachments.h"
 
 #include "data/appdata.h"
+#include "data/database.h"
 #include "data/settings.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
@@ -41,10 +42,16 @@ int attachmentIcon(const QString& name)
     return 0;
 }
 
-qint64 nextFileId()
+std::optional<qint64> nextFileId()
 {
-    const qint64 id = qint64(leadingNumber(getGlobalParam(QStringLiteral("FILEID"), QStringLiteral("0"))));
-    setGlobalParam(QStringLiteral("FILEID"), QString::number(id + 1));
+    Database::Scope scope;
+    const QueryRows read = db().select(
+        QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower('FILEID') order by id limit 1"));
+    if (!read.ok)
+        return std::nullopt;
+    const qint64 id = qint64(leadingNumber(read.value(0, 0)));
+    if (!setGlobalParam(QStringLiteral("FILEID"), QString::number(id + 1)))
+        return std::nullopt;
     return id;
 }
 
@@ -86,10 +93,13 @@ QString addAttachment(const QString& sourcePath)
     QString target;
     bool copied = false;
     if (!file.isEmpty() && QFileInfo(sourcePath).isFile() && QDir().mkpath(folder)) {
-        target = attachmentName(file, nextFileId());
-        const QString path = folder + QLatin1Char('/') + target;
-        QFile::remove(path);  // a file of that name is replaced
-        copied = QFile::copy(sourcePath, path);
+        // Without a fresh number the copy could replace a file another record lists.
+        if (const std::optional<qint64> id = nextFileId()) {
+            target = attachmentName(file, *id);
+            const QString path = folder + QLatin1Char('/') + target;
+            QFile::remove(path);  // a file of that name is replaced
+            copied = QFile::copy(sourcePath, path);
+        }
     }
     if (!copied) {
         messageBoxUntranslated(translate("The file %1 could not be copied into the Data folder.").arg(sourcePath),

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kestrum {
 
 // The names of a stored list: every piece between ";" of two or more characters.
@@ -14,8 +16,9 @@ QString joinAttachments(const QStringList& names);
 // The icon of a name by its extension: 1 pdf, 2 doc, 3 xls, 4 zip and txt, 5 pictures, 0 else.
 int attachmentIcon(const QString& name);
 
-// The next attachment number from the FILEID setting, which is advanced.
-qint64 nextFileId();
+// The next attachment number from the FILEID setting, which is advanced; none when the setting
+// could not be read or advanced (a number handed out twice would replace an attached file).
+[[nodiscard]] std::optional<qint64> nextFileId();
 // "name&&NNNNNN.ext" for a chosen file's name; a name without extension keeps none.
 QString attachmentName(const QString& fileName, qint64 id);
 

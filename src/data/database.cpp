@@ -327,6 +327,12 @@ QString Database::queryText(const QString& statement, bool joinColumns)
     return ctx.text;
 }
 
+bool Database::exec(const QString& statement)
+{
+    queryText(statement);
+    return !lastFailed_;
+}
+
 namespace {
 void put(QStringList& list, qsizetype index, const QString& value)
 {

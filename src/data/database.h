@@ -43,6 +43,9 @@ public:
     // All result rows as one text: per row the values each followed by "|" (the first one only
     // when joinColumns); a NULL first value adds nothing. Empty on no rows or failure.
     QString queryText(const QString& statement, bool joinColumns = false);
+    // Runs a statement whose rows are not wanted (a write, a schema change); false when it
+    // failed, reported as queryText reports it.
+    [[nodiscard]] bool exec(const QString& statement);
     // Rows into three lists: ids (first column) into firstColumn, the other columns row-major
     // into values, their names into columnNames. The lists grow when too small; entries past
     // the delivered rows keep what they held. Returns the rows delivered, or -1 when the file
@@ -50,17 +53,18 @@ public:
     int queryTable(QStringList& columnNames, QStringList& values, QStringList& firstColumn,
                    const QString& statement);
     // The same rows as one structure; failures reported as queryTable reports them.
-    QueryRows select(const QString& statement);
+    [[nodiscard]] QueryRows select(const QString& statement);
     // Streams the rows of a large read without collecting them: each row's values as the file
     // holds them (8-bit, NULL as nullptr; pass a value through widen() for its text). The column
     // names arrive once, with the first row. Failures reported as select() reports them.
     using RowVisitor = std::function<void(int count, const char* const* values, const char* const* names)>;
-    bool forEachRow(const QString& statement, const RowVisitor& visit);
+    [[nodiscard]] bool forEachRow(const QString& statement, const RowVisitor& visit);
 
     int rowCount = 0;     // rows delivered by the last queryTable
     int columnCount = 0;  // columns after the first in the last queryTable
 
-    // Whether the last call failed (statement error or file not opened).
+    // Whether the last call failed (statement error or file not opened). For queryText, whose
+    // empty text cannot say it; new code takes the status with the result (exec, select).
     bool lastFailed() const { return lastFailed_; }
     // Failed statements (and failed commits) since the object was made: an operation compares
     // the count before and after to learn whether any of its writes failed.
@@ -76,7 +80,7 @@ public:
     };
     // A file found unusable is not tried again until the path changes: every call fails at
     // once and quietly, since the reason was told once already.
-    Usability checkUsable();
+    [[nodiscard]] Usability checkUsable();
     bool isReadOnly() const { return readOnly_; }
     bool isUnusable() const { return unusable_; }
 

@@ -191,8 +191,7 @@ QString keepLeftoverTempTable()
         if (tableColumns(kept, ignored) < 0)
             break;
     }
-    db().queryText(QStringLiteral("ALTER TABLE sql_temp RENAME TO %1").arg(sqlName(kept)));
-    if (db().lastFailed())
+    if (!db().exec(QStringLiteral("ALTER TABLE sql_temp RENAME TO %1").arg(sqlName(kept))))
         return {};
     messageBox(QStringLiteral("Rows left by an interrupted table rebuild were kept in the table ") + kept,
                QStringLiteral("Data Base"), MsgButtons::Ok, MsgIcon::Information);
@@ -227,8 +226,7 @@ bool ensureTable(const TableDef& def, const QStringList& dropped)
             kept << name;
     // Each step must succeed before the next may drop anything; otherwise nothing changes.
     auto step = [&](const QString& sql) {
-        db().queryText(sql);
-        return !db().lastFailed();
+        return db().exec(sql);
     };
     const QString all = bracketedList(stored);
     // The old ids travel along so the rows come back in their order on any engine.

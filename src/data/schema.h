@@ -17,7 +17,7 @@ void resolveDataLocation(AppData& app, const QString& overrideLocation = QString
 // False, after one message naming the file and the reason, when the database cannot be used
 // (with `failure` given, that text is stored there instead of shown); a read-only database is
 // read as it is, without creating or rebuilding anything.
-bool initSchema(AppData& app, QString* failure = nullptr);
+[[nodiscard]] bool initSchema(AppData& app, QString* failure = nullptr);
 
 // The standard columns of a record table (no user columns).
 TableDef standardTableDef(const QString& table);
@@ -28,7 +28,7 @@ int tableColumns(const QString& table, QStringList& names, QStringList* types = 
 // Creates the table, or rebuilds it in one transaction when its columns differ from the
 // definition's followed by the stored columns it does not know; those are kept unless named
 // in `dropped` (deleted by the user). False when a step failed and nothing changed.
-bool ensureTable(const TableDef& def, const QStringList& dropped = {});
+[[nodiscard]] bool ensureTable(const TableDef& def, const QStringList& dropped = {});
 // A `sql_temp` left by an interrupted rebuild is renamed, never dropped; returns the new name.
 QString keepLeftoverTempTable();
 

@@ -14,29 +14,28 @@ QString getGlobalParam(const QString& field, const QString& defaultValue)
         QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower(%1) order by id limit 1")
             .arg(sqlText(field)));
     if (value.isEmpty() && !defaultValue.isEmpty()) {
+        // Storing the default only saves asking again; a failed write was told and changes nothing.
         if (!db().lastFailed() && !db().isReadOnly())
-            setGlobalParam(field, defaultValue);
+            (void)setGlobalParam(field, defaultValue);
         return defaultValue;
     }
     return value;
 }
 
-void setGlobalParam(const QString& field, const QString& value)
+bool setGlobalParam(const QString& field, const QString& value)
 {
     const QueryRows existing = db().select(
         QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower(%1) order by id limit 1")
             .arg(sqlText(field)));
     if (!existing.ok)
-        return;  // a failed read must not add a second row for the key
+        return false;  // a failed read must not add a second row for the key
     // A setting is written only when its value changes: an unchanged one leaves the file alone.
     if (!existing.isEmpty()) {
-        if (existing.value(0, 0) != value)
-            db().queryText(QStringLiteral("Update GlobalParam set [value] = %1 where lower([field]) = lower(%2)")
-                               .arg(sqlText(value), sqlText(field)));
-    } else {
-        db().queryText(QStringLiteral("Insert into GlobalParam ([field],[value]) values (%1,%2)")
-                           .arg(sqlText(field), sqlText(value)));
+        return existing.value(0, 0) == value
+            || db().exec(QStringLiteral("Update GlobalParam set [value] = %1 where lower([field]) = lower(%2)")
+                             .arg(sqlText(value), sqlText(field)));
     }
+    return db().exec(QStringLiteral("Insert into GlobalParam ([field],[value]) values (%1,%2)").arg(sqlText(field), sqlText(value)));
 }
 
 void loadTableDisplay(TableDef& def, const QString& table)

@@ -10,7 +10,8 @@ namespace kestrum {
 
 // The stored value; a missing or empty value with a non-empty default stores and returns it.
 QString getGlobalParam(const QString& field, const QString& defaultValue = QString());
-void setGlobalParam(const QString& field, const QString& value);
+// False when the value could not be stored (reported).
+[[nodiscard]] bool setGlobalParam(const QString& field, const QString& value);
 
 void loadTableDisplay(TableDef& def, const QString& table);
 void saveTableDisplay(const TableDef& def, const QString& table);

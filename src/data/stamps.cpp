@@ -104,8 +104,7 @@ QString nextDocumentNumber(const QString& counter, const QString& prefixKey, con
     bool readable = true;
     qint64 count = 0;
     if (read.isEmpty()) {
-        db().queryText(QStringLiteral("Insert into IDTABLE ([Description],[Count]) values (%1,0)").arg(sqlText(counter)));
-        if (db().lastFailed())
+        if (!db().exec(QStringLiteral("Insert into IDTABLE ([Description],[Count]) values (%1,0)").arg(sqlText(counter))))
             return {};
     } else {
         count = read.value(0, 0).trimmed().toLongLong(&readable);
@@ -141,9 +140,8 @@ QString nextDocumentNumber(const QString& counter, const QString& prefixKey, con
                        .arg(counter, documentNumber(prefix, n)),
                    QStringLiteral("Document Number"), MsgButtons::Ok, MsgIcon::Information);
     }
-    db().queryText(QStringLiteral("Update IDTABLE set [Count] = %1 where [Description] = %2")
-                       .arg(QString::number(n), sqlText(counter)));
-    if (db().lastFailed()) {
+    if (!db().exec(QStringLiteral("Update IDTABLE set [Count] = %1 where [Description] = %2")
+                       .arg(QString::number(n), sqlText(counter)))) {
         scope.rollback();
         return {};
     }

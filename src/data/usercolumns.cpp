@@ -1,5 +1,6 @@
 #include "data/usercolumns.h"
 
+#include "data/database.h"
 #include "data/settings.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
@@ -36,12 +37,12 @@ QString quotedField(const QString& f)
     return f.contains(QLatin1Char(',')) ? QLatin1Char('"') + f + QLatin1Char('"') : f;
 }
 
-void storeDropped(const QList<UserColumn>& dropped)
+bool storeDropped(const QList<UserColumn>& dropped)
 {
     QStringList parts;
     for (const UserColumn& d : dropped)
         parts << quotedField(d.table) << quotedField(d.name);
-    setGlobalParam(kDroppedKey, parts.join(QLatin1Char(',')));
+    return setGlobalParam(kDroppedKey, parts.join(QLatin1Char(',')));
 }
 } // namespace
 
@@ -178,7 +179,7 @@ bool ColumnManagerModel::remove(int entryIndex)
     return true;
 }
 
-void ColumnManagerModel::ok()
+bool ColumnManagerModel::ok()
 {
     // The stored column goes at the next rebuild only because the user deleted it here; one
     // added again under the same name keeps its values.
@@ -192,9 +193,11 @@ void ColumnManagerModel::ok()
     }
     for (const UserColumn& e : list_.entries)
         dropped.removeIf([&](const UserColumn& d) { return d.table == e.table && d.name.compare(e.name, Qt::CaseInsensitive) == 0; });
-    storeDropped(dropped);  // written only when it changed
+    Database::Scope scope;
+    if (!storeDropped(dropped))  // written only when it changed
+        return false;
     droppedHere_.clear();
-    setGlobalParam(QStringLiteral("USERCOLUMNS"), storedUserColumns(list_));
+    return setGlobalParam(QStringLiteral("USERCOLUMNS"), storedUserColumns(list_));
 }
 
 } // namespace kestrum

@@ -45,8 +45,8 @@ public:
     bool add(const QString& typedName, int typeIndex);
     // Asks and deletes the entry at that index (-1: nothing selected); true when deleted.
     bool remove(int entryIndex);
-    // Stores the list as USERCOLUMNS.
-    void ok();
+    // Stores the list as USERCOLUMNS; false when it could not be stored (reported).
+    [[nodiscard]] bool ok();
     bool changed() const { return changed_; }
 
 private:

@@ -427,16 +427,14 @@ bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const
     // The line was given its number and quantity when it was added; mapped cells replace them.
     const QStringList bom = assignments(p, QStringLiteral("BOM"), row, nullptr);
     if (!bom.isEmpty()) {
-        db().queryText(QStringLiteral("Update BOM set %1 where %2 and %3")
+        ok = db().exec(QStringLiteral("Update BOM set %1 where %2 and %3")
                            .arg(bom.join(QLatin1Char(',')), caseless(kPartNumber, partNumber),
                                 caseless(QStringLiteral("Assembly"), assemblyName)));
-        ok = !db().lastFailed();
     }
     const QStringList part = assignments(p, QStringLiteral("PART"), row, nullptr);
     if (!part.isEmpty()) {
-        db().queryText(QStringLiteral("Update PART set %1 where %2")
-                           .arg(part.join(QLatin1Char(',')), caseless(kPartNumber, partNumber)));
-        ok = ok && !db().lastFailed();
+        ok = db().exec(QStringLiteral("Update PART set %1 where %2")
+                           .arg(part.join(QLatin1Char(',')), caseless(kPartNumber, partNumber))) && ok;
     }
     return ok;
 }

@@ -548,7 +548,8 @@ void ImportPreview::saveDictionary()
             && !header.contains(QLatin1Char('"')) && !column.contains(QLatin1Char('"')))
             dictionary << header << column;
     }
-    setGlobalParam(kDictionaryField, dictionaryText(dictionary));
+    // The import itself does not depend on the learned words; a refused write was reported.
+    (void)setGlobalParam(kDictionaryField, dictionaryText(dictionary));
 }
 
 } // namespace kestrum

@@ -115,11 +115,10 @@ bool BuildOrderCreator::writeOrder(const QString& assembly, int count, const QSt
     if (order.isEmpty())
         return false;
     const QString now = sqlText(nowText());
-    db().queryText(QStringLiteral("Insert into ORD ([Order #],[Part #],[Quantity],[Description],[Created],"
+    if (!db().exec(QStringLiteral("Insert into ORD ([Order #],[Part #],[Quantity],[Description],[Created],"
                                   "[Updated],[User],[Status]) values (%1,%2,%3,%4,%5,%5,%6,%7)")
                        .arg(sqlText(order), sqlText(assembly), sqlText(QString::number(count)), sqlText(description),
-                            now, sqlText(userName()), sqlText(QStringLiteral("Created"))));
-    if (db().lastFailed())
+                            now, sqlText(userName()), sqlText(QStringLiteral("Created")))))
         return false;
     explodeAssembly(order, assembly, count);
     return !failed && calculateTargetCosts(order, assembly, count) && createPurchaseOrders(order, flatBill.lines());
@@ -231,9 +230,8 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
     const qint64 take = qMin(quantity, stock);
     if (take != 0) {
         // Relative: another workstation's take of the same part, committed meanwhile, still counts.
-        db().queryText(QStringLiteral("Update PART set [Stock] = coalesce([Stock], 0) - %1 where lower([Part #]) = lower(%2)")
-                           .arg(QString::number(take), sqlText(part)));
-        if ((failed = db().lastFailed()))
+        if ((failed = !db().exec(QStringLiteral("Update PART set [Stock] = coalesce([Stock], 0) - %1 where lower([Part #]) = lower(%2)")
+                           .arg(QString::number(take), sqlText(part)))))
             return quantity;
         row = QStringList{QString::number(stock - take), row.value(1)};
         flatBill.addFlatBillLine(part, kStockMarker, take, 0.0f);

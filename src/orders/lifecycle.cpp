@@ -24,9 +24,8 @@ qint64 readStock(const QString& part, bool& ok)
 // A relative change, so moves made at the same time on other workstations all count.
 bool changeStock(const QString& part, qint64 delta)
 {
-    db().queryText(QStringLiteral("Update PART set [Stock] = coalesce([Stock], 0) + %1 where lower([Part #]) = lower(%2)")
+    return db().exec(QStringLiteral("Update PART set [Stock] = coalesce([Stock], 0) + %1 where lower([Part #]) = lower(%2)")
                        .arg(QString::number(delta), sqlText(part)));
-    return !db().lastFailed();
 }
 
 // Writes a line's Status with the stock change it caused, when the line is stored.
@@ -35,9 +34,8 @@ bool writeLineStatus(const LineGrid& grid, int row, const QString& status)
     const qint64 id = row < grid.ids.size() ? grid.ids[row] : 0;
     if (id <= 0 || grid.table.isEmpty())
         return true;
-    db().queryText(QStringLiteral("Update %1 set [Status] = %2 where id = %3")
+    return db().exec(QStringLiteral("Update %1 set [Status] = %2 where id = %3")
                        .arg(sqlName(grid.table), sqlText(status), QString::number(id)));
-    return !db().lastFailed();
 }
 
 // Customer orders only: a line set to "Shipped" takes its parts from stock, a line taken off
@@ -157,9 +155,8 @@ MoveResult moveFinishedToStock(RecordForm& order)
     Database::Scope scope;
     bool written = changeStock(part, q);
     if (written && order.id > 0) {
-        db().queryText(QStringLiteral("Update ORD set [Status] = %1 where id = %2")
+        written = db().exec(QStringLiteral("Update ORD set [Status] = %1 where id = %2")
                            .arg(sqlText(kStocked), QString::number(order.id)));
-        written = !db().lastFailed();
     }
     if (!written) {
         scope.rollback();

@@ -56,7 +56,7 @@ MoveResult moveFinishedToStock(RecordForm& order);
 // One committed cell (row, column, new value): the customer-order shipping rule, the value
 // stored in the grid, and the totals that depend on it. False when the stock could not be read
 // or written (the cell is then left as it was).
-bool applyLineEdit(RecordForm& form, LineGrid& grid, int row, int column, const QString& value);
+[[nodiscard]] bool applyLineEdit(RecordForm& form, LineGrid& grid, int row, int column, const QString& value);
 void updateSubTotal(RecordForm& form, const LineGrid& grid);
 void updateActualLabor(RecordForm& form, const LineGrid& grid);
 // A purchase order's new status copied into every line's Status cell (stored when the editor saves).

@@ -39,8 +39,7 @@ bool saveLines(const EditorLines& lines)
     const LineConfig& c = lines.config;
     if (!c.saved || c.readOnly || !lines.loaded)
         return true;
-    db().queryText(QStringLiteral("Delete from %1 where %2 = %3").arg(sqlName(c.table), sqlName(c.keyColumn), sqlText(c.key)));
-    if (db().lastFailed())
+    if (!db().exec(QStringLiteral("Delete from %1 where %2 = %3").arg(sqlName(c.table), sqlName(c.keyColumn), sqlText(c.key))))
         return false;
     const QString prefix = QStringLiteral("Insert into %1 (%2) values (").arg(sqlName(c.table), names(c.fixedColumns + c.columns()));
     QStringList fixed;
@@ -180,8 +179,7 @@ bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const E
             QStringList sets;
             for (const ColumnDef& c : def.columns)
                 sets << QStringLiteral("%1 = %2").arg(sqlName(c.name), sqlText(form.field(c.name)));
-            db().queryText(QStringLiteral("Update %1 set %2 where id = %3").arg(sqlName(def.name), sets.join(QLatin1Char(',')), QString::number(form.id)));
-            ok = !db().lastFailed();
+            ok = db().exec(QStringLiteral("Update %1 set %2 where id = %3").arg(sqlName(def.name), sets.join(QLatin1Char(',')), QString::number(form.id)));
         }
         for (const EditorLines* l : lines)
             ok = ok && saveLines(*l);
@@ -195,9 +193,8 @@ bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const E
             if (ok && !number.isEmpty()) {
                 for (const char* column : {"Description", "Picture", "Part Cost"}) {
                     const QString name = QString::fromLatin1(column);
-                    db().queryText(QStringLiteral("Update BOM set %1 = %2 where lower([Part #]) = lower(%3)")
-                                       .arg(sqlName(name), sqlText(form.field(name)), sqlText(number)));
-                    ok = ok && !db().lastFailed();
+                    ok = db().exec(QStringLiteral("Update BOM set %1 = %2 where lower([Part #]) = lower(%3)")
+                                       .arg(sqlName(name), sqlText(form.field(name)), sqlText(number))) && ok;
                 }
                 // A new cost reaches the extended cost of its lines and every assembly above,
                 // as a cost typed into the grid does.

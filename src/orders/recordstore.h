@@ -31,7 +31,7 @@ LineConfig lineConfig(LineKind kind, const QString& number, const QString& order
 
 // Reads the lines; false when the read failed, and a grid that failed to load is never saved
 // (saving it would delete the stored lines).
-bool loadLines(const LineConfig& config, LineGrid& grid);
+[[nodiscard]] bool loadLines(const LineConfig& config, LineGrid& grid);
 
 // Adds a row after the largest number of the first column, with quantity 1 in the second.
 void addLine(LineGrid& grid);
@@ -53,7 +53,7 @@ struct EditorLines {
 // replaced by the grid's rows), restamps the record, and for a part carries description,
 // picture and cost to its bill lines and rolls the cost up through every assembly above.
 // All in one transaction: on a failure nothing is changed, the user is told, and false returned.
-bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const EditorLines*>& lines);
+[[nodiscard]] bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const EditorLines*>& lines);
 
 // The totals a form derives from its fields: a purchase or customer order's Total from
 // Sub-Total, Shipping Cost and Tax (a rate above 1 is a percentage); a build order's Actual

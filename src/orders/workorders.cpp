@@ -48,15 +48,12 @@ bool addWorkOrderHours(const QString& order, qint64 count, const QString& /*asse
     const float h = float(leadingNumber(hours) * double(count));
     if (!found.isEmpty()) {
         const float total = float(leadingNumber(found.value(0, 1))) + h;
-        db().queryText(QStringLiteral("Update WORKORDER set [Target Hours] = %1 where %2")
-                           .arg(sqlText(money(total)), where));
-    } else {
-        db().queryText(QStringLiteral("Insert into WORKORDER ([Order #],[Resource],[Rate],[Target Hours],[Actual Hours]) "
-                                      "values (%1,%2,%3,%4,%5)")
-                           .arg(sqlText(order), sqlText(resource), sqlText(money(leadingNumber(rate))),
-                                sqlText(money(h)), sqlText(money(0))));
+        return db().exec(QStringLiteral("Update WORKORDER set [Target Hours] = %1 where %2").arg(sqlText(money(total)), where));
     }
-    return !db().lastFailed();
+    return db().exec(QStringLiteral("Insert into WORKORDER ([Order #],[Resource],[Rate],[Target Hours],[Actual Hours]) "
+                                    "values (%1,%2,%3,%4,%5)")
+                         .arg(sqlText(order), sqlText(resource), sqlText(money(leadingNumber(rate))), sqlText(money(h)),
+                              sqlText(money(0))));
 }
 
 bool calculateTargetCosts(const QString& order, const QString& assembly, qint64 count)
@@ -76,10 +73,9 @@ bool calculateTargetCosts(const QString& order, const QString& assembly, qint64 
     if (db().lastFailed())
         return false;
     const float parts = float(leadingNumber(cost) * double(count));
-    db().queryText(QStringLiteral("Update ORD set [Target Labor] = %1, [Target Parts] = %2, [Target Total] = %3 where %4")
+    return db().exec(QStringLiteral("Update ORD set [Target Labor] = %1, [Target Parts] = %2, [Target Total] = %3 where %4")
                        .arg(sqlText(money(labour)), sqlText(money(parts)), sqlText(money(labour + parts)),
                             whereLower(QStringLiteral("Order #"), order)));
-    return !db().lastFailed();
 }
 
 namespace {
@@ -96,14 +92,13 @@ QString createPurchaseOrder(const QString& order, const QString& vendor, const Q
         return {};
     const QString status = vendor == kStockMarker ? QStringLiteral("Stocked") : QStringLiteral("Created");
     const QString now = sqlText(nowText());
-    db().queryText(QStringLiteral("Insert into PO ([Order #],[PO #],[Vendor],[Created],[Updated],[User],"
+    return db().exec(QStringLiteral("Insert into PO ([Order #],[PO #],[Vendor],[Created],[Updated],[User],"
                                   "[Address],[Contact],[Phone],[Fax],[E-Mail],[Country],[Status]) "
                                   "values (%1,%2,%3,%4,%4,%5,%6,%7,%8,%9,%10,%11,%12)")
                        .arg(sqlText(order), sqlText(po), sqlText(vendor), now, sqlText(userName()),
                             sqlText(v.value(0, 0)), sqlText(v.value(0, 1)), sqlText(v.value(0, 2)),
                             sqlText(v.value(0, 3)))
-                       .arg(sqlText(v.value(0, 4)), sqlText(v.value(0, 5)), sqlText(status)));
-    return db().lastFailed() ? QString() : po;
+                       .arg(sqlText(v.value(0, 4)), sqlText(v.value(0, 5)), sqlText(status))) ? po : QString();
 }
 } // namespace
 
@@ -161,13 +156,12 @@ bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill)
         const QStringList part = partRows.value(partKey(line.partNo));
         const QString cost = part.value(1);
         const QString lineStatus = vendor == kStockMarker ? QStringLiteral("Stocked") : QString();
-        db().queryText(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Description],"
+        if (!db().exec(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Description],"
                                       "[Cost],[Extended],[Status]) values (%1,%2,%3,%4,%5,%6,%7,%8,%9)")
                            .arg(sqlText(order), sqlText(po), sqlText(QString::number(item)),
                                 sqlText(QString::number(line.quantity)), sqlText(line.partNo),
                                 sqlText(part.value(0)), sqlText(cost),
-                                sqlText(money(leadingNumber(cost) * double(line.quantity))), sqlText(lineStatus)));
-        if (db().lastFailed())
+                                sqlText(money(leadingNumber(cost) * double(line.quantity))), sqlText(lineStatus))))
             return false;
         progress().pump();
     }
@@ -179,8 +173,7 @@ bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill)
         if (db().lastFailed())
             return false;
         const QString totalText = sqlText(money(leadingNumber(total)));
-        db().queryText(QStringLiteral("Update PO set [Sub-Total] = %1, [Total] = %1 where %2").arg(totalText, poWhere));
-        if (db().lastFailed())
+        if (!db().exec(QStringLiteral("Update PO set [Sub-Total] = %1, [Total] = %1 where %2").arg(totalText, poWhere)))
             return false;
     }
     return true;

@@ -9,16 +9,16 @@
 namespace kestrum {
 
 // Books the assembly's tasks, each multiplied by count, into the order's work orders.
-bool recordAssemblyLabour(const QString& assembly, qint64 count, const QString& order);
+[[nodiscard]] bool recordAssemblyLabour(const QString& assembly, qint64 count, const QString& order);
 // Adds one task's hours x count to the order's work order of that resource (created on first use
 // with the task's rate). The assembly, task number and task name are not stored.
-bool addWorkOrderHours(const QString& order, qint64 count, const QString& assembly, const QString& taskNumber,
+[[nodiscard]] bool addWorkOrderHours(const QString& order, qint64 count, const QString& assembly, const QString& taskNumber,
                        const QString& resource, const QString& hours, const QString& taskName,
                        const QString& rate);
 // Writes the order's Target Labor (its work orders), Target Parts (assembly cost x count) and Total.
-bool calculateTargetCosts(const QString& order, const QString& assembly, qint64 count);
+[[nodiscard]] bool calculateTargetCosts(const QString& order, const QString& assembly, qint64 count);
 // One PO per vendor (in order of first appearance) with a POITEMS line per FLATBILL line whose
 // quantity is not 0; stock becomes a "Stocked" PO of the vendor kStockMarker.
-bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill);
+[[nodiscard]] bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill);
 
 } // namespace kestrum

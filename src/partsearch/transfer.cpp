@@ -31,8 +31,7 @@ void warn(const QString& text)
 
 bool write(const QString& statement)
 {
-    db().queryText(statement);
-    return !db().lastFailed();
+    return db().exec(statement);
 }
 
 QString partIs(const QString& partNumber)

@@ -1,6 +1,10 @@
 #include "platform/desktop.h"
 
+#include <QCoreApplication>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace kestrum {
 
@@ -10,47 +14,58 @@ Desktop* g_desktop = nullptr;
 
 Desktop& desktop()
 {
-    static Desktop fallback;
+    static ConsoleDesktop fallback;
     return g_desktop ? *g_desktop : fallback;
 }
 
 void setDesktop(Desktop* d) { g_desktop = d; }
 
-bool Desktop::openUrl(const QString& url)
+namespace {
+// "kestrum: cannot ..." on standard error.
+void cannot(const QString& what)
 {
-    opened << url;
-    return true;
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    const QByteArray line = ((program.isEmpty() ? QString() : program + QStringLiteral(": ")) + what).toUtf8();
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
+}
+} // namespace
+
+bool ConsoleDesktop::openUrl(const QString& url)
+{
+    cannot(QStringLiteral("cannot open %1 here: there is no desktop to open it with").arg(url));
+    return false;
 }
 
-bool Desktop::openFile(const QString& path)
+bool ConsoleDesktop::openFile(const QString& path)
 {
-    opened << path;
-    return true;
+    cannot(QStringLiteral("cannot open %1 here: there is no desktop to open it with").arg(path));
+    return false;
 }
 
-void Desktop::setClipboardText(const QString& text) { clipboard = text; }
-QString Desktop::clipboardText() const { return clipboard; }
-
-QString Desktop::saveFileName(const FileDialogRequest&)
+void ConsoleDesktop::setClipboardText(const QString&)
 {
-    return nextChoices.isEmpty() ? QString() : nextChoices.takeFirst();
+    cannot(QStringLiteral("cannot copy to the clipboard here: there is no desktop clipboard"));
 }
 
-QString Desktop::openFileName(const FileDialogRequest&)
+QString ConsoleDesktop::saveFileName(const FileDialogRequest& request)
 {
-    return nextChoices.isEmpty() ? QString() : nextChoices.takeFirst();
+    cannot(QStringLiteral("cannot ask for a file here (%1): name it on the command line").arg(request.caption));
+    return {};
 }
 
-QStringList Desktop::openFileNames(const FileDialogRequest&)
+QString ConsoleDesktop::openFileName(const FileDialogRequest& request) { return saveFileName(request); }
+
+QStringList ConsoleDesktop::openFileNames(const FileDialogRequest& request)
 {
-    if (nextChoices.isEmpty())
-        return {};
-    return nextChoices.takeFirst().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    saveFileName(request);
+    return {};
 }
 
-QString Desktop::chooseFolder(const QString&, const QString&)
+QString ConsoleDesktop::chooseFolder(const QString& caption, const QString&)
 {
-    return nextChoices.isEmpty() ? QString() : nextChoices.takeFirst();
+    cannot(QStringLiteral("cannot ask for a folder here (%1): name it on the command line").arg(caption));
+    return {};
 }
 
 QString webAddressFor(const QString& text)

@@ -1,7 +1,7 @@
 #pragma once
 // Desktop services in place of the shell: opening addresses and files, the clipboard, and the
-// file and folder choosers. The desktop program installs the Qt implementation; the default
-// one records what was asked (tests read it) and chooses nothing.
+// file and folder choosers. The desktop program installs the Qt implementation; a program
+// without windows has the console one, which does none of it and says so.
 #include <QString>
 #include <QStringList>
 
@@ -17,23 +17,32 @@ struct FileDialogRequest {
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    virtual bool openUrl(const QString& url);           // a checked web or mail address
-    virtual bool openFile(const QString& path);         // a local file
-    virtual void setClipboardText(const QString& text);
-    virtual QString clipboardText() const;
-    virtual QString saveFileName(const FileDialogRequest& request);  // empty when cancelled
-    virtual QString openFileName(const FileDialogRequest& request);  // empty when cancelled
-    // Several files at once; empty when cancelled. The default hands out one choice, its
-    // names separated by new lines.
-    virtual QStringList openFileNames(const FileDialogRequest& request);
-    virtual QString chooseFolder(const QString& caption, const QString& start);
-
-    // What the default implementation was asked, newest last.
-    QStringList opened;
-    QString clipboard;
-    QStringList nextChoices;  // answers handed out by the default choosers, first first
+    virtual bool openUrl(const QString& url) = 0;    // a checked web or mail address
+    virtual bool openFile(const QString& path) = 0;  // a local file
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual QString clipboardText() const = 0;
+    virtual QString saveFileName(const FileDialogRequest& request) = 0;  // empty when cancelled
+    virtual QString openFileName(const FileDialogRequest& request) = 0;  // empty when cancelled
+    virtual QStringList openFileNames(const FileDialogRequest& request) = 0;  // empty when cancelled
+    virtual QString chooseFolder(const QString& caption, const QString& start) = 0;
 };
 
+// The desktop of a program without windows (the command-line tool): it has no browser, no
+// clipboard and no file choosers, so each request fails and says so on standard error rather
+// than pass as done. Installed when no other desktop is.
+class ConsoleDesktop : public Desktop {
+public:
+    bool openUrl(const QString& url) override;
+    bool openFile(const QString& path) override;
+    void setClipboardText(const QString& text) override;
+    QString clipboardText() const override { return {}; }
+    QString saveFileName(const FileDialogRequest& request) override;
+    QString openFileName(const FileDialogRequest& request) override;
+    QStringList openFileNames(const FileDialogRequest& request) override;
+    QString chooseFolder(const QString& caption, const QString& start) override;
+};
+
+// The installed desktop (not owned); the console one when none is installed.
 Desktop& desktop();
 void setDesktop(Desktop* d);
 

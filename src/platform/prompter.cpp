@@ -48,24 +48,6 @@ MsgAnswer ConsolePrompter::show(const Message& message)
     return scripted(message.buttons, yes_);
 }
 
-MsgAnswer RecordingPrompter::show(const Message& message)
-{
-    messages_.append(message);
-    if (message.buttons == MsgButtons::Ok)
-        return MsgAnswer::Ok;
-    if (!answers_.isEmpty())
-        return answers_.takeFirst();
-    return default_;
-}
-
-QStringList RecordingPrompter::texts() const
-{
-    QStringList out;
-    for (const auto& m : messages_)
-        out << m.text;
-    return out;
-}
-
 PrompterGuard::PrompterGuard(Prompter* p) : previous_(g_prompter) { g_prompter = p; }
 PrompterGuard::~PrompterGuard() { g_prompter = previous_; }
 

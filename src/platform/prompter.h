@@ -45,22 +45,6 @@ private:
     bool yes_;
 };
 
-// Records every message and answers questions from a script (default answer when it runs out).
-class RecordingPrompter : public Prompter {
-public:
-    MsgAnswer show(const Message& message) override;
-    void script(QList<MsgAnswer> answers) { answers_ = std::move(answers); }
-    void setDefaultAnswer(MsgAnswer a) { default_ = a; }
-    const QList<Message>& messages() const { return messages_; }
-    QStringList texts() const;
-    void clear() { messages_.clear(); }
-
-private:
-    QList<Message> messages_;
-    QList<MsgAnswer> answers_;
-    MsgAnswer default_ = MsgAnswer::No;
-};
-
 // Installs a prompter for the lifetime of the guard, restoring the previous one afterwards.
 class PrompterGuard {
 public:

@@ -72,22 +72,24 @@ void dialogColours(QWidget* dialog)
     dialog->setAttribute(Qt::WA_StyledBackground, true);
     const QString font = QStringLiteral("QDialog, QDialog * { font-family: \"%1\"; font-size: 10pt; }")
                              .arg(segoeFont(10, false).family());
-    dialog->setStyleSheet(font + QStringLiteral(
-        "QDialog { background: rgb(60,80,160); }"
+    QString sheet = QStringLiteral(
+        "QDialog { background: @dialog; }"
         "QLabel, QCheckBox, QRadioButton { color: white; background: transparent; }"
         "QGroupBox { color: white; border: 1px solid rgba(255,255,255,90); border-radius: 6px;"
         "  margin-top: 10px; padding-top: 6px; font-weight: bold; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }"
         "QLineEdit, QTextEdit, QPlainTextEdit, QListWidget, QListView, QTreeView, QTableView,"
-        "QAbstractSpinBox, QComboBox { background: rgb(32,32,32); color: white;"
+        "QAbstractSpinBox, QComboBox { background: @edit; color: white;"
         "  border: 1px solid rgb(20,28,70); border-radius: 3px; padding: 3px 5px;"
         "  selection-background-color: rgb(0,150,200); selection-color: white; }"
         "QLineEdit:focus, QComboBox:focus, QAbstractSpinBox:focus { border: 1px solid rgb(0,229,255); }"
         "QLineEdit:read-only { color: rgb(210,210,210); }"
         "QComboBox::drop-down { border: none; width: 20px; }"
         "QComboBox::down-arrow { image: url(:/art/arrow.svg); width: 11px; height: 11px; }"
-        "QComboBox QAbstractItemView { background: rgb(32,32,32); color: white;"
-        "  selection-background-color: rgb(60,80,160); border: 1px solid rgb(20,28,70); }"));
+        "QComboBox QAbstractItemView { background: @edit; color: white;"
+        "  selection-background-color: @dialog; border: 1px solid rgb(20,28,70); }");
+    sheet.replace(QLatin1String("@dialog"), kDialogColour.name()).replace(QLatin1String("@edit"), kEditColour.name());
+    dialog->setStyleSheet(font + sheet);
 }
 
 void fitImageRect(qreal w, qreal h, QRectF& box)

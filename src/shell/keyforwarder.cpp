@@ -44,10 +44,6 @@ bool KeyForwarder::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool down = type == QEvent::KeyPress;
-    if (key->key() == Qt::Key_Control)
-        vennic().ctrlDown = down;
-    else if (key->key() == Qt::Key_Shift)
-        vennic().shiftDown = down;
     if (!down || key->isAutoRepeat() || (key->key() != Qt::Key_Delete && key->key() != Qt::Key_Insert))
         return false;
     GridPane* grid = vennic().grid;

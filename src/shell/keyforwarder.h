@@ -1,6 +1,6 @@
 #pragma once
-// The program-wide key filter: keeps the Ctrl and Shift flags and hands the Delete and Insert
-// keys to the grid while the main window is active and the focus is not in a text input.
+// The program-wide key filter: hands the Delete and Insert keys to the grid while the main
+// window is active and the focus is not in a text input.
 #include <QObject>
 
 class QWidget;

@@ -158,8 +158,8 @@ void ApprovedPartsDlg::onCommand(int id)
     if (id == 5 && parts_->add(candidates_->currentText()))
         fill();
     else if (id == 4) {
-        parts_->remove(selectedRows());
-        fill();
+        if (parts_->remove(selectedRows()))
+            fill();
     } else if (id == 8120 && parts_->favorite(selectedRows())) {
         fill();
         if (list_->topLevelItemCount() > 0)

@@ -18,7 +18,9 @@ QString param(const char* key, const char* def = "")
 {
     return getGlobalParam(QString::fromLatin1(key), QString::fromLatin1(def));
 }
-void store(const char* key, const QString& value) { setGlobalParam(QString::fromLatin1(key), value); }
+// Each setting stands alone, as the statements of a scope do: one the database refused was
+// reported by it, and the others are still kept.
+void store(const char* key, const QString& value) { (void)setGlobalParam(QString::fromLatin1(key), value); }
 } // namespace
 
 QString searchProvider(const QString& setting)

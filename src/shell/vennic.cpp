@@ -26,10 +26,7 @@ Vennic& vennic()
 
 void Vennic::initInstance()
 {
-    editBrush = QBrush(kEditColour);
-    dialogBrush = QBrush(kDialogColour);
     installFontSubstitutions();
-    appFont = segoeFont(10, false);
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addPixmap(art::cellPixmap(art::WindowIcon, 0, QSize(size, size)));

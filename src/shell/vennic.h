@@ -1,9 +1,6 @@
 #pragma once
-// The application object: what the windows share for the run (the application font, the dialog
-// brushes, the pressed-key flags, the tree pane width, the grid that receives forwarded keys)
-// and the start-up of the desktop program.
-#include <QBrush>
-#include <QFont>
+// The application object: what the windows share for the run (the grid that receives forwarded
+// keys) and the start-up of the desktop program.
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -16,15 +13,9 @@ class GridPane;
 
 class Vennic {
 public:
-    QFont appFont;  // 10-point "Segoe UI": drawn controls, tree and grid
-    QBrush dialogBrush;
-    QBrush editBrush;
-    bool ctrlDown = false;
-    bool shiftDown = false;
-    int treePaneWidth = 150;
     QPointer<GridPane> grid;
 
-    // Brushes, fonts and their substitutes, the window icon. Needs the application object.
+    // Font substitutes, the window icon and name. Needs the application object.
     void initInstance();
     // Splash, then the main window until it closes; returns the exit code.
     int run(const QString& overrideLocation = QString());

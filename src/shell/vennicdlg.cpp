@@ -45,7 +45,6 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
     setWindowTitle(QStringLiteral("KESTRUM MRP"));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the children cover the whole window
     setMinimumSize(800, 400);
-    vennic().treePaneWidth = 150;
     loadUserName();
     tree_ = new AssemblyTreeView(this);
     resolveDataLocation(appData(), overrideLocation_);
@@ -67,7 +66,7 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
     connect(menu_, &CImageMenu::command, this, &VennicDlg::command);
     connect(mini_, &CMiniMenu::command, this, &VennicDlg::command);
     connect(tree_, &AssemblyTreeView::assemblySelected, this, &VennicDlg::onAssemblySelected);
-    keys_ = new KeyForwarder(this);
+    new KeyForwarder(this);  // a child: lives and dies with the window
     // F1 opens the help page of the window it is pressed in (the index here); Ctrl+F goes to
     // the grid's search box when it shows one.
     new HelpKey(this);
@@ -113,7 +112,6 @@ void VennicDlg::layoutChildren()
     const QString table = grid_ ? grid_->table() : QString();
     const bool treeShown = table == QLatin1String("BOM") || table == QLatin1String("TASK");
     const int pane = treeShown ? 150 : 0;
-    vennic().treePaneWidth = pane;
     const int w = width(), h = height();
     tree_->setGeometry(0, 110, pane, qMax(0, h - 146));
     tree_->setVisible(pane > 0);

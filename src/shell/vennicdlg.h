@@ -10,7 +10,6 @@ class AssemblyTreeView;
 class CImageMenu;
 class CMiniMenu;
 class GridPane;
-class KeyForwarder;
 
 class VennicDlg : public QWidget {
     Q_OBJECT
@@ -61,7 +60,6 @@ private:
     CMiniMenu* mini_;
     AssemblyTreeView* tree_;
     GridPane* grid_ = nullptr;
-    KeyForwarder* keys_;
     bool saved_ = false;
 };
 

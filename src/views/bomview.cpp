@@ -1053,11 +1053,12 @@ void BomView::pickColumns()
         for (const QString& name : displaySaveOrder())
             if (const TableDef* d = appData().table(name))
                 saveTableDisplay(*d, name);
-        initSchema(appData());
-        if (TableDef* now = appData().table(table))
-            for (ColumnDef& c : now->columns)
-                if (!before.contains(c.name))
-                    c.visible = 1;
+        // A database that became unusable was told by the start-up check; nothing new to show.
+        if (initSchema(appData()))
+            if (TableDef* now = appData().table(table))
+                for (ColumnDef& c : now->columns)
+                    if (!before.contains(c.name))
+                        c.visible = 1;
     }
     reload();
 }

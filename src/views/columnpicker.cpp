@@ -87,7 +87,8 @@ void ColumnManager::onCommand(int id)
         break;
     }
     case 1:
-        model_.ok();
+        if (!model_.ok())
+            break;  // the database said why; the window stays for another try or Cancel
         changed_ = model_.changed();
         accept();
         break;

@@ -3,6 +3,8 @@
 #include "bom/bomgrid.h"
 #include "bom/whereused.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kestrum::test {
 namespace {
 
@@ -13,7 +15,7 @@ QString render(const QList<TreeItem>& items, int depth = 0)
 {
     QString out;
     for (const TreeItem& i : items) {
-        out += QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("%1/%2/%3\n").arg(i.text).arg(i.image).arg(i.entry);
+        out += QString(depth * 2, QLatin1Char(' ')) + u"%1/%2/%3\n"_s.arg(i.text).arg(i.image).arg(i.entry);
         out += render(i.children, depth + 1);
     }
     return out;
@@ -21,50 +23,50 @@ QString render(const QList<TreeItem>& items, int depth = 0)
 
 TEST_F(AssemblyTreeTest, LoadsAssembliesInIdOrderWithExactTypeAndStatus)
 {
-    assembly(QStringLiteral("A1"), QStringLiteral("Hold"));
-    part(QStringLiteral("X"), {}, QStringLiteral("assembly"));  // not exactly "Assembly"
-    assembly(QStringLiteral("A2"), QStringLiteral("hold"));
-    assembly(QStringLiteral("A3"), QStringLiteral("Archive"));
+    assembly(u"A1"_s, u"Hold"_s);
+    part({.number = u"X"_s, .type = u"assembly"_s});  // not exactly "Assembly"
+    assembly(u"A2"_s, u"hold"_s);
+    assembly(u"A3"_s, u"Archive"_s);
     AssemblyList list;
     loadAssemblies(list);
     ASSERT_EQ(list.entries.size(), 3);
-    EXPECT_EQ(list.entries[0].name, QStringLiteral("A1"));
+    EXPECT_EQ(list.entries[0].name, u"A1"_s);
     EXPECT_EQ(list.entries[0].status, 1);
     EXPECT_EQ(list.entries[1].status, 0);
     EXPECT_EQ(list.entries[2].status, 2);
-    EXPECT_EQ(list.indexOf(QStringLiteral("a2")), 1);
-    EXPECT_EQ(list.indexOf(QStringLiteral("X")), -1);
-    list.entries.append({QStringLiteral("Late"), 0});
-    EXPECT_EQ(list.indexOf(QStringLiteral("LATE")), 3);
+    EXPECT_EQ(list.indexOf(u"a2"_s), 1);
+    EXPECT_EQ(list.indexOf(u"X"_s), -1);
+    list.entries.append({u"Late"_s, 0});
+    EXPECT_EQ(list.indexOf(u"LATE"_s), 3);
     // Only ASCII letters fold, as the database's lower() folds them.
-    list.entries.append({QStringLiteral("MOTEUR-É"), 0});
-    EXPECT_EQ(list.indexOf(QStringLiteral("moteur-É")), 4);
-    EXPECT_EQ(list.indexOf(QStringLiteral("moteur-é")), -1);
+    list.entries.append({u"MOTEUR-É"_s, 0});
+    EXPECT_EQ(list.indexOf(u"moteur-É"_s), 4);
+    EXPECT_EQ(list.indexOf(u"moteur-é"_s), -1);
     reload();
-    EXPECT_TRUE(isAssembly(QStringLiteral("a3")));
-    EXPECT_FALSE(isAssembly(QStringLiteral("x")));
+    EXPECT_TRUE(isAssembly(u"a3"_s));
+    EXPECT_FALSE(isAssembly(u"x"_s));
 }
 
 TEST_F(AssemblyTreeTest, EmptyPartTableGivesEmptyTree)
 {
-    const AssemblyTree t = fillAssemblyTree(QStringLiteral("anything"));
+    const AssemblyTree t = fillAssemblyTree(u"anything"_s);
     EXPECT_TRUE(t.roots.isEmpty());
     EXPECT_TRUE(t.selectPath.isEmpty());
 }
 
 TEST_F(AssemblyTreeTest, NestsSubAssembliesInItemOrderWithLineTextAndImages)
 {
-    assembly(QStringLiteral("TOP"));
-    assembly(QStringLiteral("SUB-A"), QStringLiteral("Hold"));
-    assembly(QStringLiteral("SUB-B"));
-    assembly(QStringLiteral("LOOSE"), QStringLiteral("Archive"));
-    part(QStringLiteral("R1"));
-    line(QStringLiteral("TOP"), QStringLiteral("2"), QStringLiteral("sub-b"));
-    line(QStringLiteral("top"), QStringLiteral("1"), QStringLiteral("SUB-A"));
-    line(QStringLiteral("TOP"), QStringLiteral("3"), QStringLiteral("R1"));
-    line(QStringLiteral("SUB-A"), QStringLiteral("1"), QStringLiteral("SUB-B"));
+    assembly(u"TOP"_s);
+    assembly(u"SUB-A"_s, u"Hold"_s);
+    assembly(u"SUB-B"_s);
+    assembly(u"LOOSE"_s, u"Archive"_s);
+    part(u"R1"_s);
+    line(u"TOP"_s, u"2"_s, u"sub-b"_s);
+    line(u"top"_s, u"1"_s, u"SUB-A"_s);
+    line(u"TOP"_s, u"3"_s, u"R1"_s);
+    line(u"SUB-A"_s, u"1"_s, u"SUB-B"_s);
     // Used only on a line without an item: top-level and nested.
-    line(QStringLiteral("SUB-B"), QString(), QStringLiteral("LOOSE"));
+    line(u"SUB-B"_s, QString(), u"LOOSE"_s);
     const AssemblyTree t = fillAssemblyTree(QString());
     EXPECT_EQ(render(t.roots), QStringLiteral("TOP/0/0\n"
                                               "  SUB-A/3/1\n"
@@ -79,45 +81,45 @@ TEST_F(AssemblyTreeTest, NestsSubAssembliesInItemOrderWithLineTextAndImages)
 
 TEST_F(AssemblyTreeTest, SelectsTheLastItemCarryingTheName)
 {
-    assembly(QStringLiteral("TOP"));
-    assembly(QStringLiteral("MID"));
-    assembly(QStringLiteral("LEAF"));
-    line(QStringLiteral("TOP"), QStringLiteral("1"), QStringLiteral("LEAF"));
-    line(QStringLiteral("TOP"), QStringLiteral("2"), QStringLiteral("MID"));
-    line(QStringLiteral("MID"), QStringLiteral("1"), QStringLiteral("Leaf"));
-    AssemblyTree t = fillAssemblyTree(QStringLiteral("leaf"));
+    assembly(u"TOP"_s);
+    assembly(u"MID"_s);
+    assembly(u"LEAF"_s);
+    line(u"TOP"_s, u"1"_s, u"LEAF"_s);
+    line(u"TOP"_s, u"2"_s, u"MID"_s);
+    line(u"MID"_s, u"1"_s, u"Leaf"_s);
+    AssemblyTree t = fillAssemblyTree(u"leaf"_s);
     EXPECT_EQ(t.selectPath, (QList<int>{0, 1, 0}));
     ASSERT_NE(t.itemAt(t.selectPath), nullptr);
-    EXPECT_EQ(t.itemAt(t.selectPath)->text, QStringLiteral("Leaf"));
+    EXPECT_EQ(t.itemAt(t.selectPath)->text, u"Leaf"_s);
     // The entry gives the name as PART writes it.
-    EXPECT_EQ(assemblyList().entries[t.itemAt(t.selectPath)->entry].name, QStringLiteral("LEAF"));
-    t = fillAssemblyTree(QStringLiteral("nothing"));
+    EXPECT_EQ(assemblyList().entries[t.itemAt(t.selectPath)->entry].name, u"LEAF"_s);
+    t = fillAssemblyTree(u"nothing"_s);
     EXPECT_TRUE(t.selectPath.isEmpty());
 }
 
 TEST_F(AssemblyTreeTest, BillsThatContainEachOtherAreNotTopLevel)
 {
-    assembly(QStringLiteral("A"));
-    assembly(QStringLiteral("B"));
-    line(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("B"));
-    line(QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("A"));
+    assembly(u"A"_s);
+    assembly(u"B"_s);
+    line(u"A"_s, u"1"_s, u"B"_s);
+    line(u"B"_s, u"1"_s, u"A"_s);
     EXPECT_TRUE(fillAssemblyTree(QString()).roots.isEmpty());
 }
 
 TEST_F(AssemblyTreeTest, CycleBelowATopLevelItemStopsOnThePathAndWarns)
 {
-    assembly(QStringLiteral("ROOT"));
-    assembly(QStringLiteral("A"));
-    assembly(QStringLiteral("B"));
-    line(QStringLiteral("ROOT"), QStringLiteral("1"), QStringLiteral("A"));
-    line(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("B"));
-    line(QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("a"));
+    assembly(u"ROOT"_s);
+    assembly(u"A"_s);
+    assembly(u"B"_s);
+    line(u"ROOT"_s, u"1"_s, u"A"_s);
+    line(u"A"_s, u"1"_s, u"B"_s);
+    line(u"B"_s, u"1"_s, u"a"_s);
     const AssemblyTree t = fillAssemblyTree(QString());
-    EXPECT_EQ(render(t.roots), QStringLiteral("ROOT/0/0\n  A/1/1\n    B/1/2\n      a/1/1\n"));
-    EXPECT_EQ(t.cycles, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(render(t.roots), u"ROOT/0/0\n  A/1/1\n    B/1/2\n      a/1/1\n"_s);
+    EXPECT_EQ(t.cycles, QStringList{u"a"_s});
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.messages()[0].icon, MsgIcon::Warning);
-    EXPECT_TRUE(prompts.messages()[0].text.contains(QStringLiteral("a")));
+    EXPECT_TRUE(prompts.messages()[0].text.contains(u"a"_s));
 }
 
 TEST_F(AssemblyTreeTest, DeepAndWideTreesAreShownWhole)
@@ -125,20 +127,20 @@ TEST_F(AssemblyTreeTest, DeepAndWideTreesAreShownWhole)
     // Far beyond the old 32-listing limit: a chain of 60 and 40 siblings each with a child.
     {
         Database::Scope scope;
-        assembly(QStringLiteral("C0"));
+        assembly(u"C0"_s);
         for (int i = 1; i < 60; ++i) {
-            assembly(QStringLiteral("C%1").arg(i));
-            line(QStringLiteral("C%1").arg(i - 1), QStringLiteral("1"), QStringLiteral("C%1").arg(i));
+            assembly(u"C%1"_s.arg(i));
+            line(u"C%1"_s.arg(i - 1), u"1"_s, u"C%1"_s.arg(i));
         }
-        assembly(QStringLiteral("W"));
+        assembly(u"W"_s);
         for (int i = 0; i < 40; ++i) {
-            assembly(QStringLiteral("W%1").arg(i));
-            assembly(QStringLiteral("W%1-K").arg(i));
-            line(QStringLiteral("W"), QString::number(i + 1), QStringLiteral("W%1").arg(i));
-            line(QStringLiteral("W%1").arg(i), QStringLiteral("1"), QStringLiteral("W%1-K").arg(i));
+            assembly(u"W%1"_s.arg(i));
+            assembly(u"W%1-K"_s.arg(i));
+            line(u"W"_s, QString::number(i + 1), u"W%1"_s.arg(i));
+            line(u"W%1"_s.arg(i), u"1"_s, u"W%1-K"_s.arg(i));
         }
     }
-    const AssemblyTree t = fillAssemblyTree(QStringLiteral("c59"));
+    const AssemblyTree t = fillAssemblyTree(u"c59"_s);
     ASSERT_EQ(t.roots.size(), 2);
     EXPECT_EQ(t.selectPath.size(), 60);
     const TreeItem& w = t.roots[1];
@@ -149,46 +151,46 @@ TEST_F(AssemblyTreeTest, DeepAndWideTreesAreShownWhole)
 
 TEST_F(AssemblyTreeTest, StatusColoursFollowExactStatus)
 {
-    assembly(QStringLiteral("H"), QStringLiteral("Hold"));
-    assembly(QStringLiteral("AR"), QStringLiteral("Archive"));
-    assembly(QStringLiteral("LH"), QStringLiteral("hold"));
+    assembly(u"H"_s, u"Hold"_s);
+    assembly(u"AR"_s, u"Archive"_s);
+    assembly(u"LH"_s, u"hold"_s);
     const Rgb grey{211, 211, 211};
-    EXPECT_EQ(applyStatusColours(QStringLiteral("h")).text, (Rgb{255, 0, 0}));
-    EXPECT_EQ(applyStatusColours(QStringLiteral("h")).background, grey);
-    EXPECT_EQ(applyStatusColours(QStringLiteral("AR")).text, (Rgb{128, 128, 128}));
-    EXPECT_EQ(applyStatusColours(QStringLiteral("LH")).text, (Rgb{0, 0, 255}));
+    EXPECT_EQ(applyStatusColours(u"h"_s).text, (Rgb{255, 0, 0}));
+    EXPECT_EQ(applyStatusColours(u"h"_s).background, grey);
+    EXPECT_EQ(applyStatusColours(u"AR"_s).text, (Rgb{128, 128, 128}));
+    EXPECT_EQ(applyStatusColours(u"LH"_s).text, (Rgb{0, 0, 255}));
     const StatusColours mine{Rgb{1, 2, 3}, Rgb{4, 5, 6}};
-    EXPECT_EQ(applyStatusColours(QStringLiteral("LH"), mine).background, (Rgb{4, 5, 6}));
-    EXPECT_EQ(applyStatusColours(QStringLiteral("missing"), mine).text, (Rgb{1, 2, 3}));
+    EXPECT_EQ(applyStatusColours(u"LH"_s, mine).background, (Rgb{4, 5, 6}));
+    EXPECT_EQ(applyStatusColours(u"missing"_s, mine).text, (Rgb{1, 2, 3}));
 }
 
 TEST_F(AssemblyTreeTest, UsedOnListsEveryParentOrNotUsed)
 {
-    assembly(QStringLiteral("A"));
-    assembly(QStringLiteral("B"));
-    part(QStringLiteral("R1"));
-    const qint64 twin = part(QStringLiteral("r1"));
-    part(QStringLiteral("C9"));
-    line(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("R1"));
-    line(QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("r1"));
-    line(QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("R1"));
-    updateUsedOn(QStringLiteral("R1"));
-    updateUsedOn(QStringLiteral("C9"));
-    EXPECT_EQ(partField(QStringLiteral("R1"), QStringLiteral("Used On")), QStringLiteral("A;B;"));
-    EXPECT_EQ(field(QStringLiteral("PART"), twin, QStringLiteral("Used On")), QStringLiteral("A;B;"));
-    EXPECT_EQ(partField(QStringLiteral("C9"), QStringLiteral("Used On")), QStringLiteral("Not Used"));
+    assembly(u"A"_s);
+    assembly(u"B"_s);
+    part(u"R1"_s);
+    const qint64 twin = part(u"r1"_s);
+    part(u"C9"_s);
+    line(u"A"_s, u"1"_s, u"R1"_s);
+    line(u"A"_s, u"2"_s, u"r1"_s);
+    line(u"B"_s, u"1"_s, u"R1"_s);
+    updateUsedOn(u"R1"_s);
+    updateUsedOn(u"C9"_s);
+    EXPECT_EQ(partField(u"R1"_s, u"Used On"_s), u"A;B;"_s);
+    EXPECT_EQ(field(u"PART"_s, twin, u"Used On"_s), u"A;B;"_s);
+    EXPECT_EQ(partField(u"C9"_s, u"Used On"_s), u"Not Used"_s);
 }
 
 TEST_F(AssemblyTreeTest, CycleCheckLooksAtAncestorsOnly)
 {
     for (const char* a : {"TOP", "MID", "LOW", "OTHER"})
         assembly(QString::fromLatin1(a));
-    part(QStringLiteral("R1"));
-    line(QStringLiteral("TOP"), QStringLiteral("1"), QStringLiteral("mid"));
-    line(QStringLiteral("MID"), QStringLiteral("1"), QStringLiteral("LOW"));
+    part(u"R1"_s);
+    line(u"TOP"_s, u"1"_s, u"mid"_s);
+    line(u"MID"_s, u"1"_s, u"LOW"_s);
     // Existing bills forming a circle do not hang the walk.
-    line(QStringLiteral("OTHER"), QStringLiteral("1"), QStringLiteral("OTHER"));
-    line(QStringLiteral("LOW"), QStringLiteral("2"), QStringLiteral("OTHER"));
+    line(u"OTHER"_s, u"1"_s, u"OTHER"_s);
+    line(u"LOW"_s, u"2"_s, u"OTHER"_s);
     reload();
     struct Case {
         const char* part;
@@ -210,21 +212,21 @@ namespace {
 
 TEST_F(AssemblyTreeTest, SelectingAnItemShowsTheAssemblyAsPartWritesIt)
 {
-    assembly(QStringLiteral("TOP"));
-    assembly(QStringLiteral("Sub-A"));
-    line(QStringLiteral("TOP"), QStringLiteral("1"), QStringLiteral("SUB-a"));
-    const AssemblyTree t = fillAssemblyTree(QStringLiteral("sub-a"));
+    assembly(u"TOP"_s);
+    assembly(u"Sub-A"_s);
+    line(u"TOP"_s, u"1"_s, u"SUB-a"_s);
+    const AssemblyTree t = fillAssemblyTree(u"sub-a"_s);
     const TreeItem* item = t.itemAt(t.selectPath);
     ASSERT_NE(item, nullptr);
-    GridState grid{QStringLiteral("BOM"), QString(), {}, {}};
+    GridState grid{u"BOM"_s, QString(), {}, {}};
     grid.hooks.reloadGrid = [&grid] { reloadPanels(grid); };
     EXPECT_TRUE(selectTreeEntry(grid, item->entry));
-    EXPECT_EQ(grid.currentAssembly, QStringLiteral("Sub-A"));
+    EXPECT_EQ(grid.currentAssembly, u"Sub-A"_s);
     ASSERT_EQ(grid.panels.size(), 1);
     EXPECT_TRUE(grid.panels[0].active);
     EXPECT_FALSE(selectTreeEntry(grid, -1));
     EXPECT_FALSE(selectTreeEntry(grid, 2));
-    EXPECT_EQ(grid.currentAssembly, QStringLiteral("Sub-A"));
+    EXPECT_EQ(grid.currentAssembly, u"Sub-A"_s);
 }
 
 } // namespace

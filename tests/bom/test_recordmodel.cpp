@@ -5,6 +5,8 @@
 #include "bomfixture.h"
 #include "data/appdata.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kestrum::test {
 namespace {
 
@@ -39,46 +41,45 @@ protected:
 TEST_F(RecordModelTest, ReadsInWindowsNewestFirstAndSortsStablyByIdOnTies)
 {
     for (int i = 0; i < 30; ++i)
-        part(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), QString(), QStringLiteral("Part"),
-             i % 3 == 0 ? QStringLiteral("Hold") : QStringLiteral("OK"));
+        part({.number = u"P%1"_s.arg(i, 2, 10, QLatin1Char('0')), .status = i % 3 == 0 ? u"Hold"_s : u"OK"_s});
     RecordModel m;
     m.setWindowSize(7);  // several windows for 30 rows
     m.setSource(rows("PART"));
     ASSERT_EQ(m.rowCount(), 30);
-    EXPECT_EQ(m.text(0, column(m, QStringLiteral("Part #"))), QStringLiteral("P29"));
-    EXPECT_EQ(m.text(29, column(m, QStringLiteral("Part #"))), QStringLiteral("P00"));
+    EXPECT_EQ(m.text(0, column(m, u"Part #"_s)), u"P29"_s);
+    EXPECT_EQ(m.text(29, column(m, u"Part #"_s)), u"P00"_s);
     // Windows read backwards, and jumping about, find the same rows as a forward read.
-    const QStringList forward = texts(m, QStringLiteral("Part #"));
+    const QStringList forward = texts(m, u"Part #"_s);
     for (int r : {29, 3, 17, 16, 0, 28, 12})
-        EXPECT_EQ(m.text(r, column(m, QStringLiteral("Part #"))), forward[r]) << r;
+        EXPECT_EQ(m.text(r, column(m, u"Part #"_s)), forward[r]) << r;
     m.reread(20, 5);
     for (int r = 29; r >= 0; --r)
-        EXPECT_EQ(m.text(r, column(m, QStringLiteral("Part #"))), forward[r]) << r;
+        EXPECT_EQ(m.text(r, column(m, u"Part #"_s)), forward[r]) << r;
 
     RowSource byStatus = rows("PART");
-    byStatus.sortColumn = column(m, QStringLiteral("Status")) + 1;
+    byStatus.sortColumn = column(m, u"Status"_s) + 1;
     m.setSource(byStatus);
-    QStringList numbers = texts(m, QStringLiteral("Part #"));
+    QStringList numbers = texts(m, u"Part #"_s);
     // Hold rows first, then OK; inside each status the rows stay in id order across windows.
     QStringList expected;
     for (int i = 0; i < 30; i += 3)
-        expected << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+        expected << u"P%1"_s.arg(i, 2, 10, QLatin1Char('0'));
     for (int i = 0; i < 30; ++i)
         if (i % 3)
-            expected << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+            expected << u"P%1"_s.arg(i, 2, 10, QLatin1Char('0'));
     EXPECT_EQ(numbers, expected);
 
     byStatus.sortColumn = -byStatus.sortColumn;
     m.setSource(byStatus);
-    EXPECT_EQ(m.text(0, column(m, QStringLiteral("Status"))), QStringLiteral("OK"));
-    EXPECT_EQ(m.text(0, column(m, QStringLiteral("Part #"))), QStringLiteral("P01"));  // ties still by id
+    EXPECT_EQ(m.text(0, column(m, u"Status"_s)), u"OK"_s);
+    EXPECT_EQ(m.text(0, column(m, u"Part #"_s)), u"P01"_s);  // ties still by id
 }
 
 TEST_F(RecordModelTest, SearchKeepsRowsContainingTheTextInAnyVisibleColumnAndQuotesIt)
 {
-    part(QStringLiteral("R-100"), QString(), QStringLiteral("Part"), QStringLiteral("OK"), QStringLiteral("resistor 10k"));
-    part(QStringLiteral("C-200"), QString(), QStringLiteral("Part"), QStringLiteral("OK"), QStringLiteral("cap O'Brien"));
-    part(QStringLiteral("X-300"), QString(), QStringLiteral("Part"), QStringLiteral("OK"), QStringLiteral("other"));
+    part({.number = u"R-100"_s, .description = u"resistor 10k"_s});
+    part({.number = u"C-200"_s, .description = u"cap O'Brien"_s});
+    part({.number = u"X-300"_s, .description = u"other"_s});
     RowSource s = rows("PART");
     RecordModel m;
     const struct {
@@ -95,15 +96,15 @@ TEST_F(RecordModelTest, SearchKeepsRowsContainingTheTextInAnyVisibleColumnAndQuo
 
 TEST_F(RecordModelTest, BillRowsFollowTheItemOrderAndCarryIdsMarksAndLinkKinds)
 {
-    assembly(QStringLiteral("A1"));
-    const qint64 second = line(QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("R1"));
-    const qint64 first = line(QStringLiteral("a1"), QStringLiteral("1"), QStringLiteral("C1"));
-    line(QStringLiteral("OTHER"), QStringLiteral("1"), QStringLiteral("X"));
+    assembly(u"A1"_s);
+    const qint64 second = line(u"A1"_s, u"2"_s, u"R1"_s);
+    const qint64 first = line(u"a1"_s, u"1"_s, u"C1"_s);
+    line(u"OTHER"_s, u"1"_s, u"X"_s);
     RecordModel m;
-    m.setSource(rows("BOM", "Assembly", QStringLiteral("A1"), "Item"));
+    m.setSource(rows("BOM", "Assembly", u"A1"_s, "Item"));
     m.setMarks([&](int, qint64 id) { return id == second ? 1 : 0; });
     ASSERT_EQ(m.rowCount(), 2);
-    const int partCol = column(m, QStringLiteral("Part #")), qty = column(m, QStringLiteral("Quantity"));
+    const int partCol = column(m, u"Part #"_s), qty = column(m, u"Quantity"_s);
     EXPECT_EQ(m.index(0, 0).data(RecordModel::RowIdRole).toLongLong(), first);
     EXPECT_EQ(m.index(1, 0).data(RecordModel::MarkRole).toInt(), 1);
     EXPECT_EQ(m.index(0, 0).data(RecordModel::MarkRole).toInt(), 0);
@@ -111,44 +112,44 @@ TEST_F(RecordModelTest, BillRowsFollowTheItemOrderAndCarryIdsMarksAndLinkKinds)
     EXPECT_EQ(m.index(0, qty).data(RecordModel::LinkKindRole).toInt(), -1);
     EXPECT_TRUE(m.flags(m.index(0, qty)) & Qt::ItemIsEditable);
 
-    sql(QStringLiteral("Insert into ORD ([Order #],[Status]) values ('O1','Created')"));
+    sql(u"Insert into ORD ([Order #],[Status]) values ('O1','Created')"_s);
     RecordModel ord;
     ord.setSource(rows("ORD"));
     ASSERT_EQ(ord.rowCount(), 1);
-    const int orderNo = column(ord, QStringLiteral("Order #"));
+    const int orderNo = column(ord, u"Order #"_s);
     ASSERT_GE(orderNo, 0);
     EXPECT_FALSE(ord.flags(ord.index(0, orderNo)) & Qt::ItemIsEditable);
-    EXPECT_TRUE(ord.flags(ord.index(0, column(ord, QStringLiteral("Status")))) & Qt::ItemIsEditable);
+    EXPECT_TRUE(ord.flags(ord.index(0, column(ord, u"Status"_s))) & Qt::ItemIsEditable);
 }
 
 TEST_F(RecordModelTest, AnEditCommitsThroughTheLineRulesAndANonNumberIsRefused)
 {
-    assembly(QStringLiteral("A1"));
-    part(QStringLiteral("R1"), QStringLiteral("0.50"));
-    const qint64 id = line(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("R1"), QStringLiteral("2"), QStringLiteral("0.50"));
+    assembly(u"A1"_s);
+    part(u"R1"_s, u"0.50"_s);
+    const qint64 id = line({.assembly = u"A1"_s, .item = u"1"_s, .part = u"R1"_s, .quantity = u"2"_s, .cost = u"0.50"_s});
     reload();
     RecordModel m;
-    m.setSource(rows("BOM", "Assembly", QStringLiteral("A1"), "Item"));
-    const QModelIndex qty = m.index(0, column(m, QStringLiteral("Quantity")));
+    m.setSource(rows("BOM", "Assembly", u"A1"_s, "Item"));
+    const QModelIndex qty = m.index(0, column(m, u"Quantity"_s));
 
-    EXPECT_TRUE(m.setData(qty, QStringLiteral("4")));
-    EXPECT_DOUBLE_EQ(field(QStringLiteral("BOM"), id, QStringLiteral("Extended")).toDouble(), 2.0);
-    EXPECT_EQ(m.data(qty).toString(), QStringLiteral("4"));  // re-read after the commit
-    EXPECT_FALSE(field(QStringLiteral("BOM"), id, QStringLiteral("Updated")).isEmpty());
+    EXPECT_TRUE(m.setData(qty, u"4"_s));
+    EXPECT_DOUBLE_EQ(field(u"BOM"_s, id, u"Extended"_s).toDouble(), 2.0);
+    EXPECT_EQ(m.data(qty).toString(), u"4"_s);  // re-read after the commit
+    EXPECT_FALSE(field(u"BOM"_s, id, u"Updated"_s).isEmpty());
 
     for (const char* bad : {"abc", "4x", "1,5"}) {
         prompts.clear();
         EXPECT_FALSE(m.setData(qty, QString::fromUtf8(bad))) << bad;
-        EXPECT_EQ(field(QStringLiteral("BOM"), id, QStringLiteral("Quantity")), QStringLiteral("4")) << bad;
+        EXPECT_EQ(field(u"BOM"_s, id, u"Quantity"_s), u"4"_s) << bad;
         ASSERT_EQ(prompts.messages().size(), 1) << bad;
-        EXPECT_TRUE(prompts.messages()[0].text.contains(QStringLiteral("number"))) << bad;
+        EXPECT_TRUE(prompts.messages()[0].text.contains(u"number"_s)) << bad;
     }
-    EXPECT_TRUE(m.setData(qty, QStringLiteral(" 7 ")));
+    EXPECT_TRUE(m.setData(qty, u" 7 "_s));
     EXPECT_TRUE(m.setData(qty, QString()));  // empty is allowed
 
-    const QModelIndex refs = m.index(0, column(m, QStringLiteral("Reference Designator")));
-    EXPECT_TRUE(m.setData(refs, QStringLiteral("O'Brien")));
-    EXPECT_EQ(field(QStringLiteral("BOM"), id, QStringLiteral("Reference Designator")), QStringLiteral("O'Brien"));
+    const QModelIndex refs = m.index(0, column(m, u"Reference Designator"_s));
+    EXPECT_TRUE(m.setData(refs, u"O'Brien"_s));
+    EXPECT_EQ(field(u"BOM"_s, id, u"Reference Designator"_s), u"O'Brien"_s);
 }
 
 TEST(EditorChoice, ColumnsGetTheirEditorKindAndValues)
@@ -173,18 +174,18 @@ TEST(EditorChoice, ColumnsGetTheirEditorKindAndValues)
         EXPECT_EQ(e.kind, c.kind) << c.table << " " << c.column;
         EXPECT_EQ(e.fixedValues.size(), c.fixedCount) << c.table << " " << c.column;
     }
-    const QStringList po = chooseCellEditor(QStringLiteral("PO"), QStringLiteral("Status")).fixedValues;
-    EXPECT_EQ(po.first(), QStringLiteral("Created"));
-    EXPECT_EQ(po.last(), QStringLiteral("Canceled"));
+    const QStringList po = chooseCellEditor(u"PO"_s, u"Status"_s).fixedValues;
+    EXPECT_EQ(po.first(), u"Created"_s);
+    EXPECT_EQ(po.last(), u"Canceled"_s);
     EXPECT_EQ(fixedListIndex(po, QString()), 0);
-    EXPECT_EQ(fixedListIndex(po, QStringLiteral("received")), 4);
-    EXPECT_EQ(fixedListIndex(po, QStringLiteral("Lost")), -1);
+    EXPECT_EQ(fixedListIndex(po, u"received"_s), 4);
+    EXPECT_EQ(fixedListIndex(po, u"Lost"_s), -1);
 }
 
 TEST_F(RecordModelTest, TypingListAddsFixedCodesOnceAndSorts)
 {
-    sql(QStringLiteral("Insert into PO ([Currency]) values ('EUR'),('CHF'),('EUR'),(''),('usd')"));
-    const QStringList items = typingListItems(chooseCellEditor(QStringLiteral("PO"), QStringLiteral("Currency")));
+    sql(u"Insert into PO ([Currency]) values ('EUR'),('CHF'),('EUR'),(''),('usd')"_s);
+    const QStringList items = typingListItems(chooseCellEditor(u"PO"_s, u"Currency"_s));
     EXPECT_EQ(items, (QStringList{"AUD", "CAD", "CHF", "CNY", "EUR", "GBP", "JPY", "usd"}));
 }
 

@@ -3,6 +3,8 @@
 
 #include "data/database.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
 
@@ -44,20 +46,20 @@ TEST_F(DatabaseTest, QueryTextShapes)
 TEST_F(DatabaseTest, TextRoundTripsThroughSqlText)
 {
     const QString values[] = {
-        QStringLiteral("O'Neil"),
-        QStringLiteral("caf\u00e9 4.7\u00b5F \u00b15%"),
-        QStringLiteral("10k\u03a9"),
-        QStringLiteral("\u0127 is not a quote"),  // low byte 0x27 must not end the literal
-        QStringLiteral("\u4e2d\u6587 \U0001F600"),
-        QStringLiteral("[x]] %_ \"q\" ; -- tab\there"),
-        QString(QChar(u'\0')) + QStringLiteral("nul"),
-        QString(5000, QLatin1Char('x')) + QStringLiteral("\u03a9'"),
+        u"O'Neil"_s,
+        u"caf\u00e9 4.7\u00b5F \u00b15%"_s,
+        u"10k\u03a9"_s,
+        u"\u0127 is not a quote"_s,  // low byte 0x27 must not end the literal
+        u"\u4e2d\u6587 \U0001F600"_s,
+        u"[x]] %_ \"q\" ; -- tab\there"_s,
+        QString(QChar(u'\0')) + u"nul"_s,
+        QString(5000, QLatin1Char('x')) + u"\u03a9'"_s,
     };
     for (const QString& v : values) {
         sql("Delete from T");
-        sql(QStringLiteral("Insert into T (a) values (%1)").arg(sqlText(v)));
-        EXPECT_EQ(db().queryText(QStringLiteral("Select a from T")), v);
-        EXPECT_EQ(count("T", QStringLiteral("where a = %1").arg(sqlText(v))), 1);
+        sql(u"Insert into T (a) values (%1)"_s.arg(sqlText(v)));
+        EXPECT_EQ(db().queryText(u"Select a from T"_s), v);
+        EXPECT_EQ(count("T", u"where a = %1"_s.arg(sqlText(v))), 1);
     }
 }
 
@@ -66,10 +68,10 @@ TEST_F(DatabaseTest, ExistingLatin1BytesAndLowReferencesReadUnchanged)
     SKIP_ON_SERVER("bytes written by another program into the file");
     // A stored "&#39;" (written by someone else) is not a reference this layer made.
     sql("Insert into T (a) values ('&#39; &#255; &#x3A9; &#937')");
-    EXPECT_EQ(db().queryText("Select a from T"), QStringLiteral("&#39; &#255; &#x3A9; &#937"));
+    EXPECT_EQ(db().queryText("Select a from T"), u"&#39; &#255; &#x3A9; &#937"_s);
     sql("Delete from T");
     sql("Insert into T (a) values (CAST(X'E9' AS TEXT))");  // one 8-bit byte, as older files hold it
-    EXPECT_EQ(db().queryText("Select a from T"), QStringLiteral("\u00e9"));
+    EXPECT_EQ(db().queryText("Select a from T"), u"\u00e9"_s);
 }
 
 TEST_F(DatabaseTest, QueryTableFillsListsAndGrowsThem)
@@ -96,27 +98,27 @@ TEST_F(DatabaseTest, FailedStatementIsReportedAndTheNextCallWorks)
     EXPECT_EQ(db().queryText("Select nope from T"), QString());
     EXPECT_TRUE(db().lastFailed());
     ASSERT_EQ(prompts.messages().size(), 2);
-    EXPECT_EQ(prompts.messages()[0].text, QStringLiteral("Select nope from T"));
-    EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Data Base"));
-    EXPECT_TRUE(prompts.messages()[1].text.startsWith(QStringLiteral("SQL Error #1no such column")))
+    EXPECT_EQ(prompts.messages()[0].text, u"Select nope from T"_s);
+    EXPECT_EQ(prompts.messages()[0].caption, u"Data Base"_s);
+    EXPECT_TRUE(prompts.messages()[1].text.startsWith(u"SQL Error #1no such column"_s))
         << prompts.messages()[1].text.toStdString();
 
     prompts.clear();
     sql("Insert into T (a) values ('x')");
-    EXPECT_EQ(db().queryText("Select a from T"), QStringLiteral("x"));
+    EXPECT_EQ(db().queryText("Select a from T"), u"x"_s);
     EXPECT_FALSE(db().lastFailed());
 
     QStringList n, v, f;
     EXPECT_EQ(db().queryTable(n, v, f, "Select id, bogus from T"), 0);
     ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Database Status"));
+    EXPECT_EQ(prompts.messages()[0].caption, u"Database Status"_s);
     EXPECT_EQ(prompts.messages()[0].icon, MsgIcon::Information);
 }
 
 TEST_F(DatabaseTest, FailedOpenIsReportedNotTakenForNoRows)
 {
     const QString saved = db().path();
-    db().setPath(tmp.path() + QStringLiteral("/missing/folder/BOM.db"));
+    db().setPath(tmp.path() + u"/missing/folder/BOM.db"_s);
     QStringList n, v, f{"untouched"};
     EXPECT_EQ(db().queryTable(n, v, f, "Select 1"), -1);
     EXPECT_TRUE(db().lastFailed());
@@ -124,7 +126,7 @@ TEST_F(DatabaseTest, FailedOpenIsReportedNotTakenForNoRows)
     EXPECT_EQ(prompts.messages().size(), 1);
     EXPECT_FALSE(db().select("Select 1").ok);
     EXPECT_EQ(db().queryText("Select 1"), QString());
-    EXPECT_TRUE(prompts.messages().last().text.startsWith(QStringLiteral("SQL Error #")));
+    EXPECT_TRUE(prompts.messages().last().text.startsWith(u"SQL Error #"_s));
     db().setPath(saved);
 }
 
@@ -132,8 +134,8 @@ TEST_F(DatabaseTest, LongStatementsWork)
 {
     QStringList rows;
     for (int i = 0; i < 2000; ++i)
-        rows << QStringLiteral("('%1')").arg(i);
-    sql(QStringLiteral("Insert into T (a) values ") + rows.join(','));  // ~15,000 characters
+        rows << u"('%1')"_s.arg(i);
+    sql(u"Insert into T (a) values "_s + rows.join(','));  // ~15,000 characters
     EXPECT_EQ(count("T"), 2000);
     const QString joined = db().queryText("Select group_concat(a, ',') from T");
     EXPECT_GT(joined.size(), 2047);
@@ -154,7 +156,7 @@ TEST_F(DatabaseTest, ScopeCommitsRollsBackAndNests)
         EXPECT_TRUE(db().lastFailed());
         sql("Insert into T (a) values ('also kept')");
     }
-    EXPECT_EQ(db().queryText("Select a from T order by id", true), QStringLiteral("kept|also kept|"));
+    EXPECT_EQ(db().queryText("Select a from T order by id", true), u"kept|also kept|"_s);
     {
         Database::Scope all;
         sql("Delete from T");
@@ -165,24 +167,24 @@ TEST_F(DatabaseTest, ScopeCommitsRollsBackAndNests)
 
 TEST(DatabaseBinding, MissingLibraryReportsFourMessages)
 {
-    RecordingPrompter prompts;
+    test::RecordingPrompter prompts;
     PrompterGuard guard(&prompts);
-    Database missing(QStringLiteral("libnot-a-sqlite-library.so.9"));
+    Database missing(u"libnot-a-sqlite-library.so.9"_s);
     EXPECT_FALSE(missing.isBound());
     EXPECT_EQ(prompts.texts(), (QStringList{"Missing sqlite3.dll", "Missing sqlite3_EXEC PROCESS",
                                             "Missing sqlite3_open PROCESS", "Missing sqlite3_close PROCESS"}));
     for (const auto& m : prompts.messages())
-        EXPECT_EQ(m.caption, QStringLiteral("dll error"));
+        EXPECT_EQ(m.caption, u"dll error"_s);
     prompts.clear();
-    missing.setPath(QStringLiteral("/tmp/never.db"));
+    missing.setPath(u"/tmp/never.db"_s);
     EXPECT_EQ(missing.queryText("Select 1"), QString());
     EXPECT_TRUE(missing.lastFailed());
 }
 
 TEST(DatabaseNames, SqlTextAndSqlName)
 {
-    EXPECT_EQ(sqlText(""), QStringLiteral("''"));
-    EXPECT_EQ(sqlText("O'Neil"), QStringLiteral("'O''Neil'"));
-    EXPECT_EQ(sqlName("Part #"), QStringLiteral("[Part #]"));
-    EXPECT_EQ(sqlName("a]b"), QStringLiteral("`a]b`"));  // the engine has no escape inside [ ]
+    EXPECT_EQ(sqlText(""), u"''"_s);
+    EXPECT_EQ(sqlText("O'Neil"), u"'O''Neil'"_s);
+    EXPECT_EQ(sqlName("Part #"), u"[Part #]"_s);
+    EXPECT_EQ(sqlName("a]b"), u"`a]b`"_s);  // the engine has no escape inside [ ]
 }

@@ -12,6 +12,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
 
@@ -31,14 +33,14 @@ TEST_F(DataRepair, ColumnsAddedByAnotherToolSurviveStartUp)
     sql("Alter table PART add column [Shelf] TEXT");
     sql("Insert into PART ([Part #],[Shelf]) values ('R1','B-7')");
     restart();
-    EXPECT_EQ(storedColumns("PART").last(), QStringLiteral("Shelf"));
-    EXPECT_EQ(sql("Select [Shelf] from PART where [Part #] = 'R1'"), QStringLiteral("B-7"));
+    EXPECT_EQ(storedColumns("PART").last(), u"Shelf"_s);
+    EXPECT_EQ(sql("Select [Shelf] from PART where [Part #] = 'R1'"), u"B-7"_s);
     EXPECT_FALSE(appData().table("PART")->hasColumn("Shelf"));  // kept, not shown
 
     // A user column added later goes before it; its values stay through the rebuild.
     ColumnManagerModel add(appData().userColumns, *appData().table("PART"));
     ASSERT_TRUE(add.add("Bin", 0));
-    add.ok();
+    ASSERT_TRUE(add.ok());
     restart();
     QStringList columns = storedColumns("PART");
     EXPECT_EQ(columns.mid(columns.size() - 2), (QStringList{"Bin", "Shelf"}));
@@ -48,12 +50,12 @@ TEST_F(DataRepair, ColumnsAddedByAnotherToolSurviveStartUp)
     ColumnManagerModel remove(appData().userColumns, *appData().table("PART"));
     prompts.script({MsgAnswer::Yes});
     ASSERT_TRUE(remove.remove(remove.items().first().second));
-    remove.ok();
+    ASSERT_TRUE(remove.ok());
     restart();
     columns = storedColumns("PART");
     EXPECT_FALSE(columns.contains("Bin"));
-    EXPECT_EQ(columns.last(), QStringLiteral("Shelf"));
-    EXPECT_EQ(sql("Select [Shelf] from PART where [Part #] = 'R1'"), QStringLiteral("B-7"));
+    EXPECT_EQ(columns.last(), u"Shelf"_s);
+    EXPECT_EQ(sql("Select [Shelf] from PART where [Part #] = 'R1'"), u"B-7"_s);
     EXPECT_TRUE(droppedUserColumns().isEmpty());
 
     // A Bin column made again by another tool is not dropped by the old deletion.
@@ -86,7 +88,7 @@ TEST_F(DataRepair, ADamagedCounterNeverIssuesANumberThatExists)
         if (test::serverEngineChosen() && c.count[0] == '\'')
             continue;  // the server keeps no text in a numeric column
         prompts.clear();
-        sql(QStringLiteral("Update IDTABLE set [Count] = %1 where [Description] = 'ORD'").arg(QLatin1String(c.count)));
+        sql(u"Update IDTABLE set [Count] = %1 where [Description] = 'ORD'"_s.arg(QLatin1String(c.count)));
         const QString number = nextDocumentNumber("ORD", "ORDERPREFIX", "ORD");
         EXPECT_EQ(number, QLatin1String(c.expected));
         EXPECT_EQ(prompts.messages().size(), c.told ? 1 : 0);
@@ -94,9 +96,9 @@ TEST_F(DataRepair, ADamagedCounterNeverIssuesANumberThatExists)
     }
     // When the numbers in use reach the largest counter, nothing is issued.
     prompts.clear();
-    sql(QStringLiteral("Insert into ORD ([Order #]) values ('ORD%1')").arg(std::numeric_limits<qint64>::max()));
-    sql(QStringLiteral("Update IDTABLE set [Count] = %1 where [Description] = 'ORD'")
-            .arg(test::serverEngineChosen() ? QStringLiteral("NULL") : QStringLiteral("'x'")));
+    sql(u"Insert into ORD ([Order #]) values ('ORD%1')"_s.arg(std::numeric_limits<qint64>::max()));
+    sql(u"Update IDTABLE set [Count] = %1 where [Description] = 'ORD'"_s
+            .arg(test::serverEngineChosen() ? u"NULL"_s : u"'x'"_s));
     EXPECT_TRUE(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD").isEmpty());
     EXPECT_EQ(prompts.messages().size(), 1);
 }
@@ -116,7 +118,7 @@ TEST_F(DataRepair, AStartWithNothingChangedWritesNothing)
     const QByteArray saved = digest();
     restart();
     saveTableDisplay(*appData().table("PART"), "PART");
-    setGlobalParam("Currency", getGlobalParam("Currency"));
+    EXPECT_TRUE(setGlobalParam("Currency", getGlobalParam("Currency")));
     EXPECT_EQ(digest(), saved);
     EXPECT_EQ(count("GlobalParam", "where [field] like '%APIKey'"), 0);  // empty built-in keys are not stored
 }

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
 
@@ -16,7 +18,7 @@ using SchemaTest = DataStoreTest;
 namespace {
 QString tableSql(const QString& table)
 {
-    return db().queryText(QStringLiteral("Select sql from sqlite_master where name = %1").arg(sqlText(table)));
+    return db().queryText(u"Select sql from sqlite_master where name = %1"_s.arg(sqlText(table)));
 }
 } // namespace
 
@@ -33,8 +35,8 @@ TEST_F(SchemaTest, FreshLocationGetsFoldersTablesAndDefaults)
     EXPECT_EQ(appData().table("PART")->columnCount(), 21);
     EXPECT_EQ(appData().table("PO")->columnCount(), 24);
     EXPECT_EQ(db().queryText("Select field || '=' || value || ';' from GlobalParam order by id"),
-              QStringLiteral("ORDERPREFIX=ORD;POPREFIX=PO;COPREFIX=CO;Currency=USD;"));  // empty built-in keys are not written
-    EXPECT_EQ(appData().currencyCode, QStringLiteral("USD"));
+              u"ORDERPREFIX=ORD;POPREFIX=PO;COPREFIX=CO;Currency=USD;"_s);  // empty built-in keys are not written
+    EXPECT_EQ(appData().currencyCode, u"USD"_s);
     EXPECT_EQ(tableSql("BOM"),
               QStringLiteral("CREATE TABLE [BOM] (id INTEGER PRIMARY KEY,[Assembly] TEXT,[Item] INTEGER,[Part #] TEXT,"
                              "[Quantity] INTEGER,[Reference Designator] TEXT,[Picture] TEXT,[Description] TEXT,"
@@ -50,7 +52,7 @@ TEST_F(SchemaTest, SecondStartChangesNothing)
     restart();
     EXPECT_EQ(db().queryText("Select group_concat(name || sql, '|') from sqlite_master"), before);
     EXPECT_EQ(count("GlobalParam"), 4);
-    EXPECT_EQ(getGlobalParam("ORDERPREFIX"), QStringLiteral("X-"));
+    EXPECT_EQ(getGlobalParam("ORDERPREFIX"), u"X-"_s);
     EXPECT_EQ(count("PART"), 1);
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
@@ -59,33 +61,33 @@ TEST_F(SchemaTest, EmptyPrefixIsReplacedByItsDefault)
 {
     sql("Update GlobalParam set value = '' where field = 'ORDERPREFIX'");
     restart();
-    EXPECT_EQ(db().queryText("Select value from GlobalParam where field = 'ORDERPREFIX'"), QStringLiteral("ORD"));
+    EXPECT_EQ(db().queryText("Select value from GlobalParam where field = 'ORDERPREFIX'"), u"ORD"_s);
 }
 
 TEST_F(SchemaTest, RebuildKeepsRowsWhenUserColumnsChange)
 {
     sql("Insert into VENDOR ([Vendor],[Phone]) values ('Acme','555'),('O''Brien','777')");
-    setGlobalParam("USERCOLUMNS", "VENDOR,Account,Text,PART,Datasheet,Document");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "VENDOR,Account,Text,PART,Datasheet,Document"));
     restart();
     EXPECT_TRUE(appData().table("VENDOR")->hasColumn("Account"));
     sql("Update VENDOR set [Account] = 'A-1' where [Vendor] = 'Acme'");
     EXPECT_EQ(db().queryText("Select [Vendor] || [Phone] || ifnull([Account],'-') || ';' from VENDOR order by id"),
-              QStringLiteral("Acme555A-1;O'Brien777-;"));
+              u"Acme555A-1;O'Brien777-;"_s);
 
     // Same column count, different name: the new column appears before the old one, which the
     // list no longer names but nobody deleted: it stays, values and all.
-    setGlobalParam("USERCOLUMNS", "VENDOR,Region,Text,PART,Datasheet,Document");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "VENDOR,Region,Text,PART,Datasheet,Document"));
     restart();
     QStringList names;
     tableColumns("VENDOR", names);
     EXPECT_EQ(names.mid(17), (QStringList{"Region", "Account"}));
     EXPECT_EQ(db().queryText("Select [Vendor] || [Phone] || ifnull([Region],'-') || ifnull([Account],'-') || ';' from VENDOR order by id"),
-              QStringLiteral("Acme555-A-1;O'Brien777--;"));
+              u"Acme555-A-1;O'Brien777--;"_s);
 
     // One column fewer in the list: rows and columns survive.
-    setGlobalParam("USERCOLUMNS", "PART,Datasheet,Document");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "PART,Datasheet,Document"));
     restart();
-    EXPECT_EQ(db().queryText("Select id || [Vendor] || ';' from VENDOR order by id"), QStringLiteral("1Acme;2O'Brien;"));
+    EXPECT_EQ(db().queryText("Select id || [Vendor] || ';' from VENDOR order by id"), u"1Acme;2O'Brien;"_s);
     EXPECT_EQ(tableColumns("VENDOR", names), 19);
     EXPECT_FALSE(appData().table("VENDOR")->hasColumn("Account"));
     EXPECT_TRUE(db().queryText("Select name from sqlite_master where name = 'sql_temp'").isEmpty());
@@ -96,10 +98,10 @@ TEST_F(SchemaTest, LeftoverTempTableIsKeptNotDropped)
     sql("Insert into PART ([Part #]) values ('C7')");
     sql("Create Table sql_temp ([Part #],[Description])");
     sql("Insert into sql_temp values ('R9','rescued')");
-    setGlobalParam("USERCOLUMNS", "PART,Extra,Text");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "PART,Extra,Text"));
     restart();
-    EXPECT_EQ(db().queryText("Select [Part #] || [Description] from sql_temp_kept_1"), QStringLiteral("R9rescued"));
-    EXPECT_EQ(db().queryText("Select [Part #] from PART"), QStringLiteral("C7"));
+    EXPECT_EQ(db().queryText("Select [Part #] || [Description] from sql_temp_kept_1"), u"R9rescued"_s);
+    EXPECT_EQ(db().queryText("Select [Part #] from PART"), u"C7"_s);
     EXPECT_TRUE(appData().table("PART")->hasColumn("Extra"));
     ASSERT_EQ(prompts.messages().size(), 1) << prompts.texts().join('\n').toStdString();
     EXPECT_TRUE(prompts.messages()[0].text.contains("sql_temp_kept_1"));
@@ -110,9 +112,9 @@ TEST_F(SchemaTest, FailedRebuildStepLeavesTheTableAsItWas)
     sql("Insert into TASK ([Assembly],[Task Name]) values ('A1','Solder')");
     // A view of the same name as the temporary table makes the first step fail.
     sql("Create View sql_temp as select 1 as x");
-    setGlobalParam("USERCOLUMNS", "TASK,Station,Text");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "TASK,Station,Text"));
     restart();
-    EXPECT_EQ(db().queryText("Select [Assembly] || [Task Name] from TASK"), QStringLiteral("A1Solder"));
+    EXPECT_EQ(db().queryText("Select [Assembly] || [Task Name] from TASK"), u"A1Solder"_s);
     EXPECT_FALSE(prompts.messages().isEmpty());
 }
 

@@ -5,6 +5,8 @@
 #include "data/settings.h"
 #include "platform/usersettings.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
 
@@ -12,14 +14,14 @@ using SettingsTest = DataStoreTest;
 
 TEST_F(SettingsTest, GlobalParamIgnoresKeyCaseAndUpdatesInPlace)
 {
-    EXPECT_EQ(getGlobalParam("CURRENCY"), QStringLiteral("USD"));
-    setGlobalParam("CompanyName", "O'Neil & Sons \u00e9\u03a9");
-    setGlobalParam("companyname", "Second");
+    EXPECT_EQ(getGlobalParam("CURRENCY"), u"USD"_s);
+    EXPECT_TRUE(setGlobalParam("CompanyName", "O'Neil & Sons \u00e9\u03a9"));
+    EXPECT_TRUE(setGlobalParam("companyname", "Second"));
     EXPECT_EQ(count("GlobalParam", "where lower(field) = 'companyname'"), 1);
-    EXPECT_EQ(getGlobalParam("COMPANYNAME", "My Company"), QStringLiteral("Second"));
+    EXPECT_EQ(getGlobalParam("COMPANYNAME", "My Company"), u"Second"_s);
     EXPECT_EQ(getGlobalParam("Address"), QString());
     EXPECT_EQ(count("GlobalParam", "where field = 'Address'"), 0);
-    EXPECT_EQ(getGlobalParam("FILEID", "0"), QStringLiteral("0"));
+    EXPECT_EQ(getGlobalParam("FILEID", "0"), u"0"_s);
     EXPECT_EQ(count("GlobalParam", "where field = 'FILEID'"), 1);
 }
 
@@ -31,17 +33,17 @@ TEST_F(SettingsTest, DisplaySettingsRoundTripAndShortListsHideNewColumns)
     def.columns[4].width = 240;
     saveTableDisplay(def, "BOM");
     EXPECT_EQ(sql("Select [Data] from TableParam where [Table] = 'BOM' and [Item] = 'DISPLAY'"),
-              QStringLiteral("1,1,1,1,1,1,1,1,1,0,0,0,0"));
+              u"1,1,1,1,1,1,1,1,1,0,0,0,0"_s);
     saveTableDisplay(def, "BOM");
     EXPECT_EQ(count("TableParam"), 2);
 
-    setGlobalParam("USERCOLUMNS", "BOM,Supplier Code,Text");
+    EXPECT_TRUE(setGlobalParam("USERCOLUMNS", "BOM,Supplier Code,Text"));
     restart();
     const TableDef& loaded = *appData().table("BOM");
     ASSERT_EQ(loaded.columnCount(), 14);
     EXPECT_EQ(loaded.columns[0].visible, 1);
     EXPECT_EQ(loaded.columns[4].width, 240);
-    EXPECT_EQ(loaded.columns[13].name, QStringLiteral("Supplier Code"));
+    EXPECT_EQ(loaded.columns[13].name, u"Supplier Code"_s);
     EXPECT_EQ(loaded.columns[13].visible, 0);
     EXPECT_EQ(loaded.columns[13].width, 0);
 }
@@ -53,14 +55,14 @@ TEST(CurrencyText, SymbolsAndSinglePrecision)
         const char* code;
         QString expected;
     } cases[] = {
-        {"12.5", "EUR", QStringLiteral("\u20ac12.50")},
-        {"12.5", "CHF", QStringLiteral("12.50")},
-        {"12.5", "GBP", QStringLiteral("\u00a312.50")},
-        {"3", "JPY", QStringLiteral("\u00a53.00")},
-        {"16777217", "USD", QStringLiteral("$16777216.00")},
-        {"abc", "USD", QStringLiteral("$0.00")},
-        {" 7.25 each", "CAD", QStringLiteral("$7.25")},
-        {"", "", QStringLiteral("0.00")},
+        {"12.5", "EUR", u"\u20ac12.50"_s},
+        {"12.5", "CHF", u"12.50"_s},
+        {"12.5", "GBP", u"\u00a312.50"_s},
+        {"3", "JPY", u"\u00a53.00"_s},
+        {"16777217", "USD", u"$16777216.00"_s},
+        {"abc", "USD", u"$0.00"_s},
+        {" 7.25 each", "CAD", u"$7.25"_s},
+        {"", "", u"0.00"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(currencyText(QString::fromLatin1(c.amount), QString::fromLatin1(c.code)), c.expected) << c.amount;
@@ -105,10 +107,10 @@ TEST(LeadingNumbers, ReadLikeTheCLibraryInAnyLocale)
 
 TEST_F(SettingsTest, PerUserValuesHaveDefaults)
 {
-    EXPECT_EQ(UserSettings::readText(kUserNameKey, "User"), QStringLiteral("User"));
+    EXPECT_EQ(UserSettings::readText(kUserNameKey, "User"), u"User"_s);
     EXPECT_EQ(UserSettings::readInt(kLanguageKey, 0), 0);
     UserSettings::writeInt(kLanguageKey, 4);
     UserSettings::writeText(kUserNameKey, "J\u00fcrgen");
     EXPECT_EQ(UserSettings::readInt(kLanguageKey, 0), 4);
-    EXPECT_EQ(UserSettings::readText(kUserNameKey, "User"), QStringLiteral("J\u00fcrgen"));
+    EXPECT_EQ(UserSettings::readText(kUserNameKey, "User"), u"J\u00fcrgen"_s);
 }

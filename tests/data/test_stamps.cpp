@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
 
@@ -36,20 +38,20 @@ TEST(StampText, ParseCorrectsFieldsAndRollsDaysOver)
 
 TEST_F(StampsTest, NumbersCountUpWithTheCurrentPrefix)
 {
-    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), QStringLiteral("PO000001"));
-    EXPECT_EQ(sql("Select [Description] || [Count] from IDTABLE"), QStringLiteral("PO1"));
-    setGlobalParam("POPREFIX", "BUY-");
-    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), QStringLiteral("BUY-000002"));
-    EXPECT_EQ(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD"), QStringLiteral("ORD000001"));
+    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), u"PO000001"_s);
+    EXPECT_EQ(sql("Select [Description] || [Count] from IDTABLE"), u"PO1"_s);
+    EXPECT_TRUE(setGlobalParam("POPREFIX", "BUY-"));
+    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), u"BUY-000002"_s);
+    EXPECT_EQ(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD"), u"ORD000001"_s);
     sql("Update IDTABLE set [Count] = 999998 where [Description] = 'ORD'");
-    EXPECT_EQ(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD"), QStringLiteral("ORD999999"));
-    EXPECT_EQ(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD"), QStringLiteral("ORD1000000"));
+    EXPECT_EQ(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD"), u"ORD999999"_s);
+    EXPECT_EQ(nextDocumentNumber("ORD", "ORDERPREFIX", "ORD"), u"ORD1000000"_s);
     EXPECT_EQ(count("IDTABLE"), 2);
 }
 
 TEST_F(StampsTest, FailedCounterReadIssuesNoNumberAndNoSecondRow)
 {
-    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), QStringLiteral("PO000001"));
+    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), u"PO000001"_s);
     // An IDTABLE that cannot be read (a column gone) must not get a fresh counter row.
     sql("Drop Table IDTABLE");
     sql("Create Table IDTABLE (id INTEGER PRIMARY KEY, [Description] TEXT)");
@@ -64,23 +66,23 @@ TEST_F(StampsTest, NumberedRecordsGetTheirFirstLine)
 {
     UserSettings::writeText(kUserNameKey, "Ada");
     loadUserName();
-    setGlobalParam("COPREFIX", "SO");
-    EXPECT_EQ(createNumberedRecord("customer"), QStringLiteral("SO000001"));
-    EXPECT_EQ(createNumberedRecord("PO"), QStringLiteral("PO000001"));
+    EXPECT_TRUE(setGlobalParam("COPREFIX", "SO"));
+    EXPECT_EQ(createNumberedRecord("customer"), u"SO000001"_s);
+    EXPECT_EQ(createNumberedRecord("PO"), u"PO000001"_s);
     EXPECT_EQ(createNumberedRecord("PART"), QString());
-    EXPECT_EQ(sql("Select [CO #] || '|' || [User] from CUSTOMER"), QStringLiteral("SO000001|Ada"));
+    EXPECT_EQ(sql("Select [CO #] || '|' || [User] from CUSTOMER"), u"SO000001|Ada"_s);
     EXPECT_EQ(sql("Select [PO #] || ',' || [Item] || ',' || [Quantity] || ';' from POITEMS order by id"),
-              QStringLiteral("SO000001,1,1;PO000001,1,1;"));
-    EXPECT_EQ(sql("Select length([Created]) from PO"), QStringLiteral("19"));
+              u"SO000001,1,1;PO000001,1,1;"_s);
+    EXPECT_EQ(sql("Select length([Created]) from PO"), u"19"_s);
 }
 
 TEST_F(StampsTest, StampRecordKeepsCreatedOfExistingRecords)
 {
     sql("Insert into PART ([Part #],[Created],[Updated],[User]) values ('R1','2001-01-01 00:00:00','x','x')");
     stampRecord("PART", 1, false);
-    EXPECT_EQ(sql("Select [Created] from PART"), QStringLiteral("2001-01-01 00:00:00"));
-    EXPECT_EQ(sql("Select [User] from PART"), QStringLiteral("User"));
-    EXPECT_NE(sql("Select [Updated] from PART"), QStringLiteral("x"));
+    EXPECT_EQ(sql("Select [Created] from PART"), u"2001-01-01 00:00:00"_s);
+    EXPECT_EQ(sql("Select [User] from PART"), u"User"_s);
+    EXPECT_NE(sql("Select [Updated] from PART"), u"x"_s);
     stampRecord("PART", 1, true);
-    EXPECT_EQ(sql("Select [Created] = [Updated] from PART"), QStringLiteral("1"));
+    EXPECT_EQ(sql("Select [Created] = [Updated] from PART"), u"1"_s);
 }

@@ -5,6 +5,8 @@
 #include "data/settings.h"
 #include "data/usercolumns.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
 
@@ -21,12 +23,12 @@ TEST_F(UserColumnsTest, ManagerAddsCleanedNamesAndRefusesDuplicates)
     EXPECT_EQ(prompts.texts(), (QStringList{"Column name already exists", "Column name already exists",
                                             "Enter a column name"}));
     EXPECT_TRUE(model.add("Datasheet, rev B", 1));
-    model.ok();
-    EXPECT_EQ(getGlobalParam("USERCOLUMNS"), QStringLiteral("BOM,Supplier Code,Text,BOM,\"Datasheet, rev B\",Document"));
+    EXPECT_TRUE(model.ok());
+    EXPECT_EQ(getGlobalParam("USERCOLUMNS"), u"BOM,Supplier Code,Text,BOM,\"Datasheet, rev B\",Document"_s);
 
     restart();
     const TableDef& reloaded = *appData().table("BOM");
-    EXPECT_EQ(reloaded.columns.last().name, QStringLiteral("Datasheet, rev B"));
+    EXPECT_EQ(reloaded.columns.last().name, u"Datasheet, rev B"_s);
     EXPECT_EQ(columnLinkKind(appData().userColumns, "Datasheet, rev B", "BOM"), LinkDocument);
 }
 
@@ -37,18 +39,18 @@ TEST_F(UserColumnsTest, DeleteAsksAndStoresOnlyRemainingEntries)
     ASSERT_TRUE(model.add("Photo", 2));
     ASSERT_TRUE(model.add("Notes", 0));
     EXPECT_FALSE(model.remove(-1));
-    EXPECT_EQ(prompts.texts().last(), QStringLiteral("Select Item to Delete"));
+    EXPECT_EQ(prompts.texts().last(), u"Select Item to Delete"_s);
     prompts.script({MsgAnswer::No, MsgAnswer::Yes});
     const int photo = model.items().last().second;  // sorted: Notes, Photo
     EXPECT_FALSE(model.remove(photo));
     EXPECT_TRUE(model.remove(photo));
     EXPECT_EQ(model.items().size(), 1);
     EXPECT_FALSE(model.add("photo", 2));  // refused until the schema is re-initialised
-    model.ok();
-    EXPECT_EQ(getGlobalParam("USERCOLUMNS"), QStringLiteral("PART,Notes,Text"));
+    EXPECT_TRUE(model.ok());
+    EXPECT_EQ(getGlobalParam("USERCOLUMNS"), u"PART,Notes,Text"_s);
     prompts.script({MsgAnswer::Yes});
     model.remove(model.items().first().second);
-    model.ok();
+    EXPECT_TRUE(model.ok());
     EXPECT_EQ(getGlobalParam("USERCOLUMNS"), QString());
 }
 

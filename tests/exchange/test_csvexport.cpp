@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
 
@@ -34,7 +36,7 @@ TEST_F(CsvExportTest, TableFileHasTitleHeaderAndQuotedValues)
     const QByteArray bytes = readAll(file("v.csv"));
     const QList<QByteArray> lines = bytes.split('\n');
 
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^File Export: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Table:VENDOR\r$"))
+    EXPECT_TRUE(QRegularExpression(u"^File Export: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Table:VENDOR\r$"_s)
                     .match(QString::fromLatin1(lines[0])).hasMatch()) << lines[0].constData();
     EXPECT_TRUE(lines[1].startsWith(" Vendor,Category,Type,Website,"));
     EXPECT_TRUE(lines[1].endsWith(",Comments,Created,Updated,User\r"));
@@ -90,31 +92,31 @@ TEST_F(CsvExportTest, TextBeyondOneByteMakesTheFileUtf8)
     EXPECT_TRUE(latin.startsWith("File Export: "));
     EXPECT_TRUE(latin.contains(",Caf\xe9,"));
 
-    ASSERT_TRUE(exportLinesCsv({{QString::fromUtf8("\u03a9-1"), QStringLiteral("2")}}, file("l.csv")));
+    ASSERT_TRUE(exportLinesCsv({{QString::fromUtf8("\u03a9-1"), u"2"_s}}, file("l.csv")));
     EXPECT_EQ(readAll(file("l.csv")), QByteArray("\xEF\xBB\xBFPart,Quantity\r\n \xCE\xA9-1,2\r\n"));
 }
 
 TEST_F(CsvExportTest, LinesFileHasHeaderThenPairs)
 {
-    ASSERT_TRUE(exportLinesCsv({{QStringLiteral("10K-0603"), QStringLiteral("4")},
-                                {QStringLiteral("CAP,100N"), QStringLiteral("2")}},
+    ASSERT_TRUE(exportLinesCsv({{u"10K-0603"_s, u"4"_s},
+                                {u"CAP,100N"_s, u"2"_s}},
                                file("po.csv")));
     EXPECT_EQ(readAll(file("po.csv")), QByteArray("Part,Quantity\r\n 10K-0603,4\r\n\"CAP,100N\",2\r\n"));
 }
 
 TEST_F(CsvExportTest, UnwritableFileIsReportedAndOldFileKept)
 {
-    EXPECT_FALSE(exportLinesCsv({}, tmp.path() + QStringLiteral("/no/such/folder/x.csv")));
+    EXPECT_FALSE(exportLinesCsv({}, tmp.path() + u"/no/such/folder/x.csv"_s));
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].text.contains(QLatin1String("x.csv")));
 }
 
 TEST_F(CsvExportTest, ChooserAddsExpOrReportsCancel)
 {
-    desktop().nextChoices = {file("parts"), file("parts.csv")};
-    EXPECT_EQ(chooseExportFile(QStringLiteral("PART")), file("parts.exp"));
-    EXPECT_EQ(chooseExportFile(QStringLiteral("PART")), file("parts.csv"));
+    test::recordingDesktop().nextChoices = {file("parts"), file("parts.csv")};
+    EXPECT_EQ(chooseExportFile(u"PART"_s), file("parts.exp"));
+    EXPECT_EQ(chooseExportFile(u"PART"_s), file("parts.csv"));
     EXPECT_TRUE(prompts.messages().isEmpty());
-    EXPECT_EQ(chooseExportFile(QStringLiteral("PART")), QString());
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("No Export File Selected")});
+    EXPECT_EQ(chooseExportFile(u"PART"_s), QString());
+    EXPECT_EQ(prompts.texts(), QStringList{u"No Export File Selected"_s});
 }

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
 using kestrum::test::testDataPath;
@@ -63,14 +65,14 @@ TEST_F(ImportPreviewTest, ContentDecidesTypeAndSuggestsTheHeaderLine)
     ImportPreview p;
     p.chooseFile(write("\"Reference\nDesignator\",Qty\n", "two.csv"), -1);
     EXPECT_EQ(p.rawLines(), (QStringList{"\"Reference Designator\",Qty", ""}));
-    EXPECT_EQ(ImportPreview::proposedAssemblyName(QStringLiteral("/x/Main Board.rev2.csv")), QStringLiteral("Main Board.rev2"));
+    EXPECT_EQ(ImportPreview::proposedAssemblyName(u"/x/Main Board.rev2.csv"_s), u"Main Board.rev2"_s);
 }
 
 TEST_F(ImportPreviewTest, EaglePartlistIsCutAtHeaderPositions)
 {
     ImportPreview p;
-    p.chooseFile(testDataPath(QStringLiteral("exchange/eagle_partlist.txt")), -1);
-    ASSERT_EQ(p.rawLines().value(8).left(4), QStringLiteral("Part"));
+    p.chooseFile(testDataPath(u"exchange/eagle_partlist.txt"_s), -1);
+    ASSERT_EQ(p.rawLines().value(8).left(4), u"Part"_s);
     p.selectHeader(8);
     EXPECT_EQ(p.fileType, FileSpace);  // detected: runs of spaces
     EXPECT_EQ(p.suggestedHeaderRow, 8);
@@ -81,12 +83,12 @@ TEST_F(ImportPreviewTest, EaglePartlistIsCutAtHeaderPositions)
     // The blank line under the header and the trailing empty line are rows too.
     ASSERT_EQ(p.rowCount, 9);
     EXPECT_EQ(p.row(0), QStringList(6));
-    EXPECT_EQ(p.cell(1, 0), QStringLiteral("C1       "));
+    EXPECT_EQ(p.cell(1, 0), u"C1       "_s);
     EXPECT_EQ(p.cell(1, 1).trimmed(), QString::fromUtf8("10\u00b5F"));  // Latin-1 byte read as such
-    EXPECT_EQ(p.cell(1, 5), QStringLiteral("1"));
+    EXPECT_EQ(p.cell(1, 5), u"1"_s);
     EXPECT_EQ(p.cell(4, 1).trimmed(), QString());  // JP1 has no value
-    EXPECT_EQ(p.cell(4, 2).trimmed(), QStringLiteral("PINHD-1X6"));
-    EXPECT_EQ(p.cell(7, 0).trimmed(), QStringLiteral("U$1"));
+    EXPECT_EQ(p.cell(4, 2).trimmed(), u"PINHD-1X6"_s);
+    EXPECT_EQ(p.cell(7, 0).trimmed(), u"U$1"_s);
 }
 
 TEST_F(ImportPreviewTest, SpaceHeaderKeepsLastColumnWithoutTrailingSpaces)
@@ -116,10 +118,10 @@ TEST_F(ImportPreviewTest, CommaFileRowsAndLimits)
     p.chooseFile(write(header + "\r\na,b,c\r\nd\r\n", "wide.csv"), -1);
     p.selectHeader(0);
     EXPECT_EQ(p.columnCount, 40);
-    EXPECT_EQ(p.headerTexts[39], QStringLiteral("H40"));
+    EXPECT_EQ(p.headerTexts[39], u"H40"_s);
     ASSERT_EQ(p.rowCount, 3);
     EXPECT_EQ(p.row(1).size(), 40);
-    EXPECT_EQ(p.cell(1, 0), QStringLiteral("d"));
+    EXPECT_EQ(p.cell(1, 0), u"d"_s);
     EXPECT_EQ(p.cell(1, 1), QString());  // never the value of the row above
     EXPECT_EQ(p.row(2), QStringList(40));  // the trailing line end gives an empty row
 
@@ -132,13 +134,13 @@ TEST_F(ImportPreviewTest, CommaFileRowsAndLimits)
 TEST_F(ImportPreviewTest, AutomaticAndDictionaryMapping)
 {
     ImportPreview p;
-    p.dictionary = {QStringLiteral("MPN"), QStringLiteral("Vendor Part #"), QStringLiteral("Odd"), QStringLiteral("Whatever")};
+    p.dictionary = {u"MPN"_s, u"Vendor Part #"_s, u"Odd"_s, u"Whatever"_s};
     p.chooseFile(write("part #,Updated,EXTENDED,mpn,Odd,Value\r\nX,1,2,3,4,5\r\n", "map.csv"), -1);
     p.selectHeader(0);
     EXPECT_EQ(mapping(p), (QStringList{"Part #", "Not Used", "Extended", "Vendor Part #", "Whatever", "Not Used"}));
     // The drop-down list opens on the first choice beginning with the mapping.
-    EXPECT_EQ(p.columnChoices.value(p.choiceIndex(0)), QStringLiteral("Part #"));
-    EXPECT_EQ(p.columnChoices.value(p.choiceIndex(3)), QStringLiteral("Vendor Part #"));
+    EXPECT_EQ(p.columnChoices.value(p.choiceIndex(0)), u"Part #"_s);
+    EXPECT_EQ(p.columnChoices.value(p.choiceIndex(3)), u"Vendor Part #"_s);
     EXPECT_EQ(p.choiceIndex(2), -1);  // Extended is not offered
     EXPECT_EQ(p.choiceIndex(1), 0);
 }
@@ -147,15 +149,15 @@ TEST_F(ImportPreviewTest, BarTableHeadersMatchWithoutTheirPadding)
 {
     ImportPreview p;
     // Padded bar tables hold more spaces than bars: the type is chosen, not detected.
-    EXPECT_EQ(detectDelimiter(QStringLiteral("| Quantity | Description | Value | RefDes |")), FileSpace);
-    p.chooseFile(testDataPath(QStringLiteral("exchange/pipe_table.bom.md")), FileBar);
+    EXPECT_EQ(detectDelimiter(u"| Quantity | Description | Value | RefDes |"_s), FileSpace);
+    p.chooseFile(testDataPath(u"exchange/pipe_table.bom.md"_s), FileBar);
     p.selectHeader(2);
     EXPECT_EQ(headers(p), (QStringList{"", " Quantity ", " Description ", " Value ", " RefDes ", ""}));
     // With no part number column the value column stands in, and the preview says so.
     EXPECT_EQ(mapping(p), (QStringList{"Not Used", "Quantity", "Description", "Part #", "Reference Designator", "Not Used"}));
-    EXPECT_EQ(p.mappingNote(), QStringLiteral("No column names a part number: \"Value\" stands in for it."));
-    EXPECT_EQ(p.columnOfHeader(QStringLiteral("refdes")), 4);
-    EXPECT_EQ(p.columnOfHeader(QStringLiteral("Value")), 3);
+    EXPECT_EQ(p.mappingNote(), u"No column names a part number: \"Value\" stands in for it."_s);
+    EXPECT_EQ(p.columnOfHeader(u"refdes"_s), 4);
+    EXPECT_EQ(p.columnOfHeader(u"Value"_s), 3);
     ASSERT_EQ(p.rowCount, 4);  // the rule row, two parts and the empty last line
     EXPECT_EQ(p.row(1), (QStringList{"", " 2 ", " Chip resistor 0603 ", " 1k ", " R1 R2 ", ""}));
 }
@@ -163,7 +165,7 @@ TEST_F(ImportPreviewTest, BarTableHeadersMatchWithoutTheirPadding)
 TEST_F(ImportPreviewTest, DelimiterDetectedWhenNoTypeChosen)
 {
     ImportPreview p;
-    p.chooseFile(testDataPath(QStringLiteral("exchange/orcad_report.bom")), -1);
+    p.chooseFile(testDataPath(u"exchange/orcad_report.bom"_s), -1);
     p.fileType = -1;  // as if the user cleared the type after choosing the file
     p.selectHeader(7);
     EXPECT_EQ(p.fileType, FileTab);
@@ -175,18 +177,18 @@ TEST_F(ImportPreviewTest, DelimiterDetectedWhenNoTypeChosen)
 
 TEST_F(ImportPreviewTest, ColumnChoices)
 {
-    setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("BOM,Supplier Link,Website,PART,part cost,Text"));
+    EXPECT_TRUE(setGlobalParam(u"USERCOLUMNS"_s, u"BOM,Supplier Link,Website,PART,part cost,Text"_s));
     restart();
     const QStringList choices = importColumnChoices();
     EXPECT_EQ(choices.mid(0, 9), (QStringList{"Not Used", "Assembly", "Item", "Part #", "Quantity",
                                                "Reference Designator", "Picture", "Description", "Part Cost"}));
     EXPECT_EQ(choices.mid(9, 3), (QStringList{"Comments", "Supplier Link", "Type"}));
-    EXPECT_EQ(choices.count(QStringLiteral("Description")), 1);
-    EXPECT_FALSE(choices.contains(QStringLiteral("part cost")));
+    EXPECT_EQ(choices.count(u"Description"_s), 1);
+    EXPECT_FALSE(choices.contains(u"part cost"_s));
     for (const char* left : {"Extended", "Created", "Updated", "User", "Stock", "Loss"})
         EXPECT_FALSE(choices.contains(QLatin1String(left))) << left;
-    EXPECT_TRUE(choices.contains(QStringLiteral("Vendor Part #")));
-    EXPECT_TRUE(choices.contains(QStringLiteral("Used On")));
+    EXPECT_TRUE(choices.contains(u"Vendor Part #"_s));
+    EXPECT_TRUE(choices.contains(u"Used On"_s));
 }
 
 TEST_F(ImportPreviewTest, DictionaryLearnsHandMappings)
@@ -195,15 +197,15 @@ TEST_F(ImportPreviewTest, DictionaryLearnsHandMappings)
         ImportPreview p;
         p.chooseFile(write("Qty,Part #,\"Value, nominal\",MPN,Notes,Comments\r\n", "a.csv"), -1);
         p.selectHeader(0);
-        p.setMapping(0, QStringLiteral("Quantity"));
-        p.setMapping(2, QStringLiteral("Description"));
-        p.setMapping(3, QStringLiteral("Vendor Part #"));
+        p.setMapping(0, u"Quantity"_s);
+        p.setMapping(2, u"Description"_s);
+        p.setMapping(3, u"Vendor Part #"_s);
         p.setMapping(4, QString());  // merged away
         p.saveDictionary();
     }
     // Qty -> Quantity is what the built-in words give: not worth a place in the dictionary.
-    EXPECT_EQ(getGlobalParam(QStringLiteral("Import Dictionary")),
-              QStringLiteral("\"Value, nominal\",Description,MPN,Vendor Part #"));
+    EXPECT_EQ(getGlobalParam(u"Import Dictionary"_s),
+              u"\"Value, nominal\",Description,MPN,Vendor Part #"_s);
 
     ImportPreview next;
     EXPECT_EQ(next.dictionary.size(), 4);
@@ -211,14 +213,14 @@ TEST_F(ImportPreviewTest, DictionaryLearnsHandMappings)
     next.selectHeader(0);
     // The learned MPN wins over the built-in one; the value stands in for the part number.
     EXPECT_EQ(mapping(next), (QStringList{"Quantity", "Part #", "Not Used", "Vendor Part #"}));
-    EXPECT_EQ(next.lookupDictionary(QStringLiteral("VALUE, Nominal")), QStringLiteral("Description"));
-    EXPECT_EQ(next.lookupDictionary(QStringLiteral("Description")), QStringLiteral("???"));
+    EXPECT_EQ(next.lookupDictionary(u"VALUE, Nominal"_s), u"Description"_s);
+    EXPECT_EQ(next.lookupDictionary(u"Description"_s), u"???"_s);
 
     // A header already known keeps its first mapping.
-    next.setMapping(3, QStringLiteral("Description"));
+    next.setMapping(3, u"Description"_s);
     next.saveDictionary();
     ImportPreview third;
-    EXPECT_EQ(third.lookupDictionary(QStringLiteral("mpn")), QStringLiteral("Vendor Part #"));
+    EXPECT_EQ(third.lookupDictionary(u"mpn"_s), u"Vendor Part #"_s);
 }
 
 TEST_F(ImportPreviewTest, DictionaryStopsAt48Pairs)
@@ -230,7 +232,7 @@ TEST_F(ImportPreviewTest, DictionaryStopsAt48Pairs)
     p.chooseFile(write(header + "\r\n", "a.csv"), -1);
     p.selectHeader(0);
     for (int k = 0; k < p.columnCount; ++k)
-        p.setMapping(k, QStringLiteral("Comments"));
+        p.setMapping(k, u"Comments"_s);
     p.saveDictionary();
     EXPECT_EQ(p.dictionary.size(), 80);
 
@@ -238,12 +240,12 @@ TEST_F(ImportPreviewTest, DictionaryStopsAt48Pairs)
     q.chooseFile(write(header.replace('A', 'B') + "\r\n", "b.csv"), -1);
     q.selectHeader(0);
     for (int k = 0; k < q.columnCount; ++k)
-        q.setMapping(k, QStringLiteral("Comments"));
+        q.setMapping(k, u"Comments"_s);
     q.saveDictionary();
     EXPECT_EQ(q.dictionary.size(), 96);
     EXPECT_EQ(ImportPreview().dictionary.size(), 96);
-    EXPECT_EQ(ImportPreview().lookupDictionary(QStringLiteral("B7")), QStringLiteral("Comments"));
-    EXPECT_EQ(ImportPreview().lookupDictionary(QStringLiteral("B8")), QStringLiteral("???"));
+    EXPECT_EQ(ImportPreview().lookupDictionary(u"B7"_s), u"Comments"_s);
+    EXPECT_EQ(ImportPreview().lookupDictionary(u"B8"_s), u"???"_s);
 }
 
 TEST_F(ImportPreviewTest, StepStates)

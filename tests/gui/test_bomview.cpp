@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace kestrum::test {
 namespace {
 
@@ -89,7 +91,7 @@ TEST_F(BomViewTest, ABillWithNestedSubAssembliesShowsPanelsInColumnsJoinedByConn
                        "('FAN-KIT','Assembly','Active','Fan with guard and cable','6.10'),('FAN-40','Part','Active','Fan 40 mm 24 V','4.90')"));
     sql(QStringLiteral("Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Description],[Part Cost],[Extended]) values "
                        "('PSU-24',5,'FAN-KIT',1,'Fan with guard and cable','6.10',6.1),('FAN-KIT',1,'FAN-40',1,'Fan 40 mm 24 V','4.90',4.9)"));
-    show(QStringLiteral("BOM"), QStringLiteral("CTL-100"));
+    show(u"BOM"_s, u"CTL-100"_s);
     const PanelLayout& l = view->panelLayout();
     ASSERT_EQ(l.panels.size(), 4);
     EXPECT_EQ(l.depths, (QList<int>{0, 1, 2, 1}));
@@ -105,77 +107,77 @@ TEST_F(BomViewTest, ABillWithNestedSubAssembliesShowsPanelsInColumnsJoinedByConn
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, view->viewportPoint(view->commandIcon(0, 0).center()));
     EXPECT_FALSE(view->fullColumns());
     ASSERT_EQ(view->panelModel(0)->columnCount(), 3);
-    EXPECT_EQ(view->panelModel(0)->columns()[1].name, QStringLiteral("Part #"));
+    EXPECT_EQ(view->panelModel(0)->columns()[1].name, u"Part #"_s);
     paint();
     saveShot("bill.png");
 }
 
 TEST_F(BomViewTest, TypingAQuantityIntoABillLineCommitsThroughTheLineRules)
 {
-    sql(QStringLiteral("Insert into PART ([Part #],[Type],[Status]) values ('A1','Assembly','OK')"));
-    sql(QStringLiteral("Insert into PART ([Part #],[Type],[Status],[Part Cost]) values ('R1','Part','OK','0.25')"));
-    sql(QStringLiteral("Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Part Cost]) values ('A1',1,'R1',1,'0.25')"));
-    show(QStringLiteral("BOM"), QStringLiteral("A1"));
-    click(0, 0, column(QStringLiteral("Quantity")));
+    sql(u"Insert into PART ([Part #],[Type],[Status]) values ('A1','Assembly','OK')"_s);
+    sql(u"Insert into PART ([Part #],[Type],[Status],[Part Cost]) values ('R1','Part','OK','0.25')"_s);
+    sql(u"Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Part Cost]) values ('A1',1,'R1',1,'0.25')"_s);
+    show(u"BOM"_s, u"A1"_s);
+    click(0, 0, column(u"Quantity"_s));
     auto* edit = qobject_cast<QLineEdit*>(view->cellEditor());
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->objectName(), QStringLiteral("1000"));
-    QTest::keyClicks(edit, QStringLiteral("8"));
+    EXPECT_EQ(edit->objectName(), u"1000"_s);
+    QTest::keyClicks(edit, u"8"_s);
     saveShot("editing.png");
     QTest::keyClick(edit, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->cellEditor(), nullptr);
-    EXPECT_EQ(sql(QStringLiteral("Select [Quantity] from BOM")), QStringLiteral("8"));
-    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Extended] from BOM")).toDouble(), 2.0);
-    EXPECT_DOUBLE_EQ(sql(QStringLiteral("Select [Part Cost] from PART where [Part #] = 'A1'")).toDouble(), 2.0);
+    EXPECT_EQ(sql(u"Select [Quantity] from BOM"_s), u"8"_s);
+    EXPECT_DOUBLE_EQ(sql(u"Select [Extended] from BOM"_s).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(sql(u"Select [Part Cost] from PART where [Part #] = 'A1'"_s).toDouble(), 2.0);
 
     // A quantity that is no number is refused and the old value stays.
-    click(0, 0, column(QStringLiteral("Quantity")));
+    click(0, 0, column(u"Quantity"_s));
     edit = qobject_cast<QLineEdit*>(view->cellEditor());
     ASSERT_NE(edit, nullptr);
-    QTest::keyClicks(edit, QStringLiteral("abc"));
+    QTest::keyClicks(edit, u"abc"_s);
     QTest::keyClick(edit, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(sql(QStringLiteral("Select [Quantity] from BOM")), QStringLiteral("8"));
+    EXPECT_EQ(sql(u"Select [Quantity] from BOM"_s), u"8"_s);
     EXPECT_EQ(prompts.messages().size(), 1);
 
     // A new part number typed on the line opens the part-number list and creates the part.
-    click(0, 0, column(QStringLiteral("Part #")), {}, QPointF(-30, 0));
+    click(0, 0, column(u"Part #"_s), {}, QPointF(-30, 0));
     auto* box = qobject_cast<QComboBox*>(view->cellEditor());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->objectName(), QStringLiteral("1001"));
-    box->setEditText(QStringLiteral("C7"));
+    EXPECT_EQ(box->objectName(), u"1001"_s);
+    box->setEditText(u"C7"_s);
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(sql(QStringLiteral("Select count(*) from PART where [Part #] = 'C7'")), QStringLiteral("1"));
+    EXPECT_EQ(sql(u"Select count(*) from PART where [Part #] = 'C7'"_s), u"1"_s);
 }
 
 TEST_F(BomViewTest, EscapeLeavesTheCellAndAClickElsewhereCommitsIt)
 {
-    sql(QStringLiteral("Insert into VENDOR ([Vendor],[Contact]) values ('Acme','Ann'),('Bolt','Bob')"));
-    show(QStringLiteral("VENDOR"));
-    click(0, 0, column(QStringLiteral("Contact")));
+    sql(u"Insert into VENDOR ([Vendor],[Contact]) values ('Acme','Ann'),('Bolt','Bob')"_s);
+    show(u"VENDOR"_s);
+    click(0, 0, column(u"Contact"_s));
     auto* edit = qobject_cast<QLineEdit*>(view->cellEditor());
     ASSERT_NE(edit, nullptr);
-    QTest::keyClicks(edit, QStringLiteral("Zed"));
+    QTest::keyClicks(edit, u"Zed"_s);
     QTest::keyClick(edit, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->cellEditor(), nullptr);
-    EXPECT_EQ(sql(QStringLiteral("Select [Contact] from VENDOR where [Vendor] = 'Bolt'")), QStringLiteral("Bob"));
+    EXPECT_EQ(sql(u"Select [Contact] from VENDOR where [Vendor] = 'Bolt'"_s), u"Bob"_s);
 
-    click(0, 0, column(QStringLiteral("Contact")));
+    click(0, 0, column(u"Contact"_s));
     edit = qobject_cast<QLineEdit*>(view->cellEditor());
     ASSERT_NE(edit, nullptr);
-    QTest::keyClicks(edit, QStringLiteral("Cy"));
-    click(0, 1, column(QStringLiteral("Country")));  // the open edit is committed first
-    EXPECT_EQ(sql(QStringLiteral("Select [Contact] from VENDOR where [Vendor] = 'Bolt'")), QStringLiteral("Cy"));
+    QTest::keyClicks(edit, u"Cy"_s);
+    click(0, 1, column(u"Country"_s));  // the open edit is committed first
+    EXPECT_EQ(sql(u"Select [Contact] from VENDOR where [Vendor] = 'Bolt'"_s), u"Cy"_s);
 }
 
 TEST_F(BomViewTest, RowSelectionWithCtrlAndShift)
 {
     for (int i = 0; i < 8; ++i)
-        sql(QStringLiteral("Insert into VENDOR ([Vendor]) values ('V%1')").arg(i));
-    show(QStringLiteral("VENDOR"));
+        sql(u"Insert into VENDOR ([Vendor]) values ('V%1')"_s.arg(i));
+    show(u"VENDOR"_s);
     const auto marked = [&] {
         QList<int> rows;
         for (int r = 0; r < 8; ++r)
@@ -195,34 +197,34 @@ TEST_F(BomViewTest, RowSelectionWithCtrlAndShift)
     // Delete ("." or the mini menu) asks first; No keeps the rows.
     view->canvas()->setFocus();
     prompts.script({MsgAnswer::No, MsgAnswer::Yes});
-    QTest::keyClicks(view->canvas(), QStringLiteral("."));
-    EXPECT_EQ(count(QStringLiteral("VENDOR")), 8);
-    QTest::keyClicks(view->canvas(), QStringLiteral("."));
-    EXPECT_EQ(prompts.texts().count(QStringLiteral("Delete Records?")), 2);
-    EXPECT_EQ(count(QStringLiteral("VENDOR")), 7);
-    EXPECT_EQ(count(QStringLiteral("VENDOR"), QStringLiteral("where [Vendor] = 'V7'")), 0);  // newest first: row 0
-    QTest::keyClicks(view->canvas(), QStringLiteral("-"));
-    EXPECT_EQ(count(QStringLiteral("VENDOR")), 8);
+    QTest::keyClicks(view->canvas(), u"."_s);
+    EXPECT_EQ(count(u"VENDOR"_s), 8);
+    QTest::keyClicks(view->canvas(), u"."_s);
+    EXPECT_EQ(prompts.texts().count(u"Delete Records?"_s), 2);
+    EXPECT_EQ(count(u"VENDOR"_s), 7);
+    EXPECT_EQ(count(u"VENDOR"_s, u"where [Vendor] = 'V7'"_s), 0);  // newest first: row 0
+    QTest::keyClicks(view->canvas(), u"-"_s);
+    EXPECT_EQ(count(u"VENDOR"_s), 8);
 }
 
 TEST_F(BomViewTest, HeaderClicksSortAscendingThenDescendingTiesByIdAndSearchFilters)
 {
-    sql(QStringLiteral("Insert into VENDOR ([Vendor],[Country]) values ('Bolt','DE'),('acme','US'),('Cog','DE'),('Acme','FR')"));
-    show(QStringLiteral("VENDOR"));
-    EXPECT_EQ(cell(0, QStringLiteral("Vendor")), QStringLiteral("Acme"));  // newest first
-    const int vendor = column(QStringLiteral("Vendor"));
+    sql(u"Insert into VENDOR ([Vendor],[Country]) values ('Bolt','DE'),('acme','US'),('Cog','DE'),('Acme','FR')"_s);
+    show(u"VENDOR"_s);
+    EXPECT_EQ(cell(0, u"Vendor"_s), u"Acme"_s);  // newest first
+    const int vendor = column(u"Vendor"_s);
     clickHeader(vendor);
     EXPECT_EQ(view->sortColumn(), vendor + 1);
-    EXPECT_EQ(cell(0, QStringLiteral("Vendor")), QStringLiteral("Acme"));
-    EXPECT_EQ(cell(3, QStringLiteral("Vendor")), QStringLiteral("acme"));
+    EXPECT_EQ(cell(0, u"Vendor"_s), u"Acme"_s);
+    EXPECT_EQ(cell(3, u"Vendor"_s), u"acme"_s);
     clickHeader(vendor);
     EXPECT_EQ(view->sortColumn(), -(vendor + 1));
-    EXPECT_EQ(cell(0, QStringLiteral("Vendor")), QStringLiteral("acme"));
-    clickHeader(column(QStringLiteral("Country")));
-    EXPECT_EQ(cell(0, QStringLiteral("Vendor")), QStringLiteral("Bolt"));  // DE twice: the older first
-    EXPECT_EQ(cell(1, QStringLiteral("Vendor")), QStringLiteral("Cog"));
+    EXPECT_EQ(cell(0, u"Vendor"_s), u"acme"_s);
+    clickHeader(column(u"Country"_s));
+    EXPECT_EQ(cell(0, u"Vendor"_s), u"Bolt"_s);  // DE twice: the older first
+    EXPECT_EQ(cell(1, u"Vendor"_s), u"Cog"_s);
 
-    QTest::keyClicks(view->searchBox(), QStringLiteral("DE"));
+    QTest::keyClicks(view->searchBox(), u"DE"_s);
     EXPECT_EQ(view->panelModel(0)->rowCount(), 2);
     paint();
     ASSERT_FALSE(view->clearIcon().isNull());
@@ -233,9 +235,9 @@ TEST_F(BomViewTest, HeaderClicksSortAscendingThenDescendingTiesByIdAndSearchFilt
 
 TEST_F(BomViewTest, ADraggedColumnWidthIsSavedAndComesBackAfterARestart)
 {
-    sql(QStringLiteral("Insert into VENDOR ([Vendor]) values ('Acme')"));
-    show(QStringLiteral("VENDOR"));
-    const int vendor = column(QStringLiteral("Vendor"));
+    sql(u"Insert into VENDOR ([Vendor]) values ('Acme')"_s);
+    show(u"VENDOR"_s);
+    const int vendor = column(u"Vendor"_s);
     const QRectF head = view->panelLayout().cellRect(0, -1, vendor);
     const int before = int(head.width());
     const QPoint grip = view->viewportPoint(QPointF(head.right(), head.center().y()));
@@ -251,34 +253,34 @@ TEST_F(BomViewTest, ADraggedColumnWidthIsSavedAndComesBackAfterARestart)
     EXPECT_EQ(int(view->panelLayout().cellRect(0, -1, vendor).width()), before + 60);
 
     // Narrower than the name allows: back to 12 pixels per character plus 10 at the reload.
-    appData().table(QStringLiteral("VENDOR"))->columns[0].width = 5;
+    appData().table(u"VENDOR"_s)->columns[0].width = 5;
     view->reload();
-    EXPECT_EQ(int(view->panelLayout().cellRect(0, -1, vendor).width()), minimumColumnWidth(QStringLiteral("Vendor")));
+    EXPECT_EQ(int(view->panelLayout().cellRect(0, -1, vendor).width()), minimumColumnWidth(u"Vendor"_s));
 }
 
 TEST_F(BomViewTest, ThePickerHidesAColumnAndTheColumnManagerAddsDeletesAndCancels)
 {
-    sql(QStringLiteral("Insert into PART ([Part #],[Description]) values ('R1','Resistor')"));
-    show(QStringLiteral("PART"));
-    ASSERT_GE(column(QStringLiteral("Description")), 0);
+    sql(u"Insert into PART ([Part #],[Description]) values ('R1','Resistor')"_s);
+    show(u"PART"_s);
+    ASSERT_GE(column(u"Description"_s), 0);
     QTimer::singleShot(0, [] {
         auto* picker = qobject_cast<ColumnPicker*>(QApplication::activeModalWidget());
         ASSERT_NE(picker, nullptr);
-        const TableDef* def = appData().table(QStringLiteral("PART"));
-        picker->columnList()->item(def->indexOf(QStringLiteral("Description")))->setCheckState(Qt::Unchecked);
-        picker->findChild<QWidget*>(QStringLiteral("1"))->setFocus();
-        QTest::mouseClick(picker->findChild<QWidget*>(QStringLiteral("1")), Qt::LeftButton, {}, QPoint(10, 10));
+        const TableDef* def = appData().table(u"PART"_s);
+        picker->columnList()->item(def->indexOf(u"Description"_s))->setCheckState(Qt::Unchecked);
+        picker->findChild<QWidget*>(u"1"_s)->setFocus();
+        QTest::mouseClick(picker->findChild<QWidget*>(u"1"_s), Qt::LeftButton, {}, QPoint(10, 10));
     });
     view->pickColumns();
-    EXPECT_EQ(column(QStringLiteral("Description")), -1);
+    EXPECT_EQ(column(u"Description"_s), -1);
 
     // Column Manager: Cancel restores the list; OK stores it.
-    TableDef& def = *appData().table(QStringLiteral("PART"));
+    TableDef& def = *appData().table(u"PART"_s);
     const int entries = int(appData().userColumns.entries.size());
     {
         ColumnManager cancelled(appData().userColumns, def);
-        cancelled.findChild<QLineEdit*>(QStringLiteral("1062"))->setText(QStringLiteral("Supplier [Code]"));
-        QTest::mouseClick(cancelled.findChild<QWidget*>(QStringLiteral("5")), Qt::LeftButton, {}, QPoint(10, 10));
+        cancelled.findChild<QLineEdit*>(u"1062"_s)->setText(u"Supplier [Code]"_s);
+        QTest::mouseClick(cancelled.findChild<QWidget*>(u"5"_s), Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(cancelled.columnList()->count(), 1);
         cancelled.reject();
         EXPECT_FALSE(cancelled.changed());
@@ -286,80 +288,80 @@ TEST_F(BomViewTest, ThePickerHidesAColumnAndTheColumnManagerAddsDeletesAndCancel
     EXPECT_EQ(appData().userColumns.entries.size(), entries);
     {
         ColumnManager ok(appData().userColumns, def);
-        ok.findChild<QLineEdit*>(QStringLiteral("1062"))->setText(QStringLiteral("Supplier [Code]"));
-        QTest::mouseClick(ok.findChild<QWidget*>(QStringLiteral("5")), Qt::LeftButton, {}, QPoint(10, 10));
-        ok.findChild<QLineEdit*>(QStringLiteral("1062"))->setText(QStringLiteral("description"));
-        QTest::mouseClick(ok.findChild<QWidget*>(QStringLiteral("5")), Qt::LeftButton, {}, QPoint(10, 10));
-        EXPECT_EQ(prompts.texts().count(QStringLiteral("Column name already exists")), 1);
-        QTest::mouseClick(ok.findChild<QWidget*>(QStringLiteral("1")), Qt::LeftButton, {}, QPoint(10, 10));
+        ok.findChild<QLineEdit*>(u"1062"_s)->setText(u"Supplier [Code]"_s);
+        QTest::mouseClick(ok.findChild<QWidget*>(u"5"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        ok.findChild<QLineEdit*>(u"1062"_s)->setText(u"description"_s);
+        QTest::mouseClick(ok.findChild<QWidget*>(u"5"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_EQ(prompts.texts().count(u"Column name already exists"_s), 1);
+        QTest::mouseClick(ok.findChild<QWidget*>(u"1"_s), Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_TRUE(ok.changed());
     }
-    EXPECT_EQ(getGlobalParam(QStringLiteral("USERCOLUMNS")), QStringLiteral("PART,Supplier Code,Text"));
-    initSchema(appData());
+    EXPECT_EQ(getGlobalParam(u"USERCOLUMNS"_s), u"PART,Supplier Code,Text"_s);
+    ASSERT_TRUE(initSchema(appData()));
     view->reload();
-    EXPECT_GE(column(QStringLiteral("Supplier Code")), 0);
+    EXPECT_GE(column(u"Supplier Code"_s), 0);
     {
-        ColumnManager del(appData().userColumns, *appData().table(QStringLiteral("PART")));
+        ColumnManager del(appData().userColumns, *appData().table(u"PART"_s));
         del.columnList()->setCurrentRow(0);
         prompts.script({MsgAnswer::Yes});
-        QTest::mouseClick(del.findChild<QWidget*>(QStringLiteral("4")), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(del.findChild<QWidget*>(u"4"_s), Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(del.columnList()->count(), 0);
-        QTest::mouseClick(del.findChild<QWidget*>(QStringLiteral("1")), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(del.findChild<QWidget*>(u"1"_s), Qt::LeftButton, {}, QPoint(10, 10));
     }
-    EXPECT_EQ(getGlobalParam(QStringLiteral("USERCOLUMNS")), QString());
+    EXPECT_EQ(getGlobalParam(u"USERCOLUMNS"_s), QString());
 }
 
 TEST_F(BomViewTest, AColumnAddedFromThePickerShowsAndTheOtherChoicesStay)
 {
-    sql(QStringLiteral("Insert into PART ([Part #],[Description]) values ('R1','Resistor')"));
-    show(QStringLiteral("PART"));
+    sql(u"Insert into PART ([Part #],[Description]) values ('R1','Resistor')"_s);
+    show(u"PART"_s);
     QTimer::singleShot(0, [] {
         auto* picker = qobject_cast<ColumnPicker*>(QApplication::activeModalWidget());
         ASSERT_NE(picker, nullptr);
-        const TableDef* def = appData().table(QStringLiteral("PART"));
-        picker->columnList()->item(def->indexOf(QStringLiteral("Description")))->setCheckState(Qt::Unchecked);
+        const TableDef* def = appData().table(u"PART"_s);
+        picker->columnList()->item(def->indexOf(u"Description"_s))->setCheckState(Qt::Unchecked);
         QTimer::singleShot(0, [] {
             auto* manager = qobject_cast<ColumnManager*>(QApplication::activeModalWidget());
             ASSERT_NE(manager, nullptr);
-            manager->findChild<QLineEdit*>(QStringLiteral("1062"))->setText(QStringLiteral("Shelf"));
-            QTest::mouseClick(manager->findChild<QWidget*>(QStringLiteral("5")), Qt::LeftButton, {}, QPoint(10, 10));
-            QTest::mouseClick(manager->findChild<QWidget*>(QStringLiteral("1")), Qt::LeftButton, {}, QPoint(10, 10));
+            manager->findChild<QLineEdit*>(u"1062"_s)->setText(u"Shelf"_s);
+            QTest::mouseClick(manager->findChild<QWidget*>(u"5"_s), Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseClick(manager->findChild<QWidget*>(u"1"_s), Qt::LeftButton, {}, QPoint(10, 10));
         });
-        QTest::mouseClick(picker->findChild<QWidget*>(QStringLiteral("3")), Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::mouseClick(picker->findChild<QWidget*>(QStringLiteral("2")), Qt::LeftButton, {}, QPoint(10, 10));  // CANCEL
+        QTest::mouseClick(picker->findChild<QWidget*>(u"3"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(picker->findChild<QWidget*>(u"2"_s), Qt::LeftButton, {}, QPoint(10, 10));  // CANCEL
     });
     view->pickColumns();
-    EXPECT_GE(column(QStringLiteral("Shelf")), 0);          // the new column is in the grid
-    EXPECT_GE(column(QStringLiteral("Description")), 0);    // CANCEL: the unchecked box did not count
-    EXPECT_EQ(sql(QStringLiteral("Select count(*) from pragma_table_info('PART') where name = 'Shelf'")), QStringLiteral("1"));
+    EXPECT_GE(column(u"Shelf"_s), 0);          // the new column is in the grid
+    EXPECT_GE(column(u"Description"_s), 0);    // CANCEL: the unchecked box did not count
+    EXPECT_EQ(sql(u"Select count(*) from pragma_table_info('PART') where name = 'Shelf'"_s), u"1"_s);
 }
 
 TEST_F(BomViewTest, AFlatTableReadsOnlyTheRowsInViewAndScrollsUnderAFixedHeader)
 {
     sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
                        "Insert into PART ([Part #],[Description],[Type],[Status]) Select printf('P%05d', i), 'Part number ' || i, 'Part', 'OK' from n"));
-    show(QStringLiteral("PART"));
+    show(u"PART"_s);
     EXPECT_EQ(view->panelModel(0)->rowCount(), 10000);
     const qreal top = view->panelLayout().panels[0].top();
     view->canvas()->verticalScrollBar()->setValue(5000 * 20);
     paint();
     EXPECT_EQ(view->rowOffset(), 5000);
     EXPECT_EQ(view->panelLayout().panels[0].top(), top);
-    EXPECT_EQ(cell(5000, QStringLiteral("Part #")), QStringLiteral("P05000"));
+    EXPECT_EQ(cell(5000, u"Part #"_s), u"P05000"_s);
     saveShot("parts.png");
 }
 
 TEST_F(BomViewTest, AnotherLanguageRetranslatesTheSearchBoxWithoutARestart)
 {
-    show(QStringLiteral("PART"));
-    EXPECT_EQ(view->searchBox()->placeholderText(), QStringLiteral("Search"));
+    show(u"PART"_s);
+    EXPECT_EQ(view->searchBox()->placeholderText(), u"Search"_s);
     language().load(4);  // German
     QCoreApplication::processEvents();
     EXPECT_EQ(view->searchBox()->placeholderText(), translate("Search"));
-    EXPECT_NE(view->searchBox()->placeholderText(), QStringLiteral("Search"));
+    EXPECT_NE(view->searchBox()->placeholderText(), u"Search"_s);
     language().load(0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->searchBox()->placeholderText(), QStringLiteral("Search"));
+    EXPECT_EQ(view->searchBox()->placeholderText(), u"Search"_s);
 }
 
 TEST(PanelLayout, RectanglesAndConnectorsFollowDepthAndRows)

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace kestrum::test {
 namespace {
 
@@ -48,7 +50,7 @@ protected:
     }
     QString stored(const QString& table, const QString& column)
     {
-        return sql(QStringLiteral("Select %1 from %2 order by id limit 1").arg(sqlName(column), sqlName(table)));
+        return sql(u"Select %1 from %2 order by id limit 1"_s.arg(sqlName(column), sqlName(table)));
     }
 
     RecordModel model;
@@ -58,51 +60,51 @@ protected:
 
 TEST_F(CellEditTest, TypingAndEnterCommitsEscapeLeavesTheCellUnchanged)
 {
-    sql(QStringLiteral("Insert into VENDOR ([Vendor],[Contact]) values ('Acme','Ann')"));
-    show(QStringLiteral("VENDOR"));
-    auto* edit = qobject_cast<QLineEdit*>(openEditor(0, QStringLiteral("Contact")));
+    sql(u"Insert into VENDOR ([Vendor],[Contact]) values ('Acme','Ann')"_s);
+    show(u"VENDOR"_s);
+    auto* edit = qobject_cast<QLineEdit*>(openEditor(0, u"Contact"_s));
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->objectName(), QStringLiteral("1000"));
-    EXPECT_EQ(edit->selectedText(), QStringLiteral("Ann"));  // all selected: typing replaces it
-    QTest::keyClicks(edit, QStringLiteral("O'Brien"));
+    EXPECT_EQ(edit->objectName(), u"1000"_s);
+    EXPECT_EQ(edit->selectedText(), u"Ann"_s);  // all selected: typing replaces it
+    QTest::keyClicks(edit, u"O'Brien"_s);
     QTest::keyClick(edit, Qt::Key_Return);
     QCoreApplication::processEvents();  // the view commits on a queued call
-    EXPECT_EQ(stored(QStringLiteral("VENDOR"), QStringLiteral("Contact")), QStringLiteral("O'Brien"));
+    EXPECT_EQ(stored(u"VENDOR"_s, u"Contact"_s), u"O'Brien"_s);
 
-    edit = qobject_cast<QLineEdit*>(openEditor(0, QStringLiteral("Contact")));
+    edit = qobject_cast<QLineEdit*>(openEditor(0, u"Contact"_s));
     ASSERT_NE(edit, nullptr);
-    QTest::keyClicks(edit, QStringLiteral("Zed"));
+    QTest::keyClicks(edit, u"Zed"_s);
     QTest::keyClick(edit, Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_EQ(stored(QStringLiteral("VENDOR"), QStringLiteral("Contact")), QStringLiteral("O'Brien"));
+    EXPECT_EQ(stored(u"VENDOR"_s, u"Contact"_s), u"O'Brien"_s);
 }
 
 TEST_F(CellEditTest, StatusOfAPurchaseOrderOffersItsTenStatusesAndCommitsTheChoice)
 {
-    sql(QStringLiteral("Insert into PO ([PO #],[Status],[Due Date]) values ('PO1','Placed','2015-03-07 00:00:00')"));
-    show(QStringLiteral("PO"));
-    auto* box = qobject_cast<QComboBox*>(openEditor(0, QStringLiteral("Status")));
+    sql(u"Insert into PO ([PO #],[Status],[Due Date]) values ('PO1','Placed','2015-03-07 00:00:00')"_s);
+    show(u"PO"_s);
+    auto* box = qobject_cast<QComboBox*>(openEditor(0, u"Status"_s));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->objectName(), QStringLiteral("1002"));
+    EXPECT_EQ(box->objectName(), u"1002"_s);
     EXPECT_EQ(box->count(), 10);
-    EXPECT_EQ(box->currentText(), QStringLiteral("Placed"));
+    EXPECT_EQ(box->currentText(), u"Placed"_s);
     box->setCurrentIndex(4);
     emit box->activated(4);
-    EXPECT_EQ(stored(QStringLiteral("PO"), QStringLiteral("Status")), QStringLiteral("Received"));
+    EXPECT_EQ(stored(u"PO"_s, u"Status"_s), u"Received"_s);
 
-    auto* date = qobject_cast<QDateTimeEdit*>(openEditor(0, QStringLiteral("Due Date")));
+    auto* date = qobject_cast<QDateTimeEdit*>(openEditor(0, u"Due Date"_s));
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->date(), QDate(2015, 3, 7));
     date->setDate(QDate(2015, 3, 9));
     QTest::keyClick(date, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(stored(QStringLiteral("PO"), QStringLiteral("Due Date")), QStringLiteral("2015-03-09 00:00:00"));
+    EXPECT_EQ(stored(u"PO"_s, u"Due Date"_s), u"2015-03-09 00:00:00"_s);
 }
 
 TEST_F(CellEditTest, LinkClicksOpenOnlySafeTargetsAndHandRecordLinksBack)
 {
-    Desktop recorder;
-    setDesktop(&recorder);
+    test::RecordingDesktop& recorder = test::recordingDesktop();
+    recorder.clear();
     const QRect cell(100, 40, 120, 20);
     const QPoint onIcon(cell.right() - 5, cell.center().y()), inText(cell.left() + 5, cell.center().y());
     const struct {
@@ -128,7 +130,6 @@ TEST_F(CellEditTest, LinkClicksOpenOnlySafeTargetsAndHandRecordLinksBack)
         EXPECT_EQ(CCellEdit::onCellClick(nullptr, at).action, c.action) << c.column << " " << c.text;
         EXPECT_EQ(recorder.opened.join(QLatin1Char('|')), QString::fromUtf8(c.opened)) << c.column << " " << c.text;
     }
-    setDesktop(nullptr);
 }
 
 TEST_F(CellEditTest, ChoosingAPictureNeverDestroysOneAlreadyInPictures)
@@ -140,18 +141,18 @@ TEST_F(CellEditTest, ChoosingAPictureNeverDestroysOneAlreadyInPictures)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
-    write(pictures + QStringLiteral("/board.png"), "old picture");
-    write(tmp.filePath(QStringLiteral("board.png")), "new picture");
-    write(tmp.filePath(QStringLiteral("same.png")), "same");
-    write(pictures + QStringLiteral("/same.png"), "same");
+    write(pictures + u"/board.png"_s, "old picture");
+    write(tmp.filePath(u"board.png"_s), "new picture");
+    write(tmp.filePath(u"same.png"_s), "same");
+    write(pictures + u"/same.png"_s, "same");
 
-    EXPECT_EQ(CCellEdit::copyInto(pictures + QStringLiteral("/board.png"), pictures), QStringLiteral("board.png"));
-    EXPECT_EQ(CCellEdit::copyInto(tmp.filePath(QStringLiteral("same.png")), pictures), QStringLiteral("same.png"));
-    EXPECT_EQ(CCellEdit::copyInto(tmp.filePath(QStringLiteral("board.png")), pictures), QStringLiteral("board (2).png"));
-    QFile old(pictures + QStringLiteral("/board.png"));
+    EXPECT_EQ(CCellEdit::copyInto(pictures + u"/board.png"_s, pictures), u"board.png"_s);
+    EXPECT_EQ(CCellEdit::copyInto(tmp.filePath(u"same.png"_s), pictures), u"same.png"_s);
+    EXPECT_EQ(CCellEdit::copyInto(tmp.filePath(u"board.png"_s), pictures), u"board (2).png"_s);
+    QFile old(pictures + u"/board.png"_s);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old picture"));
-    EXPECT_FALSE(CCellEdit::copyInto(tmp.filePath(QStringLiteral("missing.png")), pictures).has_value());
+    EXPECT_FALSE(CCellEdit::copyInto(tmp.filePath(u"missing.png"_s), pictures).has_value());
 }
 
 } // namespace

@@ -51,8 +51,8 @@ class EditorDialogsTest : public test::OrdersTest {
 protected:
     void TearDown() override
     {
-        desktop().nextChoices.clear();
-        desktop().opened.clear();
+        test::recordingDesktop().nextChoices.clear();
+        test::recordingDesktop().opened.clear();
         test::OrdersTest::TearDown();
     }
 };
@@ -128,10 +128,10 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("data");
     }
-    setGlobalParam("FILEID", "7");
+    EXPECT_TRUE(setGlobalParam("FILEID", "7"));
     MultiFile dlg("old&&000001.doc", false, nullptr);
     EXPECT_EQ(dlg.list()->count(), 1);
-    desktop().nextChoices << source + "/notes.final.pdf\n" + source + "/missing.pdf\n" + source + "/layout.zip";
+    test::recordingDesktop().nextChoices << source + "/notes.final.pdf\n" + source + "/missing.pdf\n" + source + "/layout.zip";
     click(dlg.button(5));
     // The missing file is reported and not listed; the others head the list in order.
     EXPECT_EQ(dlg.text(), "notes.final&&000007.pdf;layout&&000008.zip;old&&000001.doc;");
@@ -144,12 +144,12 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
     dlg.list()->clearSelection();
     dlg.list()->item(0)->setSelected(true);
     click(dlg.button(6));
-    EXPECT_EQ(desktop().opened, QStringList{appData().documentsFolder() + "/notes.final&&000007.pdf"});
+    EXPECT_EQ(test::recordingDesktop().opened, QStringList{appData().documentsFolder() + "/notes.final&&000007.pdf"});
     MultiFile hostile("../../etc/passwd;/etc/hosts;", false, nullptr);
     hostile.list()->selectAll();
-    desktop().opened.clear();
+    test::recordingDesktop().opened.clear();
     hostile.openAttachments();
-    EXPECT_TRUE(desktop().opened.isEmpty());
+    EXPECT_TRUE(test::recordingDesktop().opened.isEmpty());
 
     // Remove: No keeps everything, Yes drops the selected entries and leaves the files.
     prompts.script({MsgAnswer::No, MsgAnswer::Yes});

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 
 namespace {
@@ -108,8 +110,8 @@ protected:
     }
     void TearDown() override
     {
-        desktop().opened.clear();
-        desktop().clipboard.clear();
+        test::recordingDesktop().opened.clear();
+        test::recordingDesktop().clipboard.clear();
         test::OrdersTest::TearDown();
     }
     qint64 orderId = 0;
@@ -228,14 +230,14 @@ TEST_F(EditRecordTest, BuyPutsTheLinesOnTheClipboardAndOpensOnlyAWebPage)
     EditRecord dlg("PO", poId);
     dlg.show();
     click(dlg.button(8118));
-    EXPECT_EQ(desktop().clipboard, "ACME-R1,8\nC1,4\n");
-    EXPECT_EQ(desktop().opened, QStringList{"https://shop.example/order"});
+    EXPECT_EQ(test::recordingDesktop().clipboard, "ACME-R1,8\nC1,4\n");
+    EXPECT_EQ(test::recordingDesktop().opened, QStringList{"https://shop.example/order"});
 
     sql("Update PO set [Vendor] = 'Oddball'");
-    desktop().opened.clear();
+    test::recordingDesktop().opened.clear();
     EditRecord odd("PO", poId);
     click(odd.button(8118));
-    EXPECT_TRUE(desktop().opened.isEmpty());
+    EXPECT_TRUE(test::recordingDesktop().opened.isEmpty());
 }
 
 TEST_F(EditRecordTest, ABillLineOpensItsPartAndAPartsFieldsReachItsLines)
@@ -311,7 +313,7 @@ TEST_F(EditRecordTest, ExportWritesThePartsAndQuantitiesOfTheLines)
     EditRecord dlg("PO", poId);
     dlg.show();
     const QString file = tmp.path() + "/lines.csv";
-    desktop().nextChoices << file;
+    test::recordingDesktop().nextChoices << file;
     click(dlg.button(7));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -321,7 +323,7 @@ TEST_F(EditRecordTest, ExportWritesThePartsAndQuantitiesOfTheLines)
 TEST_F(EditRecordTest, MarkedLinesAreDeletedAfterTheQuestionAndOnlyTheRestIsSaved)
 {
     for (int item = 3; item <= 5; ++item)
-        sql(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #]) values ('ORD000001','PO000001',%1,1,'X%1')").arg(item));
+        sql(u"Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #]) values ('ORD000001','PO000001',%1,1,'X%1')"_s.arg(item));
     EditRecord dlg("PO", poId);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));

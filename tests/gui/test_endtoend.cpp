@@ -201,8 +201,8 @@ protected:
         delete main;
         shellWindows() = savedShell;
         viewWindows() = savedViews;
-        desktop().nextChoices.clear();
-        desktop().opened.clear();
+        test::recordingDesktop().nextChoices.clear();
+        test::recordingDesktop().opened.clear();
         SearchTest::TearDown();
     }
 
@@ -321,7 +321,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     shoot(main, "01-empty");
     // The distributor is the loopback stand-in (the host is a setting that Setup does not show).
-    setGlobalParam(u"OctopartURL"_s, stub.base());
+    EXPECT_TRUE(setGlobalParam(u"OctopartURL"_s, stub.base()));
 
     // ---- Setup: the company, its currency, and the part search service with its key.
     bool seen = false;
@@ -346,7 +346,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     EXPECT_EQ(sql(u"Select [Vendor] from VENDOR"_s), u"Harbour Electronics"_s);
 
     // ---- Import the CAD bill through the Import dialog.
-    desktop().nextChoices = {testDataPath(u"endtoend/sensor-board.csv"_s)};
+    test::recordingDesktop().nextChoices = {testDataPath(u"endtoend/sensor-board.csv"_s)};
     seen = false;
     whenModal<Import>([&](Import* d) {
         click(d->button(10));
@@ -492,7 +492,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         EXPECT_EQ(order->header().title, u"ORD000001"_s);
         // F1 here brings the record editor's help page.
         QTest::keyClick(order, Qt::Key_F1);
-        EXPECT_TRUE(desktop().opened.value(desktop().opened.size() - 1).endsWith(u"help/record.html"_s));
+        EXPECT_TRUE(test::recordingDesktop().opened.value(test::recordingDesktop().opened.size() - 1).endsWith(u"help/record.html"_s));
         click(order->button(7001));
         ASSERT_EQ(order->shownGrid(), 1);
         TableView* work = order->grid(1);
@@ -564,7 +564,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     clickMenu(2);
     ASSERT_EQ(grid()->table(), u"PART"_s);
     const QString csv = tmp.path() + u"/parts.csv"_s;
-    desktop().nextChoices = {csv};
+    test::recordingDesktop().nextChoices = {csv};
     clickMenu(8);
     QFile exported(csv);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << prompts.texts().join(QLatin1Char('\n')).toStdString();

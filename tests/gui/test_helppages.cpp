@@ -73,17 +73,17 @@ class HelpKeyTest : public test::DataStoreTest {
 protected:
     void TearDown() override
     {
-        desktop().opened.clear();
+        test::recordingDesktop().opened.clear();
         test::DataStoreTest::TearDown();
     }
     // F1 pressed in a control of a window: the page opened, relative to the help folder.
     QString pressF1(QWidget* control)
     {
-        const qsizetype before = desktop().opened.size();
+        const qsizetype before = test::recordingDesktop().opened.size();
         QTest::keyClick(control, Qt::Key_F1);
-        if (desktop().opened.size() != before + 1)
+        if (test::recordingDesktop().opened.size() != before + 1)
             return u"(nothing opened)"_s;
-        return desktop().opened.last().mid(programFolder().size());
+        return test::recordingDesktop().opened.last().mid(programFolder().size());
     }
 };
 
@@ -106,7 +106,7 @@ TEST_F(HelpKeyTest, F1OpensThePageOfTheWindowItIsPressedIn)
     QPrintPreviewDialog preview(&main);
     EXPECT_EQ(helpTopicOf(&preview), u"printing"_s);
     // With a modifier it is not the help key.
-    const qsizetype before = desktop().opened.size();
+    const qsizetype before = test::recordingDesktop().opened.size();
     QTest::keyClick(order.countEdit(), Qt::Key_F1, Qt::ShiftModifier);
-    EXPECT_EQ(desktop().opened.size(), before);
+    EXPECT_EQ(test::recordingDesktop().opened.size(), before);
 }

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::testDataPath;
 
@@ -39,7 +41,7 @@ protected:
     void TearDown() override
     {
         shellWindows().importBom = nullptr;  // other tests of the main window expect no dialog
-        desktop().nextChoices.clear();
+        test::recordingDesktop().nextChoices.clear();
         test::DataStoreTest::TearDown();
     }
     static void click(QWidget* w, QPoint at = QPoint(10, 10)) { QTest::mouseClick(w, Qt::LeftButton, {}, at); }
@@ -60,7 +62,7 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     main.imageMenu()->grab();
-    desktop().nextChoices = {testDataPath(QStringLiteral("exchange/cad/orcad.bom"))};
+    test::recordingDesktop().nextChoices = {testDataPath(u"exchange/cad/orcad.bom"_s)};
 
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -73,26 +75,26 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
         // The title block is passed over: the header line is found and the mapping shown.
         EXPECT_EQ(d->step(), 2);
         EXPECT_EQ(d->preview().headerRow, 6);
-        EXPECT_EQ(d->fileTypes()->currentText(), QStringLiteral("Tab"));
-        EXPECT_EQ(d->assemblyName()->text(), QStringLiteral("orcad"));
-        EXPECT_EQ(d->label(1019)->text(), QStringLiteral("orcad"));
+        EXPECT_EQ(d->fileTypes()->currentText(), u"Tab"_s);
+        EXPECT_EQ(d->assemblyName()->text(), u"orcad"_s);
+        EXPECT_EQ(d->label(1019)->text(), u"orcad"_s);
         EXPECT_TRUE(d->button(11)->isEnabled());
         EXPECT_TRUE(d->label(3302)->isVisibleTo(d));
         EXPECT_FALSE(d->label(3300)->isVisibleTo(d));
-        EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("mappingNote"))->text(),
-                  QStringLiteral("No column names a part number: \"Part\" stands in for it."));
+        EXPECT_EQ(d->findChild<QLabel*>(u"mappingNote"_s)->text(),
+                  u"No column names a part number: \"Part\" stands in for it."_s);
 
         // The designators go to the comments instead: a click on the blue cell, a choice.
         ImportView* view = d->view();
         click(view->viewport(), view->blueCellRect(2).center());
         QComboBox* choices = view->choices();
         ASSERT_TRUE(choices->isVisible());
-        EXPECT_EQ(choices->currentText(), QStringLiteral("Reference Designator"));
-        QTest::keyClicks(choices, QStringLiteral("Com"));
+        EXPECT_EQ(choices->currentText(), u"Reference Designator"_s);
+        QTest::keyClicks(choices, u"Com"_s);
         EXPECT_FALSE(choices->isVisible());
-        EXPECT_EQ(d->preview().mapping[2], QStringLiteral("Comments"));
+        EXPECT_EQ(d->preview().mapping[2], u"Comments"_s);
 
-        d->assemblyName()->setText(QStringLiteral("PREAMP"));
+        d->assemblyName()->setText(u"PREAMP"_s);
         click(d->button(11));
     });
     // The Import picture of the menu, clicked as the user does.
@@ -100,12 +102,12 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
     click(m, QPoint(m->itemLeft(7) + 5 + m->items()[7].width / 2, 60));
 
     ASSERT_TRUE(seen);
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("002 records added")});
-    EXPECT_EQ(sql("Select [Comments] from BOM where [Part #] = '100n'"), QStringLiteral("C1,C2,C3"));
-    EXPECT_EQ(sql("Select [Quantity] from BOM where [Part #] = '100n'"), QStringLiteral("3"));
+    EXPECT_EQ(prompts.texts(), QStringList{u"002 records added"_s});
+    EXPECT_EQ(sql("Select [Comments] from BOM where [Part #] = '100n'"), u"C1,C2,C3"_s);
+    EXPECT_EQ(sql("Select [Quantity] from BOM where [Part #] = '100n'"), u"3"_s);
     ASSERT_NE(main.tree()->currentItem(), nullptr);
-    EXPECT_EQ(main.tree()->currentItem()->text(0), QStringLiteral("PREAMP"));
-    EXPECT_EQ(main.grid()->currentAssembly(), QStringLiteral("PREAMP"));
+    EXPECT_EQ(main.tree()->currentItem()->text(0), u"PREAMP"_s);
+    EXPECT_EQ(main.grid()->currentAssembly(), u"PREAMP"_s);
 }
 
 TEST_F(ImportDialogTest, HeaderChosenByClickAndSkippedRowsMarked)
@@ -117,7 +119,7 @@ TEST_F(ImportDialogTest, HeaderChosenByClickAndSkippedRowsMarked)
     // No line names two known headers: the lines are shown for the user to pick one.
     d.openFile(write("Board 7; rev B\r\nPos;Code;Count\r\n1;AB-1;2\r\n2;;1\r\n3;AB-2;4\r\n", "plain.csv"));
     EXPECT_EQ(d.step(), 1);
-    EXPECT_EQ(d.fileTypes()->currentText(), QStringLiteral("Semi-colon"));
+    EXPECT_EQ(d.fileTypes()->currentText(), u"Semi-colon"_s);
     EXPECT_TRUE(d.button(12)->isEnabled());
     EXPECT_FALSE(d.button(11)->isEnabled());
     EXPECT_TRUE(d.label(1029)->text().startsWith(QLatin1String("Using left mouse button")));
@@ -126,10 +128,10 @@ TEST_F(ImportDialogTest, HeaderChosenByClickAndSkippedRowsMarked)
     ASSERT_EQ(d.step(), 2);
     EXPECT_EQ(d.preview().headerRow, 1);
     EXPECT_EQ(d.preview().headerTexts.mid(0, 3), (QStringList{"Pos", "Code", "Count"}));
-    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("mappingNote"))->text(),
-              QStringLiteral("No column is mapped to Part #: no line can be imported."));
+    EXPECT_EQ(d.findChild<QLabel*>(u"mappingNote"_s)->text(),
+              u"No column is mapped to Part #: no line can be imported."_s);
 
-    d.preview().setMapping(1, QStringLiteral("Part #"));
+    d.preview().setMapping(1, u"Part #"_s);
     view->viewport()->update();
     // The row without a part number is marked; the others are not.
     const QImage shot = view->viewport()->grab().toImage();
@@ -147,7 +149,7 @@ TEST_F(ImportDialogTest, FileThatIsNoTextIsRefusedAtOnce)
 {
     Import d;
     d.openFile(write(QByteArrayLiteral("\x7f" "ELF\x02\x01\x01\0\0\0\0"), "tool.csv"));
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("The file is not a text file.")});
+    EXPECT_EQ(prompts.texts(), QStringList{u"The file is not a text file."_s});
     EXPECT_EQ(d.step(), 0);
     EXPECT_FALSE(d.button(11)->isEnabled());
 }

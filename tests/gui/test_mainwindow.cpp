@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 
 namespace {
@@ -39,8 +41,8 @@ protected:
     void TearDown() override
     {
         delete dlg;
-        desktop().opened.clear();
-        desktop().nextChoices.clear();
+        test::recordingDesktop().opened.clear();
+        test::recordingDesktop().nextChoices.clear();
         test::DataStoreTest::TearDown();
     }
     void open()
@@ -66,7 +68,7 @@ protected:
 TEST_F(MainWindowTest, EmptyDataSetOpensOnBomWithOnlyAddAssyEnabled)
 {
     open();
-    EXPECT_EQ(dlg->grid()->table(), QStringLiteral("BOM"));
+    EXPECT_EQ(dlg->grid()->table(), u"BOM"_s);
     EXPECT_EQ(dlg->tree()->topLevelItemCount(), 0);
     EXPECT_TRUE(dlg->imageMenu()->items()[0].marker);
     CMiniMenu* mini = dlg->miniMenu();
@@ -111,23 +113,23 @@ TEST_F(MainWindowTest, TreeShowsAssembliesAndSelectingOneShowsItsBill)
     open();
     AssemblyTreeView* tree = dlg->tree();
     ASSERT_EQ(tree->topLevelItemCount(), 3);
-    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("CTL-100"));
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), u"CTL-100"_s);
     EXPECT_EQ(AssemblyTreeView::imageOf(tree->topLevelItem(0)), 0);
     EXPECT_EQ(AssemblyTreeView::imageOf(tree->topLevelItem(1)), 2);  // on hold
     EXPECT_EQ(AssemblyTreeView::imageOf(tree->topLevelItem(2)), 4);  // archived
     ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);
     QTreeWidgetItem* psu = tree->topLevelItem(0)->child(0);
-    EXPECT_EQ(psu->text(0), QStringLiteral("PSU-24"));
+    EXPECT_EQ(psu->text(0), u"PSU-24"_s);
     EXPECT_EQ(AssemblyTreeView::imageOf(psu), 1);
     // Opened on the first assembly's bill.
-    EXPECT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("CTL-100"));
+    EXPECT_EQ(dlg->grid()->currentAssembly(), u"CTL-100"_s);
     EXPECT_EQ(grid()->rowCount(), 4);
 
     const QRect r = tree->visualItemRect(psu);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("PSU-24"));
+    EXPECT_EQ(dlg->grid()->currentAssembly(), u"PSU-24"_s);
     EXPECT_EQ(grid()->rowCount(), 4);
-    EXPECT_EQ(grid()->view()->model()->index(0, 1).data().toString(), QStringLiteral("U-LM2596"));
+    EXPECT_EQ(grid()->view()->model()->index(0, 1).data().toString(), u"U-LM2596"_s);
 }
 
 TEST_F(MainWindowTest, DeleteAndInsertReachTheGridButNotATextField)
@@ -145,13 +147,13 @@ TEST_F(MainWindowTest, DeleteAndInsertReachTheGridButNotATextField)
     EXPECT_EQ(deletes.count(), 1);
     EXPECT_EQ(inserts.count(), 1);
 
-    auto* search = dlg->findChild<QLineEdit*>(QStringLiteral("1010"));
+    auto* search = dlg->findChild<QLineEdit*>(u"1010"_s);
     ASSERT_NE(search, nullptr);
     search->setFocus();
-    search->setText(QStringLiteral("PSU"));
+    search->setText(u"PSU"_s);
     search->setCursorPosition(0);
     QTest::keyClick(search, Qt::Key_Delete);
-    EXPECT_EQ(search->text(), QStringLiteral("SU"));  // the key edited the text
+    EXPECT_EQ(search->text(), u"SU"_s);  // the key edited the text
     QTest::keyClick(search, Qt::Key_Insert);
     EXPECT_EQ(deletes.count(), 1);
     EXPECT_EQ(inserts.count(), 1);
@@ -165,32 +167,17 @@ TEST_F(MainWindowTest, DeleteAndInsertReachTheGridButNotATextField)
     EXPECT_EQ(deletes.count(), 1);
 }
 
-TEST_F(MainWindowTest, CtrlAndShiftFlagsFollowTheKeys)
-{
-    open();
-    QApplication::setActiveWindow(dlg);
-    grid()->view()->setFocus();
-    QTest::keyPress(grid()->view(), Qt::Key_Control);
-    EXPECT_TRUE(vennic().ctrlDown);
-    QTest::keyRelease(grid()->view(), Qt::Key_Control);
-    EXPECT_FALSE(vennic().ctrlDown);
-    QTest::keyPress(grid()->view(), Qt::Key_Shift);
-    EXPECT_TRUE(vennic().shiftDown);
-    QTest::keyRelease(grid()->view(), Qt::Key_Shift);
-    EXPECT_FALSE(vennic().shiftDown);
-}
-
 TEST_F(MainWindowTest, ExportWritesTheGridTableOrSaysNothingWasChosen)
 {
     test::loadDemoData();
     open();
     pick(2);  // Parts
     pick(8);  // Export, cancelled
-    EXPECT_EQ(prompts.texts().join(QLatin1Char('|')), QStringLiteral("No Export File Selected"));
-    const QString target = tmp.path() + QStringLiteral("/parts");
-    desktop().nextChoices = {target};
+    EXPECT_EQ(prompts.texts().join(QLatin1Char('|')), u"No Export File Selected"_s);
+    const QString target = tmp.path() + u"/parts"_s;
+    test::recordingDesktop().nextChoices = {target};
     pick(8);
-    QFile written(target + QStringLiteral(".exp"));
+    QFile written(target + u".exp"_s);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = written.readAll().split('\n');
     ASSERT_GE(lines.size(), 3);
@@ -203,15 +190,15 @@ TEST_F(MainWindowTest, HelpOpensTheProgramsOwnPages)
 {
     open();
     pick(11);
-    ASSERT_EQ(desktop().opened.size(), 1);
-    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/index.html"));
-    showHelp(QStringLiteral("setup"));
-    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/setup.html"));
-    showHelp(QStringLiteral("import.html"));
-    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/import.html"));
-    showHelp(QStringLiteral("../../etc/passwd"));  // never leaves the help folder
-    showHelp(QStringLiteral("nothing-here"));      // a missing page: silent
-    EXPECT_EQ(desktop().opened.size(), 3);
+    ASSERT_EQ(test::recordingDesktop().opened.size(), 1);
+    EXPECT_EQ(test::recordingDesktop().opened.last(), programFolder() + u"help/index.html"_s);
+    showHelp(u"setup"_s);
+    EXPECT_EQ(test::recordingDesktop().opened.last(), programFolder() + u"help/setup.html"_s);
+    showHelp(u"import.html"_s);
+    EXPECT_EQ(test::recordingDesktop().opened.last(), programFolder() + u"help/import.html"_s);
+    showHelp(u"../../etc/passwd"_s);  // never leaves the help folder
+    showHelp(u"nothing-here"_s);      // a missing page: silent
+    EXPECT_EQ(test::recordingDesktop().opened.size(), 3);
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
@@ -221,10 +208,10 @@ TEST_F(MainWindowTest, F1OpensTheHelpAndCtrlFGoesToTheSearchBox)
     QApplication::setActiveWindow(dlg);
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
     QTest::keyClick(dlg, Qt::Key_F1);
-    ASSERT_EQ(desktop().opened.size(), 1);
-    EXPECT_EQ(desktop().opened.last(), programFolder() + QStringLiteral("help/index.html"));
+    ASSERT_EQ(test::recordingDesktop().opened.size(), 1);
+    EXPECT_EQ(test::recordingDesktop().opened.last(), programFolder() + u"help/index.html"_s);
     pick(2);  // Parts
-    auto* search = dlg->findChild<QLineEdit*>(QStringLiteral("1010"));
+    auto* search = dlg->findChild<QLineEdit*>(u"1010"_s);
     ASSERT_NE(search, nullptr);
     dlg->tree()->setFocus();
     QTest::keyClick(dlg, Qt::Key_F, Qt::ControlModifier);
@@ -241,11 +228,11 @@ TEST_F(MainWindowTest, ChangingTheLanguageReLaysOutThePictureMenuAndQtsOwnTexts)
     QCoreApplication::processEvents();
     const int after = m->itemLeft(customer + 1) - m->itemLeft(customer);
     EXPECT_NE(after, before);  // "Kunde" is measured, not "Customer"
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), u"&Ja"_s);
     language().load(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(m->itemLeft(customer + 1) - m->itemLeft(customer), before);
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), u"&Yes"_s);
 }
 
 // Clicks mini-menu item a (items are 126 pixels wide from the tree pane's edge).
@@ -270,12 +257,12 @@ TEST_F(MainWindowTest, AddCreatesARecordOfTheGridsTable)
     open();
     pick(5);  // Buy
     clickMini(dlg, 0);
-    EXPECT_EQ(count(QStringLiteral("PO")), 1);
+    EXPECT_EQ(count(u"PO"_s), 1);
     EXPECT_EQ(grid()->rowCount(), 1);
-    EXPECT_TRUE(grid()->view()->model()->index(0, 0).data().toString().startsWith(QStringLiteral("PO")));
+    EXPECT_TRUE(grid()->view()->model()->index(0, 0).data().toString().startsWith(u"PO"_s));
     pick(2);  // Parts
     clickMini(dlg, 0);
-    EXPECT_EQ(count(QStringLiteral("PART")), 1);
+    EXPECT_EQ(count(u"PART"_s), 1);
     EXPECT_EQ(grid()->rowCount(), 1);
 }
 
@@ -287,13 +274,13 @@ TEST_F(MainWindowTest, DeleteRemovesTheSelectedRowsAfterConfirmation)
     grid()->view()->selectRow(12);
     prompts.script({MsgAnswer::No});
     clickMini(dlg, 1);
-    EXPECT_EQ(count(QStringLiteral("PART")), 13);
+    EXPECT_EQ(count(u"PART"_s), 13);
     grid()->view()->selectRow(12);
     prompts.script({MsgAnswer::Yes});
     clickMini(dlg, 1);
-    EXPECT_EQ(prompts.texts().count(QStringLiteral("Delete Records?")), 2);
-    EXPECT_EQ(count(QStringLiteral("PART")), 12);
-    EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where [Part #] = 'CBL-M12-2M'")), 0);
+    EXPECT_EQ(prompts.texts().count(u"Delete Records?"_s), 2);
+    EXPECT_EQ(count(u"PART"_s), 12);
+    EXPECT_EQ(count(u"PART"_s, u"where [Part #] = 'CBL-M12-2M'"_s), 0);
     EXPECT_EQ(grid()->rowCount(), 12);
 }
 
@@ -301,14 +288,14 @@ TEST_F(MainWindowTest, AddAssyCreatesTheFirstAssemblyAndSelectsIt)
 {
     open();
     whenOpened<NewAssy>([](NewAssy* d) {
-        d->edit(1024)->setText(QStringLiteral("ROBOT-ARM"));
-        d->edit(1026)->setText(QStringLiteral("Arm with three axes"));
+        d->edit(1024)->setText(u"ROBOT-ARM"_s);
+        d->edit(1026)->setText(u"Arm with three axes"_s);
         QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
     });
     clickMini(dlg, 5);
     ASSERT_EQ(dlg->tree()->topLevelItemCount(), 1);
     EXPECT_EQ(dlg->tree()->currentItem(), dlg->tree()->topLevelItem(0));
-    EXPECT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("ROBOT-ARM"));
+    EXPECT_EQ(dlg->grid()->currentAssembly(), u"ROBOT-ARM"_s);
     EXPECT_EQ(grid()->rowCount(), 1);  // its first, empty line
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE(dlg->miniMenu()->slot(i).enabled) << i;
@@ -320,13 +307,13 @@ TEST_F(MainWindowTest, DeleteAssyRemovesTheAssemblyAndTurnsToTheNextOne)
     open();
     QTreeWidgetItem* kit = dlg->tree()->topLevelItem(1);
     QTest::mouseClick(dlg->tree()->viewport(), Qt::LeftButton, {}, dlg->tree()->visualItemRect(kit).center());
-    ASSERT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("CBL-KIT"));
+    ASSERT_EQ(dlg->grid()->currentAssembly(), u"CBL-KIT"_s);
     prompts.script({MsgAnswer::Yes});
     clickMini(dlg, 6);
-    EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where [Part #] = 'CBL-KIT'")), 0);
-    EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where [Assembly] = 'CBL-KIT'")), 0);
+    EXPECT_EQ(count(u"PART"_s, u"where [Part #] = 'CBL-KIT'"_s), 0);
+    EXPECT_EQ(count(u"BOM"_s, u"where [Assembly] = 'CBL-KIT'"_s), 0);
     EXPECT_EQ(dlg->tree()->topLevelItemCount(), 2);
-    EXPECT_EQ(dlg->grid()->currentAssembly(), QStringLiteral("CTL-100"));
+    EXPECT_EQ(dlg->grid()->currentAssembly(), u"CTL-100"_s);
 }
 
 TEST_F(MainWindowTest, CopyOnPartsCopiesTheSelectedPartUnderTheNewNumber)
@@ -336,11 +323,11 @@ TEST_F(MainWindowTest, CopyOnPartsCopiesTheSelectedPartUnderTheNewNumber)
     pick(2);  // Parts
     grid()->view()->selectRow(7);  // U-STM32F4
     whenOpened<CopyPart>([](CopyPart* d) {
-        d->edit(1058)->setText(QStringLiteral("U-STM32F4-B"));
+        d->edit(1058)->setText(u"U-STM32F4-B"_s);
         QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
     });
     clickMini(dlg, 4);
-    EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where [Part #] = 'U-STM32F4-B'")), 1);
+    EXPECT_EQ(count(u"PART"_s, u"where [Part #] = 'U-STM32F4-B'"_s), 1);
     EXPECT_EQ(grid()->rowCount(), 14);
 }
 
@@ -348,12 +335,12 @@ TEST_F(MainWindowTest, ColumnsAndPrintLeaveEverythingAsItWas)
 {
     test::loadDemoData();
     open();
-    const QString before = sql(QStringLiteral("Select count(*), max(id) from PART"));
+    const QString before = sql(u"Select count(*), max(id) from PART"_s);
     clickMini(dlg, 2);
     clickMini(dlg, 3);
     pick(7);  // Import
     pick(9);  // Search
-    EXPECT_EQ(sql(QStringLiteral("Select count(*), max(id) from PART")), before);
+    EXPECT_EQ(sql(u"Select count(*), max(id) from PART"_s), before);
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
@@ -379,17 +366,17 @@ TEST_F(MainWindowTest, AboutIsReachedFromTheMenusContextMenu)
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 40), dlg->imageMenu()->mapToGlobal(QPoint(40, 40)));
     QApplication::sendEvent(dlg->imageMenu(), &event);
-    EXPECT_EQ(offered, QStringList{QStringLiteral("About Kestrum...")});
+    EXPECT_EQ(offered, QStringList{u"About Kestrum..."_s});
     EXPECT_TRUE(aboutShown);
 }
 
 TEST_F(MainWindowTest, ClosingSavesTheDisplaySettingsOfEveryTable)
 {
     open();
-    appData().table(QStringLiteral("PART"))->columns[0].width = 222;
+    appData().table(u"PART"_s)->columns[0].width = 222;
     dlg->close();
-    TableDef def = standardTableDef(QStringLiteral("PART"));
-    loadTableDisplay(def, QStringLiteral("PART"));
+    TableDef def = standardTableDef(u"PART"_s);
+    loadTableDisplay(def, u"PART"_s);
     EXPECT_EQ(def.columns[0].width, 222);
 }
 

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using namespace kestrum::test;
 
@@ -56,7 +58,7 @@ QByteArray resistorPicture()
     f.setPixelSize(44);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRectF(85, 100, 130, 100), Qt::AlignCenter, QStringLiteral("1002"));
+    p.drawText(QRectF(85, 100, 130, 100), Qt::AlignCenter, u"1002"_s);
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -89,15 +91,15 @@ protected:
         SearchTest::SetUp();
         installViews();
         setSortAscending(true);
-        setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart"));
-        stub.routeFixture(QStringLiteral("/api/v2/parts/search"), QStringLiteral("octopart_crcw0603.json"));
-        stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, pictureBytes(), "image/png"});
-        stub.route(QStringLiteral("/datasheets/crcw.pdf"), {200, "%PDF-1.4 crcw", "application/pdf"});
+        EXPECT_TRUE(setGlobalParam(u"SearchService"_s, u"Octopart"_s));
+        stub.routeFixture(u"/api/v2/parts/search"_s, u"octopart_crcw0603.json"_s);
+        stub.route(u"/img/CRCW0603-90.jpg"_s, {200, pictureBytes(), "image/png"});
+        stub.route(u"/datasheets/crcw.pdf"_s, {200, "%PDF-1.4 crcw", "application/pdf"});
         sql("Insert into PART ([Part #],[Description],[Part Cost]) values ('10K-0603','old','0.5'),"
             "('CAP-1','cap','1'),('ASSY-1','assembly','3')");
         sql("Insert into BOM ([Assembly],[Part #],[Quantity],[Part Cost],[Extended]) values "
             "('ASSY-1','10K-0603',4,'0.5',2),('ASSY-1','CAP-1',1,'1',1)");
-        grid.setTable(QStringLiteral("PART"));
+        grid.setTable(u"PART"_s);
         grid.reload();
         grid.resize(1200, 700);
         grid.show();
@@ -109,7 +111,7 @@ protected:
     }
     QString part(const char* columns, const char* number)
     {
-        return db().queryText(QStringLiteral("Select %1 from PART where [Part #] = '%2'")
+        return db().queryText(u"Select %1 from PART where [Part #] = '%2'"_s
                                   .arg(QLatin1String(columns), QLatin1String(number)), true);
     }
 
@@ -118,24 +120,24 @@ protected:
 
 TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
 {
-    clickRow(grid.view(), rowOf(grid.view(), QStringLiteral("10K-0603")));
-    ASSERT_EQ(grid.selectedPart(), QStringLiteral("10K-0603"));
+    clickRow(grid.view(), rowOf(grid.view(), u"10K-0603"_s));
+    ASSERT_EQ(grid.selectedPart(), u"10K-0603"_s);
     EXPECT_TRUE(stub.requests().isEmpty()) << "a hidden window does not search";
 
     CEPartInfo* window = openSearch();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Electronic Part Search"));
-    auto* box = window->findChild<QLineEdit*>(QStringLiteral("1132"));
-    auto* list = window->findChild<QTableView*>(QStringLiteral("1028"));
-    auto* frame = window->findChild<PictureFrame*>(QStringLiteral("1057"));
-    auto* stores = window->findChild<QComboBox*>(QStringLiteral("1065"));
+    EXPECT_EQ(window->windowTitle(), u"Electronic Part Search"_s);
+    auto* box = window->findChild<QLineEdit*>(u"1132"_s);
+    auto* list = window->findChild<QTableView*>(u"1028"_s);
+    auto* frame = window->findChild<PictureFrame*>(u"1057"_s);
+    auto* stores = window->findChild<QComboBox*>(u"1065"_s);
     ASSERT_TRUE(box && list && frame && stores);
-    EXPECT_EQ(box->text(), QStringLiteral("10K-0603"));
+    EXPECT_EQ(box->text(), u"10K-0603"_s);
     EXPECT_TRUE(stores->isHidden()) << "no store list for Octopart";
     EXPECT_EQ(list->columnWidth(1), 12 * 11) << "12 pixels per character of \"Description\"";
 
-    box->setText(QStringLiteral("#CRCW060310K0FKEA"));
+    box->setText(u"#CRCW060310K0FKEA"_s);
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_EQ(list->model()->rowCount(), 3) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(stub.requests().at(0).contains(QLatin1String("q=CRCW060310K0FKEA&")));
@@ -149,72 +151,72 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     QHeaderView* header = list->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(ColCost) + 5, header->height() / 2));
-    EXPECT_EQ(list->model()->index(0, ColVendor).data().toString(), QStringLiteral("Digi-Key"));
-    EXPECT_EQ(list->model()->index(2, ColVendor).data().toString(), QStringLiteral("Newark"));
+    EXPECT_EQ(list->model()->index(0, ColVendor).data().toString(), u"Digi-Key"_s);
+    EXPECT_EQ(list->model()->index(2, ColVendor).data().toString(), u"Newark"_s);
     EXPECT_EQ(list->selectionModel()->selectedRows().value(0).row(), 2);
 
     clickRow(list, 0);
-    EXPECT_EQ(window->search().selectedVendor(), QStringLiteral("Digi-Key"));
+    EXPECT_EQ(window->search().selectedVendor(), u"Digi-Key"_s);
     EXPECT_FALSE(frame->picture().isNull());
 
-    auto* transfer = window->findChild<CGraphicButton*>(QStringLiteral("1095"));
+    auto* transfer = window->findChild<CGraphicButton*>(u"1095"_s);
     ASSERT_NE(transfer, nullptr);
     QTest::mouseClick(transfer, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(part("[Vendor],[Vendor Part #],[Part Cost],[Picture]", "10K-0603"),
-              QStringLiteral("Digi-Key|541-10.0KHCT-ND|0.1|10K-0603.jpg|"));
+              u"Digi-Key|541-10.0KHCT-ND|0.1|10K-0603.jpg|"_s);
     EXPECT_TRUE(transfer->isEnabled());
     // The costs were rolled up through the assembly, and the grid shows the new values.
-    EXPECT_EQ(part("[Part Cost]", "ASSY-1"), QStringLiteral("1.4|"));
-    EXPECT_GE(rowOf(grid.view(), QStringLiteral("Digi-Key")), 0) << "the grid was reloaded";
+    EXPECT_EQ(part("[Part Cost]", "ASSY-1"), u"1.4|"_s);
+    EXPECT_GE(rowOf(grid.view(), u"Digi-Key"_s), 0) << "the grid was reloaded";
     EXPECT_FALSE(window->search().transferFlag()) << "the flag was taken";
 
     // With "Rename Part" and "Transfer PDF".
-    window->findChild<QCheckBox*>(QStringLiteral("1062"))->click();
-    window->findChild<QCheckBox*>(QStringLiteral("1059"))->click();
+    window->findChild<QCheckBox*>(u"1062"_s)->click();
+    window->findChild<QCheckBox*>(u"1059"_s)->click();
     prompts.script({MsgAnswer::Yes});
     QTest::mouseClick(transfer, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Change all BOM entries from 10K-0603 to CRCW060310K0FKEA?")});
+    EXPECT_EQ(prompts.texts(), QStringList{u"Change all BOM entries from 10K-0603 to CRCW060310K0FKEA?"_s});
     EXPECT_EQ(part("[Vendor],[Picture],[Document]", "CRCW060310K0FKEA"),
-              QStringLiteral("Digi-Key|CRCW060310K0FKEA.jpg|crcw.pdf|"));
-    EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where [Part #] = '10K-0603'")), 0);
-    EXPECT_TRUE(QFile::exists(appData().documentsFolder() + QStringLiteral("/crcw.pdf")));
+              u"Digi-Key|CRCW060310K0FKEA.jpg|crcw.pdf|"_s);
+    EXPECT_EQ(count(u"PART"_s, u"where [Part #] = '10K-0603'"_s), 0);
+    EXPECT_TRUE(QFile::exists(appData().documentsFolder() + u"/crcw.pdf"_s));
 
     // Closing only hides; a selection in the grid of a visible window searches at once.
     window->close();
     EXPECT_TRUE(window->isHidden());
     EXPECT_EQ(openSearch(), window);
     const qsizetype before = stub.requests().size();
-    clickRow(grid.view(), rowOf(grid.view(), QStringLiteral("CAP-1")));
-    EXPECT_EQ(box->text(), QStringLiteral("CAP-1"));
+    clickRow(grid.view(), rowOf(grid.view(), u"CAP-1"_s));
+    EXPECT_EQ(box->text(), u"CAP-1"_s);
     EXPECT_GT(stub.requests().size(), before);
     EXPECT_TRUE(stub.requests().at(before).contains(QLatin1String("q=CAP-1&")));
 
     if (const QByteArray dir = qgetenv("KESTRUM_SCREENSHOTS"); !dir.isEmpty()) {
-        stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, resistorPicture(), "image/png"});
-        box->setText(QStringLiteral("CRCW060310K0FKEA"));
+        stub.route(u"/img/CRCW0603-90.jpg"_s, {200, resistorPicture(), "image/png"});
+        box->setText(u"CRCW060310K0FKEA"_s);
         QTest::keyClick(box, Qt::Key_Return);
-        window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/part-search.png"));
+        window->grab().save(QString::fromLocal8Bit(dir) + u"/part-search.png"_s);
     }
 }
 
 TEST_F(PartSearchWindowTest, Element14ShowsTheStoreListAndAsksTheChosenStore)
 {
     sql("Delete from GlobalParam where [field] = 'SearchService'");
-    stub.routeFixture(QStringLiteral("/catalog/products"), QStringLiteral("element14_smaj18a.json"));
+    stub.routeFixture(u"/catalog/products"_s, u"element14_smaj18a.json"_s);
     CEPartInfo* window = openSearch();
     ASSERT_NE(window, nullptr);
-    auto* stores = window->findChild<QComboBox*>(QStringLiteral("1065"));
-    auto* box = window->findChild<QLineEdit*>(QStringLiteral("1132"));
+    auto* stores = window->findChild<QComboBox*>(u"1065"_s);
+    auto* box = window->findChild<QLineEdit*>(u"1132"_s);
     ASSERT_TRUE(stores && box);
     EXPECT_FALSE(stores->isHidden());
     ASSERT_EQ(stores->count(), 8);
     EXPECT_EQ(stores->currentIndex(), 0);
     stores->setCurrentIndex(1);
-    box->setText(QStringLiteral("SMAJ18A"));
+    box->setText(u"SMAJ18A"_s);
     QTest::keyClick(box, Qt::Key_Enter);
     ASSERT_FALSE(stub.requests().isEmpty());
     EXPECT_TRUE(stub.requests().at(0).contains(QLatin1String("storeInfo.id=uk.farnell.com&"))) << stub.requests().at(0).toStdString();
     EXPECT_FALSE(stores->isHidden());
-    EXPECT_GT(window->findChild<QTableView*>(QStringLiteral("1028"))->model()->rowCount(), 0);
+    EXPECT_GT(window->findChild<QTableView*>(u"1028"_s)->model()->rowCount(), 0);
 }

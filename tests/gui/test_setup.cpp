@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 
 namespace {
@@ -37,8 +39,8 @@ class SetupTest : public test::DataStoreTest {
 protected:
     void TearDown() override
     {
-        desktop().nextChoices.clear();
-        desktop().opened.clear();
+        test::recordingDesktop().nextChoices.clear();
+        test::recordingDesktop().opened.clear();
         test::DataStoreTest::TearDown();
     }
     static void click(CGraphicButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
@@ -47,32 +49,32 @@ protected:
 
 TEST_F(SetupTest, OpensWithTheStoredValuesAndTheKeyMasked)
 {
-    setGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral("nw-key"));
-    setGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral("oc-key"));
+    EXPECT_TRUE(setGlobalParam(u"NewarkAPIKey"_s, u"nw-key"_s));
+    EXPECT_TRUE(setGlobalParam(u"OctapartAPIKey"_s, u"oc-key"_s));
     kestrum::Setup dlg;
-    EXPECT_EQ(dlg.edit(1037)->text(), QStringLiteral("My Company"));
-    EXPECT_EQ(dlg.combo(1030)->currentText(), QStringLiteral("USD"));
+    EXPECT_EQ(dlg.edit(1037)->text(), u"My Company"_s);
+    EXPECT_EQ(dlg.combo(1030)->currentText(), u"USD"_s);
     EXPECT_EQ(dlg.combo(1030)->count(), 7);
-    EXPECT_EQ(dlg.edit(1041)->text(), QStringLiteral("ORD"));
-    EXPECT_EQ(dlg.edit(1040)->text(), QStringLiteral("PO"));
-    EXPECT_EQ(dlg.edit(1059)->text(), QStringLiteral("CO"));
+    EXPECT_EQ(dlg.edit(1041)->text(), u"ORD"_s);
+    EXPECT_EQ(dlg.edit(1040)->text(), u"PO"_s);
+    EXPECT_EQ(dlg.edit(1059)->text(), u"CO"_s);
     EXPECT_EQ(dlg.edit(1045)->text(), appData().dataFolder);
-    EXPECT_EQ(dlg.edit(1043)->text(), QStringLiteral("User"));
+    EXPECT_EQ(dlg.edit(1043)->text(), u"User"_s);
     EXPECT_EQ(dlg.combo(1044)->count(), 8);
-    EXPECT_EQ(dlg.combo(1044)->itemText(4), QStringLiteral("Deutsch"));
-    EXPECT_EQ(dlg.combo(1046)->currentText(), QStringLiteral("Newark"));
+    EXPECT_EQ(dlg.combo(1044)->itemText(4), u"Deutsch"_s);
+    EXPECT_EQ(dlg.combo(1046)->currentText(), u"Newark"_s);
 
     QLineEdit* key = dlg.edit(1048);
-    EXPECT_EQ(key->text(), QStringLiteral("nw-key"));
+    EXPECT_EQ(key->text(), u"nw-key"_s);
     EXPECT_EQ(key->echoMode(), QLineEdit::Password);
-    auto* reveal = dlg.findChild<QAction*>(QStringLiteral("revealKey"));
+    auto* reveal = dlg.findChild<QAction*>(u"revealKey"_s);
     ASSERT_NE(reveal, nullptr);
     reveal->trigger();
     EXPECT_EQ(key->echoMode(), QLineEdit::Normal);
 
-    key->setText(QStringLiteral("typed, not saved"));
-    dlg.combo(1046)->setCurrentText(QStringLiteral("Octopart"));
-    EXPECT_EQ(key->text(), QStringLiteral("oc-key"));
+    key->setText(u"typed, not saved"_s);
+    dlg.combo(1046)->setCurrentText(u"Octopart"_s);
+    EXPECT_EQ(key->text(), u"oc-key"_s);
 }
 
 TEST_F(SetupTest, OkStoresEveryValue)
@@ -90,8 +92,8 @@ TEST_F(SetupTest, OkStoresEveryValue)
     type(1041, "BO");
     type(1040, "ACH");
     type(1059, "CDE");
-    dlg.combo(1030)->setCurrentText(QStringLiteral("EUR"));
-    dlg.combo(1046)->setCurrentText(QStringLiteral("Octopart"));
+    dlg.combo(1030)->setCurrentText(u"EUR"_s);
+    dlg.combo(1046)->setCurrentText(u"Octopart"_s);
     type(1048, "secret-oc");
     type(1091, "/srv/shop-files/");
     dlg.combo(1044)->setCurrentIndex(1);
@@ -99,32 +101,32 @@ TEST_F(SetupTest, OkStoresEveryValue)
 
     // The files folder of a server database is kept; the data, a file here, stays open.
     EXPECT_FALSE(dlg.locationChanged());
-    EXPECT_EQ(UserSettings::readText(QString::fromLatin1(kSharedFilesKey)), QStringLiteral("/srv/shop-files"));
-    EXPECT_EQ(param("CompanyName"), QStringLiteral("Ferro Électronique"));
-    EXPECT_EQ(param("Address"), QStringLiteral("4 rue des Forges"));
-    EXPECT_EQ(param("Country"), QStringLiteral("France"));
-    EXPECT_EQ(param("Phone"), QStringLiteral("+33 1 55 00 00 00"));
-    EXPECT_EQ(param("Fax"), QStringLiteral("+33 1 55 00 00 01"));
-    EXPECT_EQ(param("Currency"), QStringLiteral("EUR"));
-    EXPECT_EQ(appData().currencyCode, QStringLiteral("EUR"));
-    EXPECT_EQ(param("ORDERPREFIX"), QStringLiteral("BO"));
-    EXPECT_EQ(param("POPREFIX"), QStringLiteral("ACH"));
-    EXPECT_EQ(param("COPREFIX"), QStringLiteral("CDE"));
-    EXPECT_EQ(param("SearchService"), QStringLiteral("Octopart"));
-    EXPECT_EQ(param("OctapartAPIKey"), QStringLiteral("secret-oc"));
+    EXPECT_EQ(UserSettings::readText(QString::fromLatin1(kSharedFilesKey)), u"/srv/shop-files"_s);
+    EXPECT_EQ(param("CompanyName"), u"Ferro Électronique"_s);
+    EXPECT_EQ(param("Address"), u"4 rue des Forges"_s);
+    EXPECT_EQ(param("Country"), u"France"_s);
+    EXPECT_EQ(param("Phone"), u"+33 1 55 00 00 00"_s);
+    EXPECT_EQ(param("Fax"), u"+33 1 55 00 00 01"_s);
+    EXPECT_EQ(param("Currency"), u"EUR"_s);
+    EXPECT_EQ(appData().currencyCode, u"EUR"_s);
+    EXPECT_EQ(param("ORDERPREFIX"), u"BO"_s);
+    EXPECT_EQ(param("POPREFIX"), u"ACH"_s);
+    EXPECT_EQ(param("COPREFIX"), u"CDE"_s);
+    EXPECT_EQ(param("SearchService"), u"Octopart"_s);
+    EXPECT_EQ(param("OctapartAPIKey"), u"secret-oc"_s);
     EXPECT_TRUE(param("NewarkAPIKey").isEmpty());
-    EXPECT_EQ(UserSettings::readText(QString::fromLatin1(kUserNameKey)), QStringLiteral("Ana"));
-    EXPECT_EQ(appData().userName, QStringLiteral("Ana"));
-    EXPECT_EQ(param("UserList"), QStringLiteral("Ana"));
+    EXPECT_EQ(UserSettings::readText(QString::fromLatin1(kUserNameKey)), u"Ana"_s);
+    EXPECT_EQ(appData().userName, u"Ana"_s);
+    EXPECT_EQ(param("UserList"), u"Ana"_s);
     EXPECT_EQ(UserSettings::readInt(QString::fromLatin1(kLanguageKey)), 1);
     EXPECT_EQ(language().index(), 1);
     // The company is kept as a vendor, with the dialog's details.
-    EXPECT_EQ(count(QStringLiteral("VENDOR")), 1);
-    const QueryRows vendor = db().select(QStringLiteral("Select [Vendor],[Address],[Phone],[Fax],[Country],[User] from VENDOR"));
+    EXPECT_EQ(count(u"VENDOR"_s), 1);
+    const QueryRows vendor = db().select(u"Select [Vendor],[Address],[Phone],[Fax],[Country],[User] from VENDOR"_s);
     ASSERT_EQ(vendor.size(), 1);
-    EXPECT_EQ(vendor.rows[0], QStringList({QStringLiteral("Ferro Électronique"), QStringLiteral("4 rue des Forges"),
-                                           QStringLiteral("+33 1 55 00 00 00"), QStringLiteral("+33 1 55 00 00 01"),
-                                           QStringLiteral("France"), QStringLiteral("Ana")}));
+    EXPECT_EQ(vendor.rows[0], QStringList({u"Ferro Électronique"_s, u"4 rue des Forges"_s,
+                                           u"+33 1 55 00 00 00"_s, u"+33 1 55 00 00 01"_s,
+                                           u"France"_s, u"Ana"_s}));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -139,16 +141,16 @@ TEST_F(SetupTest, StoredServiceInAnotherCaseShowsTheProviderItSelects)
     } cases[] = {{"newark", "Octopart", "oc-key"}, {"Newark", "Newark", "nw-key"}, {"OCTOPART", "Octopart", "oc-key"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        setGlobalParam(QStringLiteral("SearchService"), QLatin1String(c.stored));
-        setGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral("nw-key"));
-        setGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral("oc-key"));
+        EXPECT_TRUE(setGlobalParam(u"SearchService"_s, QLatin1String(c.stored)));
+        EXPECT_TRUE(setGlobalParam(u"NewarkAPIKey"_s, u"nw-key"_s));
+        EXPECT_TRUE(setGlobalParam(u"OctapartAPIKey"_s, u"oc-key"_s));
         kestrum::Setup dlg;
         EXPECT_EQ(dlg.combo(1046)->currentText(), QLatin1String(c.shown));
         EXPECT_EQ(dlg.edit(1048)->text(), QLatin1String(c.key));
         click(dlg.button(1));
         EXPECT_EQ(param("SearchService"), QLatin1String(c.stored));
-        EXPECT_EQ(param("NewarkAPIKey"), QStringLiteral("nw-key"));
-        EXPECT_EQ(param("OctapartAPIKey"), QStringLiteral("oc-key"));
+        EXPECT_EQ(param("NewarkAPIKey"), u"nw-key"_s);
+        EXPECT_EQ(param("OctapartAPIKey"), u"oc-key"_s);
     }
 }
 
@@ -157,29 +159,29 @@ TEST_F(SetupTest, UsersAreListedOnceAndTheCompanyVendorIsNotDoubled)
     for (const char* user : {"Ana", "bob", "ANA", "Bob"}) {
         kestrum::Setup dlg;
         dlg.edit(1043)->setText(QString::fromLatin1(user));
-        dlg.edit(1037)->setText(QStringLiteral("my company"));  // other letter case than the first time
+        dlg.edit(1037)->setText(u"my company"_s);  // other letter case than the first time
         click(dlg.button(1));
     }
-    EXPECT_EQ(param("UserList"), QStringLiteral("ANA,BOB"));
-    EXPECT_EQ(count(QStringLiteral("VENDOR")), 1);
+    EXPECT_EQ(param("UserList"), u"ANA,BOB"_s);
+    EXPECT_EQ(count(u"VENDOR"_s), 1);
 }
 
 TEST_F(SetupTest, CancelStoresNothing)
 {
     kestrum::Setup dlg;
-    dlg.edit(1037)->setText(QStringLiteral("Changed Ltd"));
+    dlg.edit(1037)->setText(u"Changed Ltd"_s);
     click(dlg.button(2));
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_EQ(param("CompanyName"), QStringLiteral("My Company"));
-    EXPECT_EQ(count(QStringLiteral("VENDOR")), 0);
+    EXPECT_EQ(param("CompanyName"), u"My Company"_s);
+    EXPECT_EQ(count(u"VENDOR"_s), 0);
 }
 
 TEST_F(SetupTest, HelpButtonOpensTheSetupPage)
 {
     kestrum::Setup dlg;
     click(dlg.button(9));
-    ASSERT_EQ(desktop().opened.size(), 1);
-    EXPECT_TRUE(desktop().opened[0].endsWith(QStringLiteral("help/setup.html")));
+    ASSERT_EQ(test::recordingDesktop().opened.size(), 1);
+    EXPECT_TRUE(test::recordingDesktop().opened[0].endsWith(u"help/setup.html"_s));
 }
 
 TEST_F(SetupTest, LabelsAreTranslated)
@@ -187,23 +189,23 @@ TEST_F(SetupTest, LabelsAreTranslated)
     language().load(4);
     kestrum::Setup dlg;
     EXPECT_EQ(dlg.windowTitle(), translate("Setup"));
-    EXPECT_NE(dlg.windowTitle(), QStringLiteral("Setup"));
-    EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1036"))->text(), QStringLiteral("Firma"));
-    EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1060"))->text(), QStringLiteral("Währung"));
+    EXPECT_NE(dlg.windowTitle(), u"Setup"_s);
+    EXPECT_EQ(dlg.findChild<QLabel*>(u"1036"_s)->text(), u"Firma"_s);
+    EXPECT_EQ(dlg.findChild<QLabel*>(u"1060"_s)->text(), u"Währung"_s);
 }
 
 TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
 {
     // A second data set with its own assembly and its own user column.
-    const QString other = tmp.path() + QStringLiteral("/other");
+    const QString other = tmp.path() + u"/other"_s;
     resolveDataLocation(appData(), other);
-    initSchema(appData());
-    setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("PART,Shelf,Text"));
-    initSchema(appData());
-    sql(QStringLiteral("Insert into PART ([Part #],[Type]) values ('GEARBOX-7','Assembly')"));
+    ASSERT_TRUE(initSchema(appData()));
+    EXPECT_TRUE(setGlobalParam(u"USERCOLUMNS"_s, u"PART,Shelf,Text"_s));
+    ASSERT_TRUE(initSchema(appData()));
+    sql(u"Insert into PART ([Part #],[Type]) values ('GEARBOX-7','Assembly')"_s);
     resolveDataLocation(appData(), location);
-    initSchema(appData());
-    ASSERT_FALSE(appData().table(QStringLiteral("PART"))->hasColumn(QStringLiteral("Shelf")));
+    ASSERT_TRUE(initSchema(appData()));
+    ASSERT_FALSE(appData().table(u"PART"_s)->hasColumn(u"Shelf"_s));
 
     VennicDlg main(location);
     main.show();
@@ -216,7 +218,7 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
         if (!dlg)
             return;
         sawSetup = true;
-        desktop().nextChoices = {other};
+        test::recordingDesktop().nextChoices = {other};
         click(dlg->button(7891));
         EXPECT_EQ(dlg->edit(1045)->text(), other);
         click(dlg->button(1));
@@ -228,12 +230,12 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
 
     ASSERT_TRUE(sawSetup);
     EXPECT_EQ(UserSettings::readText(QString::fromLatin1(kDataLocationKey)), other);
-    EXPECT_EQ(appData().dataFolder, other + QStringLiteral("/Kestrum"));
-    EXPECT_EQ(db().path(), other + QStringLiteral("/Kestrum/BOM.db"));
-    EXPECT_TRUE(appData().table(QStringLiteral("PART"))->hasColumn(QStringLiteral("Shelf")));
+    EXPECT_EQ(appData().dataFolder, other + u"/Kestrum"_s);
+    EXPECT_EQ(db().path(), other + u"/Kestrum/BOM.db"_s);
+    EXPECT_TRUE(appData().table(u"PART"_s)->hasColumn(u"Shelf"_s));
     ASSERT_EQ(main.tree()->topLevelItemCount(), 1);
-    EXPECT_EQ(main.tree()->topLevelItem(0)->text(0), QStringLiteral("GEARBOX-7"));
-    EXPECT_EQ(main.grid()->currentAssembly(), QStringLiteral("GEARBOX-7"));
+    EXPECT_EQ(main.tree()->topLevelItem(0)->text(0), u"GEARBOX-7"_s);
+    EXPECT_EQ(main.grid()->currentAssembly(), u"GEARBOX-7"_s);
 }
 
 TEST_F(SetupTest, SetupWithTheLocationUnchangedKeepsTheDataSetOpen)
@@ -256,19 +258,19 @@ TEST_F(SetupTest, SetupWithTheLocationUnchangedKeepsTheDataSetOpen)
 
 TEST_F(SetupTest, TheFolderTextStandsForALocation)
 {
-    const QString other = tmp.path() + QStringLiteral("/other");
-    QDir().mkpath(other + QStringLiteral("/Kestrum"));
-    QFile(other + QStringLiteral("/Kestrum/BOM.db")).open(QIODevice::WriteOnly);
+    const QString other = tmp.path() + u"/other"_s;
+    QDir().mkpath(other + u"/Kestrum"_s);
+    QFile(other + u"/Kestrum/BOM.db"_s).open(QIODevice::WriteOnly);
     const QString folder = appData().dataFolder;
     struct Case { QString text; QString location; };
     const Case cases[] = {
         {folder, QString()},                                                    // unchanged
-        {folder + QStringLiteral("/"), QString()},                              // the same folder
-        {QStringLiteral(" ") + folder, QString()},
+        {folder + u"/"_s, QString()},                              // the same folder
+        {u" "_s + folder, QString()},
         {other, other},                                                         // a chosen location
-        {other + QStringLiteral("/Kestrum"), other},                            // another data folder
-        {tmp.path() + QStringLiteral("/new/Kestrum"), tmp.path() + QStringLiteral("/new/Kestrum")},
-        {QStringLiteral(" postgresql://shop@db:5432/kestrum?sslmode=require "), QStringLiteral("postgresql://shop@db:5432/kestrum?sslmode=require")},
+        {other + u"/Kestrum"_s, other},                            // another data folder
+        {tmp.path() + u"/new/Kestrum"_s, tmp.path() + u"/new/Kestrum"_s},
+        {u" postgresql://shop@db:5432/kestrum?sslmode=require "_s, u"postgresql://shop@db:5432/kestrum?sslmode=require"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(chosenLocation(c.text), c.location) << c.text.toStdString();
@@ -297,9 +299,9 @@ TEST(Splash, StartUpSplashClosesByItselfAndTheAboutBoxWaitsForOk)
 // Setup to choose another location, and the main window opens on that one.
 TEST_F(SetupTest, UnusableDatabaseAsksOnceAndSetupChoosesAnother)
 {
-    const QString bad = tmp.path() + QStringLiteral("/bad");
-    QDir().mkpath(bad + QStringLiteral("/Kestrum/BOM.db"));  // a folder where the file should be
-    const QString other = tmp.path() + QStringLiteral("/other");
+    const QString bad = tmp.path() + u"/bad"_s;
+    QDir().mkpath(bad + u"/Kestrum/BOM.db"_s);  // a folder where the file should be
+    const QString other = tmp.path() + u"/other"_s;
     prompts.clear();
     prompts.script({MsgAnswer::Yes});
     bool sawSetup = false;
@@ -308,16 +310,16 @@ TEST_F(SetupTest, UnusableDatabaseAsksOnceAndSetupChoosesAnother)
         if (!dlg)
             return;
         sawSetup = true;
-        desktop().nextChoices = {other};
+        test::recordingDesktop().nextChoices = {other};
         click(dlg->button(7891));
         click(dlg->button(1));
     });
     VennicDlg main(bad);
     EXPECT_TRUE(sawSetup);
     ASSERT_EQ(prompts.messages().size(), 1) << prompts.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(prompts.texts()[0].contains(QDir::toNativeSeparators(bad + QStringLiteral("/Kestrum/BOM.db"))));
-    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("Setup")));
-    EXPECT_EQ(db().path(), other + QStringLiteral("/Kestrum/BOM.db"));
+    EXPECT_TRUE(prompts.texts()[0].contains(QDir::toNativeSeparators(bad + u"/Kestrum/BOM.db"_s)));
+    EXPECT_TRUE(prompts.texts()[0].contains(u"Setup"_s));
+    EXPECT_EQ(db().path(), other + u"/Kestrum/BOM.db"_s);
     EXPECT_FALSE(db().isUnusable());
     EXPECT_EQ(appData().tables.size(), 9);
 }

@@ -1,9 +1,10 @@
-// kestrum order and kestrum stock-in against a data set made by the test.
+// kestrum order, stock-in and buy against a data set made by the test.
 #include "orderfixture.h"
 
 #include <QProcess>
 
 using namespace kestrum;
+using namespace Qt::StringLiterals;
 using kestrum::test::OrdersTest;
 
 namespace {
@@ -16,7 +17,7 @@ struct CliRun {
 CliRun kestrumRun(const QStringList& args)
 {
     QProcess p;
-    p.start(kestrum::test::binDir() + QStringLiteral("/kestrum"), args);
+    p.start(kestrum::test::binDir() + u"/kestrum"_s, args);
     CliRun r;
     if (!p.waitForFinished(60000))
         return r;
@@ -40,7 +41,7 @@ TEST_F(OrdersTest, CommandLineCreatesAnOrderAndMovesItToStock)
     ASSERT_EQ(order.code, 0) << order.err.toStdString();
     EXPECT_EQ(order.out, QStringLiteral("ORD000001\nPO000001\t** STOCK **\tStocked\t3.75\n"
                                         "PO000002\tAcme\tCreated\t6.25\nPO000003\tUnknown\tCreated\t8.00\n"));
-    EXPECT_EQ(sql("Select [Part #] || '|' || [Quantity] || '|' || [Description] from ORD"), QStringLiteral("Top|4|From the shell"));
+    EXPECT_EQ(sql("Select [Part #] || '|' || [Quantity] || '|' || [Description] from ORD"), u"Top|4|From the shell"_s);
 
     const CliRun declined = kestrumRun({"--data", location, "stock-in", "ORD000001"});
     EXPECT_NE(declined.code, 0);
@@ -49,8 +50,8 @@ TEST_F(OrdersTest, CommandLineCreatesAnOrderAndMovesItToStock)
 
     const CliRun moved = kestrumRun({"--data", location, "--yes", "stock-in", "ord000001"});
     ASSERT_EQ(moved.code, 0) << moved.err.toStdString();
-    EXPECT_EQ(moved.out, QStringLiteral("ORD000001\tStocked\tTop\t5\n"));
-    EXPECT_EQ(sql("Select [Status] from ORD"), QStringLiteral("Stocked"));
+    EXPECT_EQ(moved.out, u"ORD000001\tStocked\tTop\t5\n"_s);
+    EXPECT_EQ(sql("Select [Status] from ORD"), u"Stocked"_s);
     const CliRun again = kestrumRun({"--data", location, "--yes", "stock-in", "ORD000001"});
     EXPECT_NE(again.code, 0);
     EXPECT_EQ(stock("Top"), 5);
@@ -77,4 +78,31 @@ TEST_F(OrdersTest, CommandLineRefusesBadOrders)
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_EQ(count("ORD"), 0);
+}
+
+// The tool has no clipboard and no browser: the list is printed and each missing service is
+// named on standard error, never passed over in silence.
+TEST_F(OrdersTest, CommandLineBuyPrintsTheListAndSaysWhatItCannotDo)
+{
+    part(u"P1"_s, {{u"Vendor Part #"_s, u"V-1"_s}});
+    part(u"P2"_s);
+    vendor(u"Shop"_s, {{u"Order Site"_s, u"https://shop.example/order"_s}});
+    sql(u"Insert into PO ([PO #],[Vendor]) values ('PO000001','Shop'),('PO000002','')"_s);
+    sql(u"Insert into POITEMS ([PO #],[Item],[Quantity],[Part #]) values ('PO000001',1,10,'p1'),('PO000001',2,4,'P2')"_s);
+
+    const CliRun shop = kestrumRun({u"--data"_s, location, u"buy"_s, u"po000001"_s});
+    EXPECT_EQ(shop.code, 0) << shop.err.toStdString();
+    EXPECT_EQ(shop.out, u"V-1,10\nP2,4\n"_s);
+    EXPECT_EQ(shop.err, u"kestrum: cannot copy to the clipboard here: there is no desktop clipboard\n"
+                        "kestrum: cannot open https://shop.example/order here: there is no desktop to open it with\n"_s);
+
+    // No vendor, so nothing to open; no lines, so an empty list.
+    const CliRun bare = kestrumRun({u"--data"_s, location, u"buy"_s, u"PO000002"_s});
+    EXPECT_EQ(bare.code, 0) << bare.err.toStdString();
+    EXPECT_TRUE(bare.out.isEmpty()) << bare.out.toStdString();
+    EXPECT_EQ(bare.err, u"kestrum: cannot copy to the clipboard here: there is no desktop clipboard\n"_s);
+
+    const CliRun missing = kestrumRun({u"--data"_s, location, u"buy"_s, u"PO999"_s});
+    EXPECT_NE(missing.code, 0);
+    EXPECT_EQ(missing.err, u"kestrum: no purchase order PO999\n"_s);
 }

@@ -5,6 +5,8 @@
 #include "orders/buildorder.h"
 #include "platform/progress.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::OrdersTest;
 
@@ -27,8 +29,8 @@ TEST_F(CreateOrderTest, WritesTheOrderAndEverythingDerivedFromIt)
 {
     const auto r = creator.create("TOP", "4 boards", "First run");
     ASSERT_TRUE(r.created);
-    EXPECT_EQ(r.orderNumber, QStringLiteral("ORD000001"));
-    EXPECT_EQ(idCount(), QStringLiteral("1"));
+    EXPECT_EQ(r.orderNumber, u"ORD000001"_s);
+    EXPECT_EQ(idCount(), u"1"_s);
     EXPECT_EQ(rows("Select [Order #],[Part #],[Quantity],[Description],[Status],[User],printf('%.2f|%.2f|%.2f',"
                    "[Target Labor],[Target Parts],[Target Total]),length([Created]),[Created] = [Updated] from ORD"),
               QStringList{"ORD000001|TOP|4|First run|Created|User|80.00|50.00|130.00|19|1"});
@@ -40,12 +42,12 @@ TEST_F(CreateOrderTest, WritesTheOrderAndEverythingDerivedFromIt)
 
 TEST_F(CreateOrderTest, NumbersFollowThePrefixSettingAndTheCounter)
 {
-    setGlobalParam("ORDERPREFIX", "B-");
+    EXPECT_TRUE(setGlobalParam("ORDERPREFIX", "B-"));
     counter("ORD", "9");
-    EXPECT_EQ(creator.create("TOP", "1", "").orderNumber, QStringLiteral("B-000010"));
-    setGlobalParam("ORDERPREFIX", "ORD");
+    EXPECT_EQ(creator.create("TOP", "1", "").orderNumber, u"B-000010"_s);
+    EXPECT_TRUE(setGlobalParam("ORDERPREFIX", "ORD"));
     sql("Update IDTABLE set [Count] = 1234566 where [Description] = 'ORD'");
-    EXPECT_EQ(creator.create("TOP", "1", "").orderNumber, QStringLiteral("ORD1234567"));
+    EXPECT_EQ(creator.create("TOP", "1", "").orderNumber, u"ORD1234567"_s);
 }
 
 TEST_F(CreateOrderTest, CountWithoutDigitsMakesAnEmptyOrder)
@@ -53,9 +55,9 @@ TEST_F(CreateOrderTest, CountWithoutDigitsMakesAnEmptyOrder)
     for (const char* countText : {"", "abc", "0"}) {
         const auto r = creator.create("TOP", countText, "");
         ASSERT_TRUE(r.created) << countText;
-        EXPECT_EQ(sql(QStringLiteral("Select [Quantity] || '|' || printf('%.2f',[Target Total]) from ORD where [Order #] = '%1'")
+        EXPECT_EQ(sql(u"Select [Quantity] || '|' || printf('%.2f',[Target Total]) from ORD where [Order #] = '%1'"_s
                           .arg(r.orderNumber)),
-                  QStringLiteral("0|0.00"));
+                  u"0|0.00"_s);
     }
     EXPECT_EQ(count("PO") + count("POITEMS") + count("WORKORDER"), 0);
     EXPECT_EQ(stock("P1"), 3);
@@ -66,7 +68,7 @@ TEST_F(CreateOrderTest, NegativeCountAndMissingAssemblyAreRefused)
     EXPECT_FALSE(creator.create("TOP", "-2", "").created);
     EXPECT_FALSE(creator.create("", "2", "").created);
     EXPECT_EQ(prompts.texts(), (QStringList{"The count must not be negative.", "Choose the assembly to build."}));
-    EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Create Order"));
+    EXPECT_EQ(prompts.messages()[0].caption, u"Create Order"_s);
     EXPECT_EQ(count("ORD"), 0);
     EXPECT_EQ(idCount(), QString());
     EXPECT_EQ(stock("P1"), 3);
@@ -85,7 +87,7 @@ TEST_F(CreateOrderTest, AFailureLeavesNothingWritten)
 
     sql("Drop Trigger no_lines");
     prompts.clear();
-    EXPECT_EQ(creator.create("TOP", "4", "").orderNumber, QStringLiteral("ORD000001"));
+    EXPECT_EQ(creator.create("TOP", "4", "").orderNumber, u"ORD000001"_s);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "orders/ordertext.h"
 #include "platform/desktop.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::OrdersTest;
 
@@ -16,7 +18,7 @@ LineGrid orderLines(const QList<QStringList>& rows, const QList<qint64>& ids = {
     grid.columns = kOrderLineColumns.split(',');
     grid.rows = rows;
     grid.ids = ids;
-    grid.table = QStringLiteral("POITEMS");
+    grid.table = u"POITEMS"_s;
     return grid;
 }
 
@@ -33,7 +35,7 @@ TEST_F(OrdersTest, MoveToStockAddsTheOrderOnceAndStoresItsStatus)
     assembly("ASSY", {{"Stock", "1"}});
     sql("Insert into ORD ([Order #],[Part #],[Quantity],[Status]) values ('ORD000001','assy',4,'Created')");
     RecordForm order = loadRecordForm("ORD", "Order #", "ord000001");
-    ASSERT_EQ(order.table, QStringLiteral("ORD"));
+    ASSERT_EQ(order.table, u"ORD"_s);
     ASSERT_TRUE(canMoveToStock(order));
 
     prompts.script({MsgAnswer::No, MsgAnswer::Cancel, MsgAnswer::Yes});
@@ -41,15 +43,15 @@ TEST_F(OrdersTest, MoveToStockAddsTheOrderOnceAndStoresItsStatus)
     EXPECT_EQ(moveFinishedToStock(order), MoveResult::Declined);
     EXPECT_EQ(stock("ASSY"), 1);
     EXPECT_EQ(moveFinishedToStock(order), MoveResult::Moved);
-    EXPECT_EQ(prompts.messages().last().text, QStringLiteral("Move Finished Parts to Stock?"));
-    EXPECT_EQ(prompts.messages().last().caption, QStringLiteral("Order"));
+    EXPECT_EQ(prompts.messages().last().text, u"Move Finished Parts to Stock?"_s);
+    EXPECT_EQ(prompts.messages().last().caption, u"Order"_s);
     EXPECT_EQ(prompts.messages().last().buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(stock("ASSY"), 5);
-    EXPECT_EQ(order.field("Status"), QStringLiteral("Stocked"));
+    EXPECT_EQ(order.field("Status"), u"Stocked"_s);
     EXPECT_FALSE(canMoveToStock(order));
     // Stored with the stock: an editor cancelled now still finds the order stocked.
     RecordForm reopened = loadRecordForm("ORD", "Order #", "ORD000001");
-    EXPECT_EQ(reopened.field("status"), QStringLiteral("Stocked"));
+    EXPECT_EQ(reopened.field("status"), u"Stocked"_s);
     EXPECT_EQ(moveFinishedToStock(reopened), MoveResult::AlreadyStocked);
     EXPECT_EQ(stock("ASSY"), 5);
     EXPECT_EQ(prompts.messages().size(), 3);
@@ -76,7 +78,7 @@ TEST_F(OrdersTest, ShippingACustomerLineMovesStockBothWays)
     sql("Insert into POITEMS ([PO #],[Item],[Quantity],[Part #],[Status]) values ('CO000001',1,5,'P1','')");
     const qint64 lineId = sql("Select id from POITEMS").toLongLong();
     for (const auto& s : steps) {
-        sql(QStringLiteral("Update PART set [Stock] = %1").arg(s.stockBefore));
+        sql(u"Update PART set [Stock] = %1"_s.arg(s.stockBefore));
         prompts.clear();
         RecordForm customer = formOf("CUSTOMER");
         LineGrid grid = orderLines({{"1", "5", "P1", "Part one", "2.00", "10.00", QString::fromLatin1(s.from)}}, {lineId});
@@ -86,7 +88,7 @@ TEST_F(OrdersTest, ShippingACustomerLineMovesStockBothWays)
         if (s.message) {
             ASSERT_EQ(prompts.messages().size(), 1);
             EXPECT_EQ(prompts.texts()[0], QString::fromLatin1(s.message));
-            EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Customer Order"));
+            EXPECT_EQ(prompts.messages()[0].caption, u"Customer Order"_s);
             // The line's status is stored with the stock it moved.
             EXPECT_EQ(sql("Select [Status] from POITEMS"), QString::fromLatin1(s.to));
         } else {
@@ -107,36 +109,36 @@ TEST_F(OrdersTest, LineEditsKeepLineAndRecordTotals)
     RecordForm po = formOf("PO");
     LineGrid grid = orderLines({{"1", "1", "A", "", "2.5", "2.50", ""}, {"2", "2", "B", "", "1.10", "2.20", ""}});
     ASSERT_TRUE(applyLineEdit(po, grid, 0, 1, "3"));
-    EXPECT_EQ(grid.cell(0, 5), QStringLiteral("7.50"));
-    EXPECT_EQ(po.field("Sub-Total"), QStringLiteral("9.70"));
+    EXPECT_EQ(grid.cell(0, 5), u"7.50"_s);
+    EXPECT_EQ(po.field("Sub-Total"), u"9.70"_s);
     ASSERT_TRUE(applyLineEdit(po, grid, 1, 4, "0.125"));  // 0.25 exactly: "%0.2f" keeps it
-    EXPECT_EQ(grid.cell(1, 5), QStringLiteral("0.25"));
+    EXPECT_EQ(grid.cell(1, 5), u"0.25"_s);
     ASSERT_TRUE(applyLineEdit(po, grid, 1, 2, "new"));
     EXPECT_EQ(grid.rows[1], (QStringList{"2", "2", "new", "New part", "4.5", "9.00", ""}));
-    EXPECT_EQ(po.field("Sub-Total"), QStringLiteral("16.50"));
+    EXPECT_EQ(po.field("Sub-Total"), u"16.50"_s);
     ASSERT_TRUE(applyLineEdit(po, grid, 0, 6, "Shipped"));  // a status alone changes no total
-    EXPECT_EQ(po.field("Sub-Total"), QStringLiteral("16.50"));
+    EXPECT_EQ(po.field("Sub-Total"), u"16.50"_s);
 
     RecordForm order = formOf("ORD");
     LineGrid work;
     work.columns = kWorkOrderColumns.split(',');
     work.rows = {{"Solder", "40", "3.00", "0", "0.00", ""}, {"Test", "20", "1.00", "1", "20.00", ""}};
     ASSERT_TRUE(applyLineEdit(order, work, 0, 3, "2.5"));
-    EXPECT_EQ(work.cell(0, 4), QStringLiteral("100.00"));
-    EXPECT_EQ(order.field("Actual Labor"), QStringLiteral("120.00"));
+    EXPECT_EQ(work.cell(0, 4), u"100.00"_s);
+    EXPECT_EQ(order.field("Actual Labor"), u"120.00"_s);
 }
 
 TEST_F(OrdersTest, PurchaseOrderStatusReachesEveryLine)
 {
     LineGrid grid = orderLines({{"1", "1", "A", "", "", "", ""}, {"2", "1", "B", "", "", "", "Placed"}});
     propagatePoStatus(grid, "Received");
-    EXPECT_EQ(grid.cell(0, 6) + grid.cell(1, 6), QStringLiteral("ReceivedReceived"));
+    EXPECT_EQ(grid.cell(0, 6) + grid.cell(1, 6), u"ReceivedReceived"_s);
 }
 
 TEST_F(OrdersTest, BuyPutsVendorPartNumbersOnTheClipboardAndOpensTheOrderSite)
 {
-    Desktop recorder;
-    setDesktop(&recorder);
+    test::RecordingDesktop& recorder = test::recordingDesktop();
+    recorder.clear();
     part("P1", {{"Vendor Part #", "V-1"}});
     part("P2");
     vendor("Acme", {{"Order Site", "abc"}, {"Website", "www.acme.example"}});
@@ -145,20 +147,19 @@ TEST_F(OrdersTest, BuyPutsVendorPartNumbersOnTheClipboardAndOpensTheOrderSite)
     sql("Insert into PO ([PO #],[Vendor]) values ('PO000001','acme'),('PO000002','Shop'),('PO000003','Evil'),('PO000004','')");
     const LineGrid grid = orderLines({{"1", "10", "p1", "", "", "", ""}, {"2", "4", "P2", "", "", "", ""}});
 
-    EXPECT_EQ(buyFromVendor("po000001", grid), QStringLiteral("V-1,10\nP2,4\n"));
-    EXPECT_EQ(recorder.clipboard, QStringLiteral("V-1,10\nP2,4\n"));
+    EXPECT_EQ(buyFromVendor("po000001", grid), u"V-1,10\nP2,4\n"_s);
+    EXPECT_EQ(recorder.clipboard, u"V-1,10\nP2,4\n"_s);
     buyFromVendor("PO000002", grid);
     buyFromVendor("PO000003", grid);
     buyFromVendor("PO000004", grid);
     EXPECT_EQ(recorder.opened, (QStringList{"http://www.acme.example", "https://shop.example/order"}));
-    setDesktop(nullptr);
 }
 
 TEST(OrderTexts, PlaceholdersAreFilledOnceInOrder)
 {
-    EXPECT_EQ(fillText("%i units of %s moved from stock", {"5", "R%s-%i"}), QStringLiteral("5 units of R%s-%i moved from stock"));
-    EXPECT_EQ(fillText("100% of %s", {"P1"}), QStringLiteral("100% of P1"));
-    EXPECT_EQ(money(0.125), QStringLiteral("0.12"));  // as "%0.2f" rounds the binary value
-    EXPECT_EQ(money(0.378), QStringLiteral("0.38"));
-    EXPECT_EQ(money(-6), QStringLiteral("-6.00"));
+    EXPECT_EQ(fillText("%i units of %s moved from stock", {"5", "R%s-%i"}), u"5 units of R%s-%i moved from stock"_s);
+    EXPECT_EQ(fillText("100% of %s", {"P1"}), u"100% of P1"_s);
+    EXPECT_EQ(money(0.125), u"0.12"_s);  // as "%0.2f" rounds the binary value
+    EXPECT_EQ(money(0.378), u"0.38"_s);
+    EXPECT_EQ(money(-6), u"-6.00"_s);
 }

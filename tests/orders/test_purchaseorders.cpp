@@ -3,6 +3,8 @@
 
 #include "orders/workorders.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::OrdersTest;
 
@@ -63,15 +65,15 @@ TEST_F(OrdersTest, OnePurchaseOrderPerVendorInOrderOfFirstAppearance)
               (QStringList{"PO000001|1|3|R1|Resistor|0.126|0.38||ORD1", "PO000001|2|5|R2|Resistor 2|2.0|10.00||ORD1",
                            "PO000002|1|3|C1||1.5|4.50||ORD1", "PO000003|1|2|R1|Resistor|0.126|0.25|Stocked|ORD1",
                            "PO000003|2|-3|R2|Resistor 2|2.0|-6.00|Stocked|ORD1"}));
-    EXPECT_EQ(counter("PO"), QStringLiteral("3"));
+    EXPECT_EQ(counter("PO"), u"3"_s);
 }
 
 TEST_F(OrdersTest, PurchaseOrderNumbersUseThePrefixAndContinue)
 {
-    setGlobalParam("POPREFIX", "B-");
+    EXPECT_TRUE(setGlobalParam("POPREFIX", "B-"));
     counter("PO", "9");
     ASSERT_TRUE(createPurchaseOrders("ORD1", {{"X", "V", 1, 0}}));
-    EXPECT_EQ(sql("Select [PO #] from PO"), QStringLiteral("B-000010"));
+    EXPECT_EQ(sql("Select [PO #] from PO"), u"B-000010"_s);
     ASSERT_TRUE(createPurchaseOrders("ORD2", {{"X", "V", 0, 0}}));  // nothing to buy: no PO
     EXPECT_EQ(count("PO"), 1);
     // A PO the order already has for that vendor gets the next items and a new total.
@@ -79,5 +81,5 @@ TEST_F(OrdersTest, PurchaseOrderNumbersUseThePrefixAndContinue)
     ASSERT_TRUE(createPurchaseOrders("ord1", {{"Y", "v", 2, 0}, {"Y", "V", 1, 0}}));
     EXPECT_EQ(rows("Select [PO #],[Item],[Part #] from POITEMS order by id"),
               (QStringList{"B-000010|1|X", "B-000010|2|Y", "B-000010|3|Y"}));
-    EXPECT_EQ(sql("Select [Total] from PO"), QStringLiteral("4.50"));
+    EXPECT_EQ(sql("Select [Total] from PO"), u"4.50"_s);
 }

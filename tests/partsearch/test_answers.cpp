@@ -6,6 +6,8 @@
 #include "partsearch/results.h"
 #include "partsearch/services.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using namespace kestrum::test;
 
@@ -59,8 +61,8 @@ TEST(AnswerTest, OctopartOffersBecomeRowsUnderTheirOwnPart)
 TEST(AnswerTest, EmptyAndUnreadableAnswers)
 {
     EXPECT_EQ(readElement14Answer(fixtureText("element14_nohits.json"))->size(), 0);
-    EXPECT_EQ(readOctopartAnswer(QStringLiteral("{\"hits\":0,\"results\":[]}"))->size(), 0);
-    EXPECT_EQ(readOctopartAnswer(QStringLiteral("[1,2]"))->size(), 0);
+    EXPECT_EQ(readOctopartAnswer(u"{\"hits\":0,\"results\":[]}"_s)->size(), 0);
+    EXPECT_EQ(readOctopartAnswer(u"[1,2]"_s)->size(), 0);
     for (const char* bad : {"", "<html>Service Unavailable</html>", "{\"products\": [", "callback({\"a\":1})"}) {
         EXPECT_FALSE(readElement14Answer(QLatin1String(bad)).has_value()) << bad;
         EXPECT_FALSE(readOctopartAnswer(QLatin1String(bad)).has_value()) << bad;
@@ -103,13 +105,13 @@ TEST(AnswerTest, ColumnClickFlipsOneProgramWideDirection)
                    rowOf({"C", "", "", "", "", "", "3"})});
     setSortAscending(true);
     model.sortColumn(ColPartNumber);  // the first click sorts descending
-    EXPECT_EQ(model.cell(0, ColPartNumber), QStringLiteral("C"));
-    EXPECT_EQ(model.cell(0, ColCost), QStringLiteral("3"));  // rows move whole
+    EXPECT_EQ(model.cell(0, ColPartNumber), u"C"_s);
+    EXPECT_EQ(model.cell(0, ColCost), u"3"_s);  // rows move whole
     model.sortColumn(ColCost);        // whatever the column, the next click ascends
-    EXPECT_EQ(model.cell(0, ColCost), QStringLiteral("1"));
-    EXPECT_EQ(model.cell(0, ColPartNumber), QStringLiteral("A"));
+    EXPECT_EQ(model.cell(0, ColCost), u"1"_s);
+    EXPECT_EQ(model.cell(0, ColPartNumber), u"A"_s);
     EXPECT_EQ(model.columnCount(), 9);
-    EXPECT_EQ(model.headerData(ColDataSheet, Qt::Horizontal).toString(), QStringLiteral("Data sheet"));
+    EXPECT_EQ(model.headerData(ColDataSheet, Qt::Horizontal).toString(), u"Data sheet"_s);
 }
 
 TEST(FileNameTest, PictureAndDataSheetNames)
@@ -128,9 +130,9 @@ TEST(FileNameTest, PictureAndDataSheetNames)
     for (const Case& c : cases)
         EXPECT_EQ(pictureFileName(QLatin1String(c.part), QLatin1String(c.address)), QLatin1String(c.expected)) << c.part;
 
-    EXPECT_EQ(dataSheetFileName(QStringLiteral("http://www.farnell.com/datasheets/1724007.pdf")), QStringLiteral("1724007.pdf"));
-    EXPECT_EQ(dataSheetFileName(QStringLiteral("sheet.pdf")), QStringLiteral("sheet.pdf"));
-    EXPECT_EQ(dataSheetFileName(QStringLiteral("https://h/get/ds.pdf?rev=2/3#page=4")), QStringLiteral("ds.pdf"));
+    EXPECT_EQ(dataSheetFileName(u"http://www.farnell.com/datasheets/1724007.pdf"_s), u"1724007.pdf"_s);
+    EXPECT_EQ(dataSheetFileName(u"sheet.pdf"_s), u"sheet.pdf"_s);
+    EXPECT_EQ(dataSheetFileName(u"https://h/get/ds.pdf?rev=2/3#page=4"_s), u"ds.pdf"_s);
 }
 
 TEST(FileNameTest, NamesFromOutsideStayInTheirFolder)
@@ -154,15 +156,15 @@ class AddressTest : public DataStoreTest {};
 
 TEST_F(AddressTest, RequestsAndPictureBases)
 {
-    EXPECT_EQ(searchTerm(QStringLiteral("#123-ABC")), QStringLiteral("123-ABC"));
-    EXPECT_EQ(element14Address(QStringLiteral("A&B C/1"), QStringLiteral("uk.farnell.com"), QStringLiteral("k+y"))
+    EXPECT_EQ(searchTerm(u"#123-ABC"_s), u"123-ABC"_s);
+    EXPECT_EQ(element14Address(u"A&B C/1"_s, u"uk.farnell.com"_s, u"k+y"_s)
                   .toString(QUrl::FullyEncoded),
               QStringLiteral("https://api.element14.com/catalog/products?term=manuPartNum:A%26B%20C%2F1"
                              "&storeInfo.id=uk.farnell.com&resultsSettings.offset=0&resultsSettings.numberOfResults=1"
                              "&resultsSettings.refinements.filters=&resultsSettings.responseGroup=large"
                              "&callInfo.omitXmlSchema=false&callInfo.callback=&callInfo.responseDataFormat=json"
                              "&callinfo.apiKey=k%2By"));
-    EXPECT_EQ(octopartAddress(QStringLiteral("10K 1%"), QStringLiteral("abc")).toString(QUrl::FullyEncoded),
+    EXPECT_EQ(octopartAddress(u"10K 1%"_s, u"abc"_s).toString(QUrl::FullyEncoded),
               QStringLiteral("https://octopart.com/api/v2/parts/search?q=10K%201%25&limit=15"
                              "&optimize.hide_datasheets=0&optimize.hide_images=0&optimize.hide_offers=0"
                              "&optimize.hide_unauthorized_offers=1&optimize.hide_specs=1"
@@ -177,7 +179,7 @@ TEST_F(AddressTest, RequestsAndPictureBases)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(element14PictureBase(stores[i]), QLatin1String(bases[i])) << i;
 
-    setGlobalParam(QStringLiteral("Element14ImageURL"), QStringLiteral("http://127.0.0.1:9/"));
-    EXPECT_EQ(element14PictureBase(stores[1]), QStringLiteral("http://127.0.0.1:9/productimages/farnell/standard"));
+    EXPECT_TRUE(setGlobalParam(u"Element14ImageURL"_s, u"http://127.0.0.1:9/"_s));
+    EXPECT_EQ(element14PictureBase(stores[1]), u"http://127.0.0.1:9/productimages/farnell/standard"_s);
     EXPECT_EQ(element14PictureBase(stores[2]), QString());
 }

@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using namespace kestrum::test;
 
 namespace {
-const QString kElement14Path = QStringLiteral("/catalog/products");
-const QString kOctopartPath = QStringLiteral("/api/v2/parts/search");
+const QString kElement14Path = u"/catalog/products"_s;
+const QString kOctopartPath = u"/api/v2/parts/search"_s;
 
 QByteArray fileBytes(const QString& path)
 {
@@ -26,18 +28,18 @@ protected:
     void SetUp() override
     {
         SearchTest::SetUp();
-        stub.routeFixture(kElement14Path, QStringLiteral("element14_smaj18a.json"));
-        stub.routeFixture(kOctopartPath, QStringLiteral("octopart_crcw0603.json"));
-        stub.route(QStringLiteral("/productimages/standard/en_US/GESMADO214AC06-40.jpg"), {200, "jpeg-smaj", "image/jpeg"});
-        stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, "jpeg-crcw", "image/jpeg"});
-        stub.route(QStringLiteral("/img/CRCW0603B.png"), {200, "png-crcwb", "image/png"});
+        stub.routeFixture(kElement14Path, u"element14_smaj18a.json"_s);
+        stub.routeFixture(kOctopartPath, u"octopart_crcw0603.json"_s);
+        stub.route(u"/productimages/standard/en_US/GESMADO214AC06-40.jpg"_s, {200, "jpeg-smaj", "image/jpeg"});
+        stub.route(u"/img/CRCW0603-90.jpg"_s, {200, "jpeg-crcw", "image/jpeg"});
+        stub.route(u"/img/CRCW0603B.png"_s, {200, "png-crcwb", "image/png"});
     }
 };
 
 TEST_F(PartSearchTest, Element14SearchRequestsRowsAndPicture)
 {
     PartSearch search;
-    search.handOver(QStringLiteral("#SMAJ18A"), 7);
+    search.handOver(u"#SMAJ18A"_s, 7);
     ASSERT_TRUE(search.searchParts()) << stub.requests().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(search.service(), SearchService::Element14);
     EXPECT_TRUE(search.storeListVisible());
@@ -51,10 +53,10 @@ TEST_F(PartSearchTest, Element14SearchRequestsRowsAndPicture)
                   + kNewarkKey);
     EXPECT_EQ(search.results().rowCount(), 2);
     EXPECT_EQ(search.selectedRow(), 0);
-    EXPECT_EQ(search.selectedPartNumber(), QStringLiteral("SMAJ18A"));
-    EXPECT_EQ(search.selectedVendor(), QStringLiteral("Newark"));
-    EXPECT_EQ(search.selectedDataSheet(), stub.base() + QStringLiteral("/datasheets/1724007.pdf"));
-    EXPECT_EQ(search.imageAddress(), stub.base() + QStringLiteral("/productimages/standard/en_US/GESMADO214AC06-40.jpg"));
+    EXPECT_EQ(search.selectedPartNumber(), u"SMAJ18A"_s);
+    EXPECT_EQ(search.selectedVendor(), u"Newark"_s);
+    EXPECT_EQ(search.selectedDataSheet(), stub.base() + u"/datasheets/1724007.pdf"_s);
+    EXPECT_EQ(search.imageAddress(), stub.base() + u"/productimages/standard/en_US/GESMADO214AC06-40.jpg"_s);
     // The preview lands in a private folder, not in the current directory.
     ASSERT_FALSE(search.picturePath().isEmpty());
     EXPECT_FALSE(search.picturePath().startsWith(QDir::currentPath()));
@@ -78,11 +80,12 @@ TEST_F(PartSearchTest, ServiceAndKeyFollowTheSetting)
     };
     for (const Case& c : cases) {
         sql("Delete from GlobalParam where lower([field]) = 'searchservice'");
-        if (c.setting)
-            setGlobalParam(QStringLiteral("SearchService"), QLatin1String(c.setting));
+        if (c.setting) {
+            EXPECT_TRUE(setGlobalParam(u"SearchService"_s, QLatin1String(c.setting)));
+        }
         const qsizetype before = stub.requests().size();
         PartSearch search;
-        search.handOver(QStringLiteral("X1"), 0);
+        search.handOver(u"X1"_s, 0);
         ASSERT_TRUE(search.searchParts()) << c.setting;
         EXPECT_EQ(search.service(), c.service) << c.setting;
         EXPECT_EQ(search.storeListVisible(), c.service == SearchService::Element14);
@@ -94,18 +97,18 @@ TEST_F(PartSearchTest, ServiceAndKeyFollowTheSetting)
 
 TEST_F(PartSearchTest, OctopartRowsAndRowClicks)
 {
-    setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart"));
+    EXPECT_TRUE(setGlobalParam(u"SearchService"_s, u"Octopart"_s));
     PartSearch search;
-    search.handOver(QStringLiteral("CRCW060310K0FKEA"), 0);
+    search.handOver(u"CRCW060310K0FKEA"_s, 0);
     ASSERT_TRUE(search.searchParts());
     EXPECT_TRUE(stub.requests()[0].startsWith(QLatin1String("/api/v2/parts/search?q=CRCW060310K0FKEA&limit=15&")));
     ASSERT_EQ(search.results().rowCount(), 3);
     EXPECT_EQ(fileBytes(search.picturePath()), QByteArray("jpeg-crcw"));
 
     search.selectRow(2);
-    EXPECT_EQ(search.selectedVendor(), QStringLiteral("Mouser"));
+    EXPECT_EQ(search.selectedVendor(), u"Mouser"_s);
     EXPECT_EQ(search.selectedDataSheet(), QString());
-    EXPECT_EQ(search.imageAddress(), stub.base() + QStringLiteral("/img/CRCW0603B.png"));
+    EXPECT_EQ(search.imageAddress(), stub.base() + u"/img/CRCW0603B.png"_s);
     EXPECT_TRUE(search.picturePath().endsWith(QLatin1String(".png")));
     EXPECT_EQ(fileBytes(search.picturePath()), QByteArray("png-crcwb"));
 
@@ -113,7 +116,7 @@ TEST_F(PartSearchTest, OctopartRowsAndRowClicks)
     setSortAscending(false);
     search.sortColumn(ColVendor);  // ascending: Digi-Key, Mouser, Newark
     EXPECT_EQ(search.selectedRow(), 1);
-    EXPECT_EQ(search.results().cell(search.selectedRow(), ColVendor), QStringLiteral("Mouser"));
+    EXPECT_EQ(search.results().cell(search.selectedRow(), ColVendor), u"Mouser"_s);
 
     const qsizetype requests = stub.requests().size();
     search.selectRow(5);  // no such row: nothing changes
@@ -125,7 +128,7 @@ TEST_F(PartSearchTest, OctopartRowsAndRowClicks)
 TEST_F(PartSearchTest, NewSearchForgetsThePreviousPicture)
 {
     PartSearch search;
-    search.handOver(QStringLiteral("SMAJ18A"), 0);
+    search.handOver(u"SMAJ18A"_s, 0);
     ASSERT_TRUE(search.searchParts());
     ASSERT_FALSE(search.imageAddress().isEmpty());
     // France has no picture base: the second search's first row shows no picture.
@@ -141,7 +144,7 @@ TEST_F(PartSearchTest, NewSearchForgetsThePreviousPicture)
 
 TEST_F(PartSearchTest, RowWithoutPictureForgetsThePreviousRowsPicture)
 {
-    setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart"));
+    EXPECT_TRUE(setGlobalParam(u"SearchService"_s, u"Octopart"_s));
     QByteArray body = R"({"results": [
                                    {"item": {"mpn": "A1", "short_description": "with picture", "manufacturer": {"displayname": "M"},
                                              "images": [{"url": "$STUB/img/CRCW0603B.png"}],
@@ -150,7 +153,7 @@ TEST_F(PartSearchTest, RowWithoutPictureForgetsThePreviousRowsPicture)
                                              "offers": [{"supplier": {"displayname": "V2"}, "sku": "S2", "avail": 1, "prices": [[1, 0.2, "USD"]]}]}}]})";
     stub.route(kOctopartPath, {200, body.replace("$STUB", stub.base().toLatin1()), "application/json"});
     PartSearch search;
-    search.handOver(QStringLiteral("A"), 0);
+    search.handOver(u"A"_s, 0);
     ASSERT_TRUE(search.searchParts());
     ASSERT_EQ(search.results().rowCount(), 2);
     ASSERT_FALSE(search.imageAddress().isEmpty());
@@ -163,7 +166,7 @@ TEST_F(PartSearchTest, FailedSearchesLeaveAnEmptyListAndSayWhy)
 {
     textLimits().idleTimeoutMs = 300;
     PartSearch search;
-    search.handOver(QStringLiteral("SMAJ18A"), 0);
+    search.handOver(u"SMAJ18A"_s, 0);
     ASSERT_TRUE(search.searchParts());
     ASSERT_EQ(search.results().rowCount(), 2);
 

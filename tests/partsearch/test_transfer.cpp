@@ -9,6 +9,8 @@
 #include <functional>
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using namespace kestrum::test;
 
@@ -28,11 +30,11 @@ protected:
     void SetUp() override
     {
         SearchTest::SetUp();
-        setGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Octopart"));
-        stub.routeFixture(QStringLiteral("/api/v2/parts/search"), QStringLiteral("octopart_crcw0603.json"));
-        stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, "jpeg-crcw", "image/jpeg"});
-        stub.route(QStringLiteral("/img/CRCW0603B.png"), {200, "png-crcwb", "image/png"});
-        stub.route(QStringLiteral("/datasheets/crcw.pdf"), {200, "%PDF-1.4 crcw", "application/pdf"});
+        EXPECT_TRUE(setGlobalParam(u"SearchService"_s, u"Octopart"_s));
+        stub.routeFixture(u"/api/v2/parts/search"_s, u"octopart_crcw0603.json"_s);
+        stub.route(u"/img/CRCW0603-90.jpg"_s, {200, "jpeg-crcw", "image/jpeg"});
+        stub.route(u"/img/CRCW0603B.png"_s, {200, "png-crcwb", "image/png"});
+        stub.route(u"/datasheets/crcw.pdf"_s, {200, "%PDF-1.4 crcw", "application/pdf"});
         sql("Insert into PART ([Part #],[Description],[Picture],[Document],[Make/Buy]) values "
             "('10K-0603','old','old.jpg','old.pdf','Make'),('10K-0603-X','other','x.jpg','x.pdf','Make'),"
             "('ASSY-1','assembly','','','Make'),('','no number','','','Make')");
@@ -43,18 +45,18 @@ protected:
     }
     QString partValue(const QString& column, const QString& part)
     {
-        return sql(QStringLiteral("Select %1 from PART where [Part #] = %2").arg(sqlName(column), sqlText(part)));
+        return sql(u"Select %1 from PART where [Part #] = %2"_s.arg(sqlName(column), sqlText(part)));
     }
     QString lineValues(const QString& columns, const QString& part)
     {
-        return db().queryText(QStringLiteral("Select %1 from BOM where lower([Part #]) = lower(%2) order by id")
+        return db().queryText(u"Select %1 from BOM where lower([Part #]) = lower(%2) order by id"_s
                                   .arg(columns, sqlText(part)), true);
     }
     // Searches and selects a row as the window does after the grid handed the part over.
     void searchFor(PartSearch& search, const QString& part, int row = 0)
     {
         search.handOver(part, sourceLine);
-        search.searchBox = QStringLiteral("CRCW060310K0FKEA");
+        search.searchBox = u"CRCW060310K0FKEA"_s;
         ASSERT_TRUE(search.searchParts());
         search.selectRow(row);
     }
@@ -66,36 +68,36 @@ TEST_F(TransferTest, WritesLinesPartVendorsAndFiles)
     sql("Insert into VENDOR ([Vendor],[Website],[User]) values ('newark','kept.example','Ann')");
     PartSearch search;
     search.transferPdf = true;
-    searchFor(search, QStringLiteral("10K-0603"));
+    searchFor(search, u"10K-0603"_s);
     ASSERT_TRUE(search.transferResult());
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 
-    const QString description = QStringLiteral("RES 10K 1% (0603) \"thick film\" 0.1W");
-    EXPECT_EQ(lineValues(QStringLiteral("[Description],[Part Cost],[Extended],[Picture]"), QStringLiteral("10K-0603")),
-              description + QStringLiteral("|0.031|0.124|10K-0603.jpg|") + description
-                  + QStringLiteral("|0.031|0.31|10K-0603.jpg|"));
+    const QString description = u"RES 10K 1% (0603) \"thick film\" 0.1W"_s;
+    EXPECT_EQ(lineValues(u"[Description],[Part Cost],[Extended],[Picture]"_s, u"10K-0603"_s),
+              description + u"|0.031|0.124|10K-0603.jpg|"_s + description
+                  + u"|0.031|0.31|10K-0603.jpg|"_s);
     EXPECT_EQ(db().queryText(QStringLiteral("Select [Description],[Part Cost],[Make/Buy],[Vendor Part #],[Vendor],"
                                             "[Manufacturer],[Picture],[Document] from PART where [Part #] = '10K-0603'"),
                              true),
-              description + QStringLiteral("|0.031|Buy|59M6948|Newark|Vishay|10K-0603.jpg|crcw.pdf|"));
+              description + u"|0.031|Buy|59M6948|Newark|Vishay|10K-0603.jpg|crcw.pdf|"_s);
     // The assembly of the grid row rolls up one level: 0.124 + 2 + 7; the other assembly does not.
-    EXPECT_EQ(lineValues(QStringLiteral("[Part Cost]"), QStringLiteral("ASSY-1")), QStringLiteral("9.124|"));
+    EXPECT_EQ(lineValues(u"[Part Cost]"_s, u"ASSY-1"_s), u"9.124|"_s);
     // Neighbours are untouched.
-    EXPECT_EQ(lineValues(QStringLiteral("[Part Cost],[Picture]"), QStringLiteral("10K-0603-X")), QStringLiteral("7||"));
-    EXPECT_EQ(partValue(QStringLiteral("Description"), QString()), QStringLiteral("no number"));
+    EXPECT_EQ(lineValues(u"[Part Cost],[Picture]"_s, u"10K-0603-X"_s), u"7||"_s);
+    EXPECT_EQ(partValue(u"Description"_s, QString()), u"no number"_s);
 
-    EXPECT_EQ(fileBytes(appData().picturesFolder() + QStringLiteral("/10K-0603.jpg")), QByteArray("jpeg-crcw"));
-    EXPECT_EQ(fileBytes(appData().documentsFolder() + QStringLiteral("/crcw.pdf")), QByteArray("%PDF-1.4 crcw"));
+    EXPECT_EQ(fileBytes(appData().picturesFolder() + u"/10K-0603.jpg"_s), QByteArray("jpeg-crcw"));
+    EXPECT_EQ(fileBytes(appData().documentsFolder() + u"/crcw.pdf"_s), QByteArray("%PDF-1.4 crcw"));
 
     // The manufacturer becomes a vendor; the existing vendor row stays as it was; a second
     // transfer adds nothing.
-    EXPECT_EQ(db().queryText(QStringLiteral("Select [Vendor],[Website],[User] from VENDOR order by id"), true),
-              QStringLiteral("newark|kept.example|Ann|Vishay|www.Vishay.com|User|"));
+    EXPECT_EQ(db().queryText(u"Select [Vendor],[Website],[User] from VENDOR order by id"_s, true),
+              u"newark|kept.example|Ann|Vishay|www.Vishay.com|User|"_s);
     EXPECT_FALSE(sql("Select [Created] from VENDOR where [Vendor] = 'Vishay'").isEmpty());
     EXPECT_TRUE(search.takeTransferFlag());
     EXPECT_FALSE(search.takeTransferFlag());
     ASSERT_TRUE(search.transferResult());
-    EXPECT_EQ(count(QStringLiteral("VENDOR")), 2);
+    EXPECT_EQ(count(u"VENDOR"_s), 2);
     EXPECT_TRUE(search.transferFlag());
 }
 
@@ -103,19 +105,19 @@ TEST_F(TransferTest, RenameGivesThePartTheManufacturersNumber)
 {
     PartSearch search;
     search.renamePart = true;
-    searchFor(search, QStringLiteral("10K-0603"));
+    searchFor(search, u"10K-0603"_s);
     prompts.script({MsgAnswer::Yes});
     ASSERT_TRUE(search.transferResult());
-    ASSERT_EQ(prompts.texts(), QStringList{QStringLiteral("Change all BOM entries from 10K-0603 to CRCW060310K0FKEA?")});
-    EXPECT_EQ(search.currentPartNumber(), QStringLiteral("CRCW060310K0FKEA"));
-    EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where lower([Part #]) = '10k-0603'")), 0);
-    EXPECT_EQ(lineValues(QStringLiteral("[Assembly],[Part Cost]"), QStringLiteral("CRCW060310K0FKEA")),
-              QStringLiteral("ASSY-1|0.031|ASSY-2|0.031|"));
-    EXPECT_EQ(partValue(QStringLiteral("Picture"), QStringLiteral("CRCW060310K0FKEA")),
-              QStringLiteral("CRCW060310K0FKEA.jpg"));
-    EXPECT_EQ(partValue(QStringLiteral("Used On"), QStringLiteral("CRCW060310K0FKEA")), QStringLiteral("ASSY-1;ASSY-2;"));
-    EXPECT_TRUE(QFile::exists(appData().picturesFolder() + QStringLiteral("/CRCW060310K0FKEA.jpg")));
-    EXPECT_EQ(partValue(QStringLiteral("Description"), QStringLiteral("10K-0603-X")), QStringLiteral("other"));
+    ASSERT_EQ(prompts.texts(), QStringList{u"Change all BOM entries from 10K-0603 to CRCW060310K0FKEA?"_s});
+    EXPECT_EQ(search.currentPartNumber(), u"CRCW060310K0FKEA"_s);
+    EXPECT_EQ(count(u"BOM"_s, u"where lower([Part #]) = '10k-0603'"_s), 0);
+    EXPECT_EQ(lineValues(u"[Assembly],[Part Cost]"_s, u"CRCW060310K0FKEA"_s),
+              u"ASSY-1|0.031|ASSY-2|0.031|"_s);
+    EXPECT_EQ(partValue(u"Picture"_s, u"CRCW060310K0FKEA"_s),
+              u"CRCW060310K0FKEA.jpg"_s);
+    EXPECT_EQ(partValue(u"Used On"_s, u"CRCW060310K0FKEA"_s), u"ASSY-1;ASSY-2;"_s);
+    EXPECT_TRUE(QFile::exists(appData().picturesFolder() + u"/CRCW060310K0FKEA.jpg"_s));
+    EXPECT_EQ(partValue(u"Description"_s, u"10K-0603-X"_s), u"other"_s);
 }
 
 // An assembly renamed by a transfer keeps its bill and tasks under the new number; the bills
@@ -135,55 +137,55 @@ TEST_F(TransferTest, RenamedAssemblyTakesItsBillAndTasksAlong)
         sql("Update BOM set [Part #] = 'assy-1' where [Assembly] = 'TOP'");
         PartSearch search;
         search.renamePart = true;
-        searchFor(search, QStringLiteral("ASSY-1"));
+        searchFor(search, u"ASSY-1"_s);
         prompts.clear();
         prompts.script({c.answer});
         ASSERT_TRUE(search.transferResult()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Change all BOM entries from ASSY-1 to CRCW060310K0FKEA?")});
-        EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where [Assembly] = 'CRCW060310K0FKEA'")), 3);
-        EXPECT_EQ(count(QStringLiteral("BOM"), QStringLiteral("where lower([Assembly]) = 'assy-1'")), 0);
-        EXPECT_EQ(count(QStringLiteral("TASK"), QStringLiteral("where [Assembly] = 'CRCW060310K0FKEA'")), 2);
+        EXPECT_EQ(prompts.texts(), QStringList{u"Change all BOM entries from ASSY-1 to CRCW060310K0FKEA?"_s});
+        EXPECT_EQ(count(u"BOM"_s, u"where [Assembly] = 'CRCW060310K0FKEA'"_s), 3);
+        EXPECT_EQ(count(u"BOM"_s, u"where lower([Assembly]) = 'assy-1'"_s), 0);
+        EXPECT_EQ(count(u"TASK"_s, u"where [Assembly] = 'CRCW060310K0FKEA'"_s), 2);
         EXPECT_EQ(sql("Select [Part #] from BOM where [Assembly] = 'TOP'"), QLatin1String(c.topLine));
-        EXPECT_EQ(count(QStringLiteral("PART"), QStringLiteral("where lower([Part #]) in ('assy-1','crcw060310k0fkea')")), 1);
-        EXPECT_EQ(partValue(QStringLiteral("Used On"), QStringLiteral("10K-0603")), QStringLiteral("CRCW060310K0FKEA;ASSY-2;"));
+        EXPECT_EQ(count(u"PART"_s, u"where lower([Part #]) in ('assy-1','crcw060310k0fkea')"_s), 1);
+        EXPECT_EQ(partValue(u"Used On"_s, u"10K-0603"_s), u"CRCW060310K0FKEA;ASSY-2;"_s);
     }
 }
 
 TEST_F(TransferTest, RenameOntoATakenNumberOrCancelledChangesNothing)
 {
     sql("Insert into PART ([Part #],[Description]) values ('crcw060310k0fkea','already here')");
-    const QString parts = db().queryText(QStringLiteral("Select * from PART order by id"), true);
-    const QString lines = db().queryText(QStringLiteral("Select * from BOM order by id"), true);
+    const QString parts = db().queryText(u"Select * from PART order by id"_s, true);
+    const QString lines = db().queryText(u"Select * from BOM order by id"_s, true);
     struct Case {
         QList<MsgAnswer> answers;
         QStringList messages;
     } cases[] = {
-        {{}, {QStringLiteral("The part number CRCW060310K0FKEA already belongs to another part")}},
-        {{MsgAnswer::Cancel}, {QStringLiteral("Change all BOM entries from 10K-0603 to CRCW060310K0FKEB?")}},
+        {{}, {u"The part number CRCW060310K0FKEA already belongs to another part"_s}},
+        {{MsgAnswer::Cancel}, {u"Change all BOM entries from 10K-0603 to CRCW060310K0FKEB?"_s}},
     };
     PartSearch search;
     search.renamePart = search.transferPdf = true;
     for (int row = 0; row < 2; ++row) {
         const Case& c = cases[row];
         if (row == 1)  // the second part of the answer has a number nobody holds
-            stub.route(QStringLiteral("/api/v2/parts/search"),
+            stub.route(u"/api/v2/parts/search"_s,
                        {200,
                         QString::fromLatin1(kOneOffer)
-                            .arg(stub.base() + QStringLiteral("/img/CRCW0603-90.jpg"), stub.base() + QStringLiteral("/datasheets/crcw.pdf"))
-                            .replace(QStringLiteral("CRCW060310K0FKEA"), QStringLiteral("CRCW060310K0FKEB"))
+                            .arg(stub.base() + u"/img/CRCW0603-90.jpg"_s, stub.base() + u"/datasheets/crcw.pdf"_s)
+                            .replace(u"CRCW060310K0FKEA"_s, u"CRCW060310K0FKEB"_s)
                             .toUtf8(),
                         "application/json"});
-        searchFor(search, QStringLiteral("10K-0603"));
+        searchFor(search, u"10K-0603"_s);
         const qsizetype requests = stub.requests().size();
         prompts.clear();
         prompts.script(c.answers);
         EXPECT_FALSE(search.transferResult());
         EXPECT_EQ(prompts.texts(), c.messages);
         EXPECT_EQ(stub.requests().size(), requests) << "nothing is downloaded";
-        EXPECT_EQ(db().queryText(QStringLiteral("Select * from PART order by id"), true), parts);
-        EXPECT_EQ(db().queryText(QStringLiteral("Select * from BOM order by id"), true), lines);
-        EXPECT_EQ(count(QStringLiteral("VENDOR")), 0);
-        EXPECT_EQ(search.currentPartNumber(), QStringLiteral("10K-0603"));
+        EXPECT_EQ(db().queryText(u"Select * from PART order by id"_s, true), parts);
+        EXPECT_EQ(db().queryText(u"Select * from BOM order by id"_s, true), lines);
+        EXPECT_EQ(count(u"VENDOR"_s), 0);
+        EXPECT_EQ(search.currentPartNumber(), u"10K-0603"_s);
         EXPECT_FALSE(search.transferFlag());
     }
 }
@@ -192,20 +194,20 @@ TEST_F(TransferTest, EmptyResultFieldsKeepWhatThePartHas)
 {
     sql("Update PART set [Part Cost] = '0.5', [Vendor] = 'Acme' where [Part #] = '10K-0603'");
     // No price break with a price, no picture, no data sheet.
-    stub.route(QStringLiteral("/api/v2/parts/search"),
+    stub.route(u"/api/v2/parts/search"_s,
                {200, QByteArray(kOneOffer).replace("[[1,0.031,\"USD\"]]", "[[1]]").replace("%1", "").replace("%2", ""),
                 "application/json"});
     PartSearch search;
     search.transferPdf = true;
-    searchFor(search, QStringLiteral("10K-0603"));
+    searchFor(search, u"10K-0603"_s);
     ASSERT_EQ(search.results().rowCount(), 1);
     ASSERT_EQ(search.results().cell(0, ColCost), QString());
     ASSERT_TRUE(search.transferResult());
     EXPECT_EQ(db().queryText(QStringLiteral("Select [Description],[Part Cost],[Vendor],[Picture],[Document],[Make/Buy] "
                                             "from PART where [Part #] = '10K-0603'"), true),
-              QStringLiteral("RES 10K|0.5|Newark|old.jpg|old.pdf|Buy|"));
-    EXPECT_EQ(lineValues(QStringLiteral("[Description],[Part Cost],[Extended]"), QStringLiteral("10K-0603")),
-              QStringLiteral("RES 10K|0.5|2.0|RES 10K|0.5|5.0|"));
+              u"RES 10K|0.5|Newark|old.jpg|old.pdf|Buy|"_s);
+    EXPECT_EQ(lineValues(u"[Description],[Part Cost],[Extended]"_s, u"10K-0603"_s),
+              u"RES 10K|0.5|2.0|RES 10K|0.5|5.0|"_s);
 }
 
 // Whatever fails, the part, its lines and the vendors stay as they were and no file is left.
@@ -223,7 +225,7 @@ TEST_F(TransferTest, AFailedTransferChangesNothing)
          [this] { sql("Create trigger refuse before insert on VENDOR begin select raise(abort, 'full'); end"); },
          false},
         {"a picture that cannot be fetched",
-         [this] { stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {503, "busy", "text/plain"}); }, true},
+         [this] { stub.route(u"/img/CRCW0603-90.jpg"_s, {503, "busy", "text/plain"}); }, true},
         {"a picture that cannot be written",
          [this] {
              QDir(appData().picturesFolder()).removeRecursively();
@@ -232,7 +234,7 @@ TEST_F(TransferTest, AFailedTransferChangesNothing)
          },
          true},
         {"a data sheet that cannot be fetched",
-         [this] { stub.route(QStringLiteral("/datasheets/crcw.pdf"), {404, "gone", "text/plain"}); }, true},
+         [this] { stub.route(u"/datasheets/crcw.pdf"_s, {404, "gone", "text/plain"}); }, true},
         {"a part number that does not exist",  // (last: it removes the part)
          [this] { sql("Delete from PART where [Part #] = '10K-0603'; Delete from BOM where lower([Part #]) = '10k-0603'"); },
          false},
@@ -243,21 +245,21 @@ TEST_F(TransferTest, AFailedTransferChangesNothing)
         QDir(appData().picturesFolder()).removeRecursively();
         QFile::remove(appData().picturesFolder());
         QDir().mkpath(appData().picturesFolder());
-        stub.route(QStringLiteral("/img/CRCW0603-90.jpg"), {200, "jpeg-crcw", "image/jpeg"});
-        stub.route(QStringLiteral("/datasheets/crcw.pdf"), {200, "%PDF-1.4 crcw", "application/pdf"});
+        stub.route(u"/img/CRCW0603-90.jpg"_s, {200, "jpeg-crcw", "image/jpeg"});
+        stub.route(u"/datasheets/crcw.pdf"_s, {200, "%PDF-1.4 crcw", "application/pdf"});
         PartSearch search;
         search.transferPdf = true;
-        searchFor(search, QStringLiteral("10K-0603"));
+        searchFor(search, u"10K-0603"_s);
         c.arrange();
-        const QString parts = db().queryText(QStringLiteral("Select * from PART order by id"), true);
-        const QString lines = db().queryText(QStringLiteral("Select * from BOM order by id"), true);
+        const QString parts = db().queryText(u"Select * from PART order by id"_s, true);
+        const QString lines = db().queryText(u"Select * from BOM order by id"_s, true);
         const qsizetype requests = stub.requests().size();
         prompts.clear();
         EXPECT_FALSE(search.transferResult());
         EXPECT_FALSE(prompts.messages().isEmpty()) << "the failure is reported";
-        EXPECT_EQ(db().queryText(QStringLiteral("Select * from PART order by id"), true), parts);
-        EXPECT_EQ(db().queryText(QStringLiteral("Select * from BOM order by id"), true), lines);
-        EXPECT_EQ(count(QStringLiteral("VENDOR")), 0);
+        EXPECT_EQ(db().queryText(u"Select * from PART order by id"_s, true), parts);
+        EXPECT_EQ(db().queryText(u"Select * from BOM order by id"_s, true), lines);
+        EXPECT_EQ(count(u"VENDOR"_s), 0);
         EXPECT_FALSE(search.transferFlag());
         if (!c.downloads) {
             EXPECT_EQ(stub.requests().size(), requests) << "nothing is downloaded";
@@ -273,40 +275,40 @@ TEST_F(TransferTest, RefusedWithoutAPartOrARow)
     searchFor(search, QString());
     EXPECT_FALSE(search.transferResult());
     ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_EQ(prompts.texts()[0], QStringLiteral("No part was handed over to receive the result"));
-    EXPECT_EQ(partValue(QStringLiteral("Description"), QString()), QStringLiteral("no number"));
-    EXPECT_EQ(lineValues(QStringLiteral("[Part Cost]"), QString()), QStringLiteral("3|"));
-    EXPECT_EQ(count(QStringLiteral("VENDOR")), 0);
+    EXPECT_EQ(prompts.texts()[0], u"No part was handed over to receive the result"_s);
+    EXPECT_EQ(partValue(u"Description"_s, QString()), u"no number"_s);
+    EXPECT_EQ(lineValues(u"[Part Cost]"_s, QString()), u"3|"_s);
+    EXPECT_EQ(count(u"VENDOR"_s), 0);
     EXPECT_FALSE(search.transferFlag());
 
     PartSearch empty;  // no search, no selected row: nothing happens
-    empty.handOver(QStringLiteral("10K-0603"), sourceLine);
+    empty.handOver(u"10K-0603"_s, sourceLine);
     EXPECT_FALSE(empty.transferResult());
-    EXPECT_EQ(partValue(QStringLiteral("Description"), QStringLiteral("10K-0603")), QStringLiteral("old"));
+    EXPECT_EQ(partValue(u"Description"_s, u"10K-0603"_s), u"old"_s);
 }
 
 TEST_F(TransferTest, FileNamesFromOutsideNeverLeaveTheirFolder)
 {
     sql("Insert into PART ([Part #],[Picture]) values ('CON','con.jpg')");
-    stub.route(QStringLiteral("/ds/BOM.db"), {200, "not a database", "application/octet-stream"});
-    stub.route(QStringLiteral("/ds/"), {200, "index", "text/html"});
+    stub.route(u"/ds/BOM.db"_s, {200, "not a database", "application/octet-stream"});
+    stub.route(u"/ds/"_s, {200, "index", "text/html"});
     struct Case {
         const char* part;
         QString picture;
         QString sheet;
         const char* message;
     } cases[] = {
-        {"10K-0603", stub.base() + QStringLiteral("/img/CRCW0603-90.jpg"), stub.base() + QStringLiteral("/ds/BOM.db"),
+        {"10K-0603", stub.base() + u"/img/CRCW0603-90.jpg"_s, stub.base() + u"/ds/BOM.db"_s,
          "The file name is not allowed: BOM.db"},
-        {"10K-0603", stub.base() + QStringLiteral("/img/CRCW0603-90.jpg"), stub.base() + QStringLiteral("/ds/"),
+        {"10K-0603", stub.base() + u"/img/CRCW0603-90.jpg"_s, stub.base() + u"/ds/"_s,
          "The file name is not allowed: "},
-        {"10K-0603", stub.base() + QStringLiteral("/img/CRCW0603-90.jpg"), QStringLiteral("file:///etc/passwd"),
+        {"10K-0603", stub.base() + u"/img/CRCW0603-90.jpg"_s, u"file:///etc/passwd"_s,
          "Only web addresses can be fetched"},
-        {"CON", stub.base() + QStringLiteral("/img/CRCW0603-90.jpg"), QString(), "The file name is not allowed: CON.jpg"},
+        {"CON", stub.base() + u"/img/CRCW0603-90.jpg"_s, QString(), "The file name is not allowed: CON.jpg"},
     };
     for (const Case& c : cases) {
         prompts.clear();
-        stub.route(QStringLiteral("/api/v2/parts/search"),
+        stub.route(u"/api/v2/parts/search"_s,
                    {200, QString::fromLatin1(kOneOffer).arg(c.picture, c.sheet).toUtf8(), "application/json"});
         PartSearch search;
         search.transferPdf = true;
@@ -315,8 +317,8 @@ TEST_F(TransferTest, FileNamesFromOutsideNeverLeaveTheirFolder)
         ASSERT_EQ(prompts.messages().size(), 1) << c.message;
         EXPECT_EQ(prompts.texts()[0], QLatin1String(c.message));
     }
-    EXPECT_EQ(partValue(QStringLiteral("Document"), QStringLiteral("10K-0603")), QStringLiteral("old.pdf"));
-    EXPECT_EQ(partValue(QStringLiteral("Picture"), QStringLiteral("CON")), QStringLiteral("con.jpg"));
+    EXPECT_EQ(partValue(u"Document"_s, u"10K-0603"_s), u"old.pdf"_s);
+    EXPECT_EQ(partValue(u"Picture"_s, u"CON"_s), u"con.jpg"_s);
     EXPECT_EQ(QDir(appData().documentsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(QDir(appData().picturesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

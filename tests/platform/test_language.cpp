@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 
 namespace {
@@ -16,7 +18,7 @@ QByteArray utf16File(const QStringList& lines, bool lastLineEnded = true)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString l = lines[i];
         if (lastLineEnded || i + 1 < lines.size())
-            l += QStringLiteral("\r\n");
+            l += u"\r\n"_s;
         for (QChar c : l) {
             out.append(char(c.unicode() & 0xFF));
             out.append(char(c.unicode() >> 8));
@@ -45,7 +47,7 @@ protected:
         f.write(bytes);
     }
     QTemporaryDir dir;
-    RecordingPrompter prompts;
+    test::RecordingPrompter prompts;
 };
 } // namespace
 
@@ -53,7 +55,7 @@ TEST_F(LanguageTest, TranslatesIgnoringAsciiCaseOnly)
 {
     QStringList english;
     for (int i = 0; i < 300; ++i)
-        english << QStringLiteral("Text %1").arg(i);
+        english << u"Text %1"_s.arg(i);
     english[10] = "Delete";
     english[11] = "\u00c9tat";
     english[299] = "Last";
@@ -64,15 +66,15 @@ TEST_F(LanguageTest, TranslatesIgnoringAsciiCaseOnly)
     write("english.txt", utf16File(english));
     write("german.txt", utf16File(german));
 
-    EXPECT_EQ(translate("Delete"), QStringLiteral("Delete"));  // index 0: nothing translated
+    EXPECT_EQ(translate("Delete"), u"Delete"_s);  // index 0: nothing translated
     language().load(4);
-    EXPECT_EQ(translate("DELETE"), QStringLiteral("L\u00f6schen"));
-    EXPECT_EQ(translate("delete"), QStringLiteral("L\u00f6schen"));
-    EXPECT_EQ(translate("delete "), QStringLiteral("delete "));
-    EXPECT_EQ(translate("\u00e9tat"), QStringLiteral("\u00e9tat"));  // only A to Z ignore case
-    EXPECT_EQ(translate("\u00c9TAT"), QStringLiteral("Zustand"));
-    EXPECT_EQ(translate("Last"), QStringLiteral("Last"));  // beyond the translation: English, never empty
-    EXPECT_EQ(translate("Unknown"), QStringLiteral("Unknown"));
+    EXPECT_EQ(translate("DELETE"), u"L\u00f6schen"_s);
+    EXPECT_EQ(translate("delete"), u"L\u00f6schen"_s);
+    EXPECT_EQ(translate("delete "), u"delete "_s);
+    EXPECT_EQ(translate("\u00e9tat"), u"\u00e9tat"_s);  // only A to Z ignore case
+    EXPECT_EQ(translate("\u00c9TAT"), u"Zustand"_s);
+    EXPECT_EQ(translate("Last"), u"Last"_s);  // beyond the translation: English, never empty
+    EXPECT_EQ(translate("Unknown"), u"Unknown"_s);
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
@@ -83,15 +85,15 @@ TEST_F(LanguageTest, FileFormatAndMissingFiles)
     write("english.txt", utf16File({"Open"}));
     language().load(1);
     EXPECT_EQ(prompts.texts(), QStringList{"french.txt:Missing"});
-    EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Missing File"));
-    EXPECT_EQ(translate("Open"), QStringLiteral("Open"));
+    EXPECT_EQ(prompts.messages()[0].caption, u"Missing File"_s);
+    EXPECT_EQ(translate("Open"), u"Open"_s);
 }
 
 TEST(LanguageNames, DisplayNames)
 {
-    EXPECT_EQ(languageDisplayName(0), QStringLiteral("English"));
-    EXPECT_EQ(languageDisplayName(1), QStringLiteral("Fran\u00e7ais"));
-    EXPECT_EQ(languageDisplayName(6), QStringLiteral("\u4e2d\u570b\u7684"));
+    EXPECT_EQ(languageDisplayName(0), u"English"_s);
+    EXPECT_EQ(languageDisplayName(1), u"Fran\u00e7ais"_s);
+    EXPECT_EQ(languageDisplayName(6), u"\u4e2d\u570b\u7684"_s);
     EXPECT_EQ(languageDisplayName(8), QString());
 }
 
@@ -109,5 +111,5 @@ TEST(ShippedLanguageFiles, EveryTranslationIsAlignedAndComplete)
     }
     Language german;
     german.load(4);
-    EXPECT_EQ(german.translate("delete"), QStringLiteral("L\u00f6schen"));
+    EXPECT_EQ(german.translate("delete"), u"L\u00f6schen"_s);
 }

@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using namespace kestrum::test;
 
@@ -20,13 +22,13 @@ constexpr int kKills = 4;
 QString signature(const QString& file)
 {
     QStringList parts;
-    const QStringList tables = selectColumn(file, QStringLiteral("Select name from sqlite_master where type = 'table' order by name"));
+    const QStringList tables = selectColumn(file, u"Select name from sqlite_master where type = 'table' order by name"_s);
     for (const QString& t : tables)
-        parts << t + QLatin1Char('=') + selectColumn(file, QStringLiteral("Select count(*) from %1").arg(sqlName(t))).join(QLatin1Char(','));
-    parts << selectColumn(file, QStringLiteral("Select group_concat(name, ',') from pragma_table_info('PART')"));
-    parts << selectColumn(file, QStringLiteral("Select total([Stock]) || '/' || total([Quantity]) from PART, (Select sum([Quantity]) as Quantity from BOM)"));
+        parts << t + QLatin1Char('=') + selectColumn(file, u"Select count(*) from %1"_s.arg(sqlName(t))).join(QLatin1Char(','));
+    parts << selectColumn(file, u"Select group_concat(name, ',') from pragma_table_info('PART')"_s);
+    parts << selectColumn(file, u"Select total([Stock]) || '/' || total([Quantity]) from PART, (Select sum([Quantity]) as Quantity from BOM)"_s);
     if (tables.contains(QLatin1String("IDTABLE")))
-        parts << selectColumn(file, QStringLiteral("Select group_concat([Description] || ':' || [Count]) from IDTABLE"));
+        parts << selectColumn(file, u"Select group_concat([Description] || ':' || [Count]) from IDTABLE"_s);
     return parts.join(QLatin1Char('\n'));
 }
 
@@ -46,14 +48,14 @@ protected:
     void killDuring(const QString& source, const QStringList& args)
     {
         const QString before = signature(source);
-        const QString whole = tmp.path() + QStringLiteral("/whole");
+        const QString whole = tmp.path() + u"/whole"_s;
         ASSERT_TRUE(placeDatabase(source, whole));
         const ChildRun full = runKestrum(whole, args);
         ASSERT_TRUE(full.finished && full.exitCode == 0) << full.errors.toStdString();
         const QString after = signature(databaseFile(whole));
         ASSERT_NE(before, after) << "the operation changed nothing";
         // The start-up before the operation is not worth killing: time a plain start.
-        const ChildRun idle = runKestrum(whole, {QStringLiteral("info")});
+        const ChildRun idle = runKestrum(whole, {u"info"_s});
         ASSERT_TRUE(idle.finished && idle.exitCode == 0);
 
         const qint64 from = idle.ms * 7 / 10, to = std::max(full.ms, from + 10);
@@ -63,20 +65,20 @@ protected:
         for (int k = 0; k < kKills; ++k) {
             // One random moment in each slice of the run.
             const int delay = int(from + slice * k + QRandomGenerator::global()->bounded(slice + 1));
-            SCOPED_TRACE(QStringLiteral("%1 killed after %2 ms (whole run %3 ms)").arg(args.join(QLatin1Char(' '))).arg(delay).arg(full.ms).toStdString());
-            const QString loc = tmp.path() + QStringLiteral("/kill%1").arg(k);
+            SCOPED_TRACE(u"%1 killed after %2 ms (whole run %3 ms)"_s.arg(args.join(QLatin1Char(' '))).arg(delay).arg(full.ms).toStdString());
+            const QString loc = tmp.path() + u"/kill%1"_s.arg(k);
             ASSERT_TRUE(placeDatabase(source, loc));
             const ChildRun killed = runKestrum(loc, args, delay);
             if (!killed.finished && hasHotJournal(loc))
                 ++interrupted;
             const QString file = databaseFile(loc);
-            EXPECT_EQ(selectColumn(file, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+            EXPECT_EQ(selectColumn(file, u"PRAGMA integrity_check"_s), QStringList{u"ok"_s});
             const QString now = signature(file);
             EXPECT_TRUE(now == before || now == after) << now.toStdString();
-            EXPECT_EQ(tornParts(file), QStringLiteral("0"));
+            EXPECT_EQ(tornParts(file), u"0"_s);
 
             // The next start works quietly and leaves one of the two states.
-            const ChildRun next = runKestrum(loc, {QStringLiteral("info")});
+            const ChildRun next = runKestrum(loc, {u"info"_s});
             EXPECT_TRUE(next.finished && next.exitCode == 0);
             EXPECT_EQ(next.errors, QString());
             const QString settled = signature(file);
@@ -112,7 +114,7 @@ protected:
     // A CAD BOM file of the given number of lines, new part numbers each.
     QString writeBomFile(int lines)
     {
-        const QString path = tmp.path() + QStringLiteral("/big.csv");
+        const QString path = tmp.path() + u"/big.csv"_s;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         QTextStream out(&f);
@@ -127,24 +129,24 @@ TEST_F(CrashSafetyTest, TableRebuildIsWholeOrNothing)
 {
     // A large PART table and a new user column: the next start rebuilds PART.
     addParts(150000);
-    setGlobalParam(QStringLiteral("USERCOLUMNS"), QStringLiteral("PART,Footprint,Text"));
-    killDuring(snapshot(QStringLiteral("rebuild.db")), {QStringLiteral("info")});
+    EXPECT_TRUE(setGlobalParam(u"USERCOLUMNS"_s, u"PART,Footprint,Text"_s));
+    killDuring(snapshot(u"rebuild.db"_s), {u"info"_s});
 }
 
 TEST_F(CrashSafetyTest, ImportIsWholeOrNothing)
 {
     addParts(20000);
     const QString file = writeBomFile(20000);
-    killDuring(snapshot(QStringLiteral("import.db")),
-               {QStringLiteral("import"), file, QStringLiteral("--assembly"), QStringLiteral("BIG"), QStringLiteral("--type"),
-                QStringLiteral("comma")});
+    killDuring(snapshot(u"import.db"_s),
+               {u"import"_s, file, u"--assembly"_s, u"BIG"_s, u"--type"_s,
+                u"comma"_s});
 }
 
 TEST_F(CrashSafetyTest, OrderCreationIsWholeOrNothing)
 {
     // A large bill, brought in as a user brings it: by the import command.
-    const ChildRun imported = runKestrum(location, {QStringLiteral("import"), writeBomFile(10000), QStringLiteral("--assembly"),
-                                                    QStringLiteral("BIG"), QStringLiteral("--type"), QStringLiteral("comma")});
+    const ChildRun imported = runKestrum(location, {u"import"_s, writeBomFile(10000), u"--assembly"_s,
+                                                    u"BIG"_s, u"--type"_s, u"comma"_s});
     ASSERT_TRUE(imported.finished && imported.exitCode == 0) << imported.errors.toStdString();
-    killDuring(snapshot(QStringLiteral("order.db")), {QStringLiteral("order"), QStringLiteral("BIG"), QStringLiteral("3")});
+    killDuring(snapshot(u"order.db"_s), {u"order"_s, u"BIG"_s, u"3"_s});
 }

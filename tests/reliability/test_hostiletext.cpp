@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using namespace kestrum::test;
 
@@ -17,21 +19,21 @@ class HostileTextTest : public DataStoreTest {};
 
 TEST_F(HostileTextTest, GlobalSettingsKeepValuesAndKeys)
 {
-    const int rowsBefore = count(QStringLiteral("GlobalParam"));
+    const int rowsBefore = count(u"GlobalParam"_s);
     const auto texts = hostileTexts();
     for (const auto& h : texts) {
         SCOPED_TRACE(h.label);
-        setGlobalParam(QStringLiteral("HOSTILE"), h.text);
-        EXPECT_EQ(getGlobalParam(QStringLiteral("HOSTILE")), h.text);
+        EXPECT_TRUE(setGlobalParam(u"HOSTILE"_s, h.text));
+        EXPECT_EQ(getGlobalParam(u"HOSTILE"_s), h.text);
         // As a key as well: it finds its own row and no other.
-        setGlobalParam(h.text, QStringLiteral("v"));
-        EXPECT_EQ(getGlobalParam(h.text), QStringLiteral("v"));
-        setGlobalParam(h.text, h.text);
+        EXPECT_TRUE(setGlobalParam(h.text, u"v"_s));
+        EXPECT_EQ(getGlobalParam(h.text), u"v"_s);
+        EXPECT_TRUE(setGlobalParam(h.text, h.text));
         EXPECT_EQ(getGlobalParam(h.text), h.text);
     }
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     // One row per distinct key (keys compare ignoring case; these differ in more than case).
-    EXPECT_EQ(count(QStringLiteral("GlobalParam")), rowsBefore + 1 + texts.size());
+    EXPECT_EQ(count(u"GlobalParam"_s), rowsBefore + 1 + texts.size());
     restart();
     for (const auto& h : texts)
         EXPECT_EQ(getGlobalParam(h.text), h.text) << h.label;
@@ -41,13 +43,13 @@ TEST_F(HostileTextTest, TableSettingsKeepData)
 {
     for (const auto& h : hostileTexts()) {
         SCOPED_TRACE(h.label);
-        setTableParam(h.text, QStringLiteral("PART"), QStringLiteral("HOSTILE"));
-        setTableParam(QStringLiteral("x"), h.text, h.text);
-        EXPECT_EQ(db().queryText(QStringLiteral("Select [Data] from TableParam where [Table] = 'PART' and [Item] = 'HOSTILE'")),
+        setTableParam(h.text, u"PART"_s, u"HOSTILE"_s);
+        setTableParam(u"x"_s, h.text, h.text);
+        EXPECT_EQ(db().queryText(u"Select [Data] from TableParam where [Table] = 'PART' and [Item] = 'HOSTILE'"_s),
                   h.text);
-        EXPECT_EQ(db().queryText(QStringLiteral("Select [Data] from TableParam where [Table] = %1 and [Item] = %1")
+        EXPECT_EQ(db().queryText(u"Select [Data] from TableParam where [Table] = %1 and [Item] = %1"_s
                                      .arg(sqlText(h.text))),
-                  QStringLiteral("x"));
+                  u"x"_s);
     }
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
@@ -77,29 +79,29 @@ class HostileBillTest : public BomTest {};
 
 TEST_F(HostileBillTest, LineRulesKeepTypedTexts)
 {
-    assembly(QStringLiteral("TOP"));
-    const qint64 l = line(QStringLiteral("TOP"), QStringLiteral("1"), QStringLiteral("R1"));
-    part(QStringLiteral("R1"));
+    assembly(u"TOP"_s);
+    const qint64 l = line(u"TOP"_s, u"1"_s, u"R1"_s);
+    part(u"R1"_s);
     reload();
-    GridState g{QStringLiteral("BOM"), QStringLiteral("TOP"), {}, {}};
+    GridState g{u"BOM"_s, u"TOP"_s, {}, {}};
     g.hooks.reloadGrid = [&g] { reloadPanels(g); };
     reloadPanels(g);
     for (const auto& h : hostileTexts()) {
         SCOPED_TRACE(h.label);
         for (const char* column : {"Description", "Reference Designator", "Comments"}) {
             const QString c = QString::fromLatin1(column);
-            const QString old = field(QStringLiteral("BOM"), l, c);
-            EXPECT_TRUE(commitCell(g, EditContext{QStringLiteral("BOM"), c, l, QStringLiteral("TOP"), old, h.text}));
-            EXPECT_EQ(field(QStringLiteral("BOM"), l, c), h.text) << column;
+            const QString old = field(u"BOM"_s, l, c);
+            EXPECT_TRUE(commitCell(g, EditContext{u"BOM"_s, c, l, u"TOP"_s, old, h.text}));
+            EXPECT_EQ(field(u"BOM"_s, l, c), h.text) << column;
         }
         // A typed part number creates its part under exactly that number.
-        const QString old = field(QStringLiteral("BOM"), l, QStringLiteral("Part #"));
-        EXPECT_TRUE(commitCell(g, EditContext{QStringLiteral("BOM"), QStringLiteral("Part #"), l, QStringLiteral("TOP"), old, h.text}));
-        EXPECT_EQ(field(QStringLiteral("BOM"), l, QStringLiteral("Part #")), h.text);
-        EXPECT_EQ(partField(h.text, QStringLiteral("Part #")), h.text);
+        const QString old = field(u"BOM"_s, l, u"Part #"_s);
+        EXPECT_TRUE(commitCell(g, EditContext{u"BOM"_s, u"Part #"_s, l, u"TOP"_s, old, h.text}));
+        EXPECT_EQ(field(u"BOM"_s, l, u"Part #"_s), h.text);
+        EXPECT_EQ(partField(h.text, u"Part #"_s), h.text);
     }
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(count(QStringLiteral("BOM")), 1);
+    EXPECT_EQ(count(u"BOM"_s), 1);
 }
 
 TEST_F(HostileBillTest, ImportKeepsFileTexts)
@@ -108,9 +110,9 @@ TEST_F(HostileBillTest, ImportKeepsFileTexts)
     QByteArray file = "Part #,Quantity,Reference Designator,Description\r\n";
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const QString t = asFileField(texts[i].text);
-        file += QStringLiteral("\"H%1 %2\",%3,\"%2\",\"%2\"\r\n").arg(i).arg(t).arg(i + 1).toUtf8();
+        file += u"\"H%1 %2\",%3,\"%2\",\"%2\"\r\n"_s.arg(i).arg(t).arg(i + 1).toUtf8();
     }
-    const QString path = tmp.path() + QStringLiteral("/hostile.csv");
+    const QString path = tmp.path() + u"/hostile.csv"_s;
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(file);
@@ -120,20 +122,20 @@ TEST_F(HostileBillTest, ImportKeepsFileTexts)
     preview.chooseFile(path, -1);
     preview.selectHeader(0);
     reload();
-    const ImportOutcome outcome = runImport(preview, QStringLiteral("HOSTILE"));
+    const ImportOutcome outcome = runImport(preview, u"HOSTILE"_s);
     ASSERT_TRUE(outcome.ran);
     EXPECT_EQ(outcome.linesAdded, texts.size());
     for (qsizetype i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i].label);
         const QString t = asFileField(texts[i].text);
-        const QString number = QStringLiteral("H%1 %2").arg(i).arg(t).trimmed();
+        const QString number = u"H%1 %2"_s.arg(i).arg(t).trimmed();
         const QueryRows rows = db().select(
-            QStringLiteral("Select [Reference Designator],[Description],[Quantity] from BOM where [Assembly] = 'HOSTILE' and [Part #] = %1")
+            u"Select [Reference Designator],[Description],[Quantity] from BOM where [Assembly] = 'HOSTILE' and [Part #] = %1"_s
                 .arg(sqlText(number)));
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows.value(0, 0), t);
         EXPECT_EQ(rows.value(0, 1), t);
         EXPECT_EQ(rows.value(0, 2), QString::number(i + 1));
-        EXPECT_EQ(partField(number, QStringLiteral("Description")), t);
+        EXPECT_EQ(partField(number, u"Description"_s), t);
     }
 }

@@ -5,6 +5,8 @@
 #include "reports/code39.h"
 #include "reports/purchaseorder.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace kestrum;
 using kestrum::test::PdfReading;
 using kestrum::test::ReportTest;
@@ -27,9 +29,9 @@ QString printed(ReportTest&, const QString& pdf, const QString& number)
 
 TEST_F(ReportTest, PurchaseOrderShowsTheShopTheVendorTheLinesAndTheTotals)
 {
-    setGlobalParam("CompanyName", "Kestrel Works");
-    setGlobalParam("Address", "4 Dock Street");
-    setGlobalParam("Country", "UK");
+    EXPECT_TRUE(setGlobalParam("CompanyName", "Kestrel Works"));
+    EXPECT_TRUE(setGlobalParam("Address", "4 Dock Street"));
+    EXPECT_TRUE(setGlobalParam("Country", "UK"));
     purchaseOrder("PO000042", kAcme, 3);
     const QString pdf = pdfPath("po.pdf");
     // Compared with runs of blanks made single, as the text reader lays them out.
@@ -44,7 +46,7 @@ TEST_F(ReportTest, PurchaseOrderShowsTheShopTheVendorTheLinesAndTheTotals)
     EXPECT_FALSE(text.contains("Contact:"));
     EXPECT_TRUE(text.contains("Fax:"));
     for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE(text.contains(QStringLiteral("Part number %1").arg(i))) << i;
+        EXPECT_TRUE(text.contains(u"Part number %1"_s.arg(i))) << i;
     EXPECT_EQ(PdfReading::pages(pdf), 1);
 }
 
@@ -58,14 +60,14 @@ TEST_F(ReportTest, LongPurchaseOrderBreaksPagesWithFootersAndTotalsOnceAtTheEnd)
     const QStringList pageTexts = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pageTexts.size(), pages);
     for (int p = 0; p < pages; ++p) {
-        EXPECT_TRUE(pageTexts[p].contains(QStringLiteral("Page %1").arg(p + 1))) << "page " << p + 1;
+        EXPECT_TRUE(pageTexts[p].contains(u"Page %1"_s.arg(p + 1))) << "page " << p + 1;
         EXPECT_TRUE(pageTexts[p].contains("Description")) << "header row on page " << p + 1;
     }
     EXPECT_EQ(text.count("Subtotal"), 1);
     EXPECT_TRUE(pageTexts.last().contains("Subtotal"));
     const QString flat = text.simplified() + QLatin1Char(' ');
     for (int i = 1; i <= 300; ++i)
-        EXPECT_TRUE(flat.contains(QStringLiteral("Part number %1 ").arg(i))) << i;
+        EXPECT_TRUE(flat.contains(u"Part number %1 "_s.arg(i))) << i;
 }
 
 TEST_F(ReportTest, UnknownNumberPrintsTheFallbacks)

@@ -1,5 +1,5 @@
 // Shared main of every test program: a Qt application object, settings kept out of the home
-// folder, and the program folder pointed at the built language files.
+// folder, the program folder pointed at the built language files, and the recording desktop.
 #include "platform/language.h"
 #include "support/testenv.h"
 
@@ -16,14 +16,17 @@ using TestApp = QCoreApplication;
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/.config"_s).toLocal8Bit());
     TestApp app(argc, argv);
     kestrum::setProgramFolder(kestrum::test::binDir());
+    kestrum::setDesktop(&kestrum::test::recordingDesktop());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -13,8 +13,8 @@
 
 namespace kestrum::test {
 
-inline const QString kNewarkKey = QStringLiteral("n3wark5ecretkey0123456789");
-inline const QString kOctopartKey = QStringLiteral("0c7a9e5f");
+inline const QString kNewarkKey = u"n3wark5ecretkey0123456789"_s;
+inline const QString kOctopartKey = u"0c7a9e5f"_s;
 
 struct RecordingProgress : Progress {
     QList<QPair<int, int>> ranges;
@@ -32,11 +32,11 @@ protected:
     void SetUp() override
     {
         DataStoreTest::SetUp();
-        setGlobalParam(QStringLiteral("Element14URL"), stub.base());
-        setGlobalParam(QStringLiteral("OctopartURL"), stub.base());
-        setGlobalParam(QStringLiteral("Element14ImageURL"), stub.base());
-        setGlobalParam(QStringLiteral("NewarkAPIKey"), kNewarkKey);
-        setGlobalParam(QStringLiteral("OctapartAPIKey"), kOctopartKey);
+        EXPECT_TRUE(setGlobalParam(u"Element14URL"_s, stub.base()));
+        EXPECT_TRUE(setGlobalParam(u"OctopartURL"_s, stub.base()));
+        EXPECT_TRUE(setGlobalParam(u"Element14ImageURL"_s, stub.base()));
+        EXPECT_TRUE(setGlobalParam(u"NewarkAPIKey"_s, kNewarkKey));
+        EXPECT_TRUE(setGlobalParam(u"OctapartAPIKey"_s, kOctopartKey));
         savedText = textLimits();
         savedDownload = downloadLimits();
         textLimits().idleTimeoutMs = downloadLimits().idleTimeoutMs = 1500;

@@ -11,13 +11,16 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+using namespace Qt::StringLiterals;
+
 namespace kestrum::test {
 
 void DataStoreTest::SetUp()
 {
     ASSERT_TRUE(tmp.isValid());
-    location = tmp.path() + QStringLiteral("/location");
-    qputenv("KESTRUM_SETTINGS_FILE", (tmp.path() + QStringLiteral("/settings.ini")).toLocal8Bit());
+    recordingDesktop().clear();
+    location = tmp.path() + u"/location"_s;
+    qputenv("KESTRUM_SETTINGS_FILE", (tmp.path() + u"/settings.ini"_s).toLocal8Bit());
     if (serverEngineChosen()) {
         // The same tests on a server database; the files stay in the test's folder.
         QString error;
@@ -32,7 +35,7 @@ void DataStoreTest::SetUp()
     appData() = AppData{};
     loadUserName();
     resolveDataLocation(appData(), location);
-    initSchema(appData());
+    ASSERT_TRUE(initSchema(appData()));
     ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -52,7 +55,7 @@ QString DataStoreTest::sql(const QString& statement)
 
 int DataStoreTest::count(const QString& table, const QString& where)
 {
-    return sql(QStringLiteral("Select count(*) from %1 %2").arg(sqlName(table), where)).toInt();
+    return sql(u"Select count(*) from %1 %2"_s.arg(sqlName(table), where)).toInt();
 }
 
 void DataStoreTest::restart()
@@ -60,7 +63,8 @@ void DataStoreTest::restart()
     appData() = AppData{};
     loadUserName();
     resolveDataLocation(appData(), location);
-    initSchema(appData());
+    // A test of a file that cannot be used checks what start-up told the user.
+    (void)initSchema(appData());
 }
 
 ToolRun runTool(const QStringList& args, const QByteArray& settingsFile)
@@ -68,9 +72,9 @@ ToolRun runTool(const QStringList& args, const QByteArray& settingsFile)
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     if (!settingsFile.isEmpty())
-        env.insert(QStringLiteral("KESTRUM_SETTINGS_FILE"), QString::fromLocal8Bit(settingsFile));
+        env.insert(u"KESTRUM_SETTINGS_FILE"_s, QString::fromLocal8Bit(settingsFile));
     p.setProcessEnvironment(env);
-    p.start(binDir() + QStringLiteral("/kestrum"), args);
+    p.start(binDir() + u"/kestrum"_s, args);
     ToolRun r;
     if (!p.waitForFinished(120000))
         return r;

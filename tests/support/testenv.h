@@ -3,6 +3,7 @@
 #include "data/appdata.h"
 #include "data/database.h"
 #include "platform/prompter.h"
+#include "support/recorders.h"
 
 #include <QTemporaryDir>
 
@@ -21,6 +22,8 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 }
 
 namespace kestrum::test {
+
+using namespace Qt::StringLiterals;
 
 class DataStoreTest : public ::testing::Test {
 protected:

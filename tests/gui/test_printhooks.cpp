@@ -1,5 +1,5 @@
 // The print commands of the grid and the record editor reach the documents through the views' hooks.
-#include "reportfixture.h"
+#include "reports/reportfixture.h"
 
 #include "data/appdata.h"
 #include "reports/tableprint.h"
