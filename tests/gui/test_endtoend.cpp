@@ -4,6 +4,7 @@
 // received, the finished boards moved to stock and the part list exported.
 //
 // With KESTRUM_GUIDE_SHOTS=DIR set, each step leaves the picture the user guide shows.
+#include "gui/pngbytes.h"
 #include "support/searchfixture.h"
 
 #include "bom/gridsummary.h"
@@ -176,11 +177,7 @@ QByteArray chipPicture()
     p.fillRect(QRect(15, 40, 90, 40), QColor(170, 170, 178));
     p.fillRect(QRect(35, 40, 50, 40), QColor(38, 42, 60));
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 class EndToEndTest : public SearchTest {

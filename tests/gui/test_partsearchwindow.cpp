@@ -1,6 +1,7 @@
 // The Electronic Part Search window driven as a user drives it: a part selected in the grid, the
 // Search item, Enter, the result list sorted and clicked, the picture, and Transfer with and
 // without "Rename Part" and "Transfer PDF", against the loopback stand-in for the distributor.
+#include "gui/pngbytes.h"
 #include "support/searchfixture.h"
 
 #include "data/appdata.h"
@@ -34,11 +35,7 @@ QByteArray pictureBytes()
     QImage image(40, 40, QImage::Format_RGB32);
     image.fill(QColor(250, 250, 250));
     QPainter(&image).fillRect(10, 10, 20, 20, Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 // A chip resistor as a catalogue shows it, for the documentation's picture of the window.
@@ -60,11 +57,7 @@ QByteArray resistorPicture()
     p.setFont(f);
     p.drawText(QRectF(85, 100, 130, 100), Qt::AlignCenter, u"1002"_s);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 void clickRow(QTableView* view, int row)
