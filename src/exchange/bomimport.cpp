@@ -313,12 +313,16 @@ private:
                   QStringLiteral("Part Cost"), QStringLiteral("Description")},
                  {assembly_, QString::number(added + 1), part, QString::number(rowQuantity(r)), w.user, w.stamp,
                   w.stamp, cost, description});
-        if (w.failed || !writeMappedColumns(p_, part, assembly_, r)) {
+        QueryRows written;
+        if (w.failed || !writeMappedColumns(p_, part, assembly_, r, remember_ ? &written : nullptr)) {
             w.failed = true;
             return;
         }
         if (remember_) {
-            const BillLine line = readLine(QStringLiteral("id = last_insert_rowid()"));
+            // The new line is the only one of the part on the bill: the write handed it back.
+            const BillLine line = written.size() == 1
+                ? BillLine{written.value(0, 0), written.value(0, 1), written.value(0, 2)}
+                : readLine(QStringLiteral("id = last_insert_rowid()"));
             if (w.failed)
                 return;
             lines_.insert(partKey(part), line);
@@ -421,15 +425,23 @@ QString importResultText(int lines, int skipped)
     return text;
 }
 
-bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const QString& assemblyName, int row)
+bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const QString& assemblyName, int row,
+                        QueryRows* written)
 {
     bool ok = true;
     // The line was given its number and quantity when it was added; mapped cells replace them.
     const QStringList bom = assignments(p, QStringLiteral("BOM"), row, nullptr);
     if (!bom.isEmpty()) {
-        ok = db().exec(QStringLiteral("Update BOM set %1 where %2 and %3")
-                           .arg(bom.join(QLatin1Char(',')), caseless(kPartNumber, partNumber),
-                                caseless(QStringLiteral("Assembly"), assemblyName)));
+        const QString update = QStringLiteral("Update BOM set %1 where %2 and %3")
+                                   .arg(bom.join(QLatin1Char(',')), caseless(kPartNumber, partNumber),
+                                        caseless(QStringLiteral("Assembly"), assemblyName));
+        if (written) {
+            // The line as stored comes back with the write: one statement less per line.
+            *written = db().select(update + QStringLiteral(" returning id,[Reference Designator],[Quantity]"));
+            ok = written->ok;
+        } else {
+            ok = db().exec(update);
+        }
     }
     const QStringList part = assignments(p, QStringLiteral("PART"), row, nullptr);
     if (!part.isEmpty()) {

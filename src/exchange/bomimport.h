@@ -7,6 +7,7 @@
 namespace kestrum {
 
 class ImportPreview;
+struct QueryRows;
 
 struct ImportOutcome {
     bool ran = false;    // false: refused (blank or existing name), already running, or undone
@@ -25,9 +26,10 @@ bool importRunning();
 // between texts); the later columns' mappings become empty.
 void mergeSameColumns(ImportPreview& preview);
 // Copies the row's mapped cells into the new bill line and into the part record; false when a
-// statement failed.
+// statement failed. With written given, it receives id, designators and quantity of the bill
+// lines the cells went to (none when no bill column is mapped).
 bool writeMappedColumns(const ImportPreview& preview, const QString& partNumber,
-                        const QString& assemblyName, int row);
+                        const QString& assemblyName, int row, QueryRows* written = nullptr);
 
 // "NNN records added": the count with at least three digits.
 QString recordsAddedText(int lines);
