@@ -1,6 +1,7 @@
 // The dialogs of orders and parts: Create Order with its progress and re-entry guard, the
 // attachments of a Document cell, and the approved alternatives of a part.
 #include "orders/orderfixture.h"
+#include "gui/guitest.h"
 
 #include "bom/assemblytree.h"
 #include "data/appdata.h"
@@ -30,22 +31,10 @@
 #include <QTreeWidget>
 
 using namespace kestrum;
+using test::click;
+using test::shoot;
 
 namespace {
-
-void click(CGraphicButton* b)
-{
-    ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
-}
-
-// Where a test leaves pictures of what it shows, when asked to.
-void shoot(QWidget* w, const char* name)
-{
-    const QByteArray dir = qgetenv("KESTRUM_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name));
-}
 
 class EditorDialogsTest : public test::OrdersTest {
 protected:

@@ -1,5 +1,6 @@
 // The record editor as a user drives it: a build order with its purchase lines and work orders,
 // a purchase order's lines and totals, status changes, Move to Stock, Buy, a part's fields.
+#include "gui/guitest.h"
 #include "orders/orderfixture.h"
 
 #include "bom/assemblytree.h"
@@ -25,21 +26,10 @@
 using namespace Qt::StringLiterals;
 
 using namespace kestrum;
+using test::click;
+using test::shoot;
 
 namespace {
-
-void click(CGraphicButton* b)
-{
-    ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
-}
-
-void shoot(QWidget* w, const char* name)
-{
-    const QByteArray dir = qgetenv("KESTRUM_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name));
-}
 
 // Puts a value into an editor control as the user does: types it into a text box or the text
 // of a typing list, picks it from a fixed list; then Enter.

@@ -4,7 +4,7 @@
 // received, the finished boards moved to stock and the part list exported.
 //
 // With KESTRUM_GUIDE_SHOTS=DIR set, each step leaves the picture the user guide shows.
-#include "gui/pngbytes.h"
+#include "gui/guitest.h"
 #include "support/searchfixture.h"
 
 #include "bom/gridsummary.h"
@@ -56,12 +56,6 @@ using namespace kestrum::test;
 
 namespace {
 
-void click(QWidget* w, QPoint at = QPoint(10, 10))
-{
-    ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton, {}, at);
-}
-
 // Puts text into a box as a user does: everything selected, typed over.
 void typeInto(QLineEdit* edit, const QString& text)
 {
@@ -101,7 +95,7 @@ void enterValue(QWidget* control, const QString& text)
 }
 
 // The guide's picture of a window at this step.
-void shoot(QWidget* w, const char* name)
+void guideShot(QWidget* w, const char* name)
 {
     const QByteArray dir = qgetenv("KESTRUM_GUIDE_SHOTS");
     if (dir.isEmpty() || !w)
@@ -316,7 +310,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     EXPECT_EQ(count(u"PART"_s), 0);
     EXPECT_EQ(main->grid()->table(), u"BOM"_s);
     ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
-    shoot(main, "01-empty");
+    guideShot(main, "01-empty");
     // The distributor is the loopback stand-in (the host is a setting that Setup does not show).
     EXPECT_TRUE(setGlobalParam(u"OctopartURL"_s, stub.base()));
 
@@ -330,7 +324,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         pick(d->combo(1030), u"EUR"_s);
         pick(d->combo(1046), u"Octopart"_s);
         typeInto(d->edit(1048), kOctopartKey);
-        shoot(d, "02-setup");
+        guideShot(d, "02-setup");
         click(d->button(1));
     }, &seen);
     clickMenu(10);
@@ -357,7 +351,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(u"Unit Price"_s)), u"Part Cost"_s);
         EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(u"Reference"_s)), u"Reference Designator"_s);
         typeInto(d->assemblyName(), u"SENSOR-1"_s);
-        shoot(d, "03-import");
+        guideShot(d, "03-import");
         click(d->button(11));
     }, &seen);
     clickMenu(7);
@@ -390,7 +384,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     const QList<SummaryFigure> figures = panelSummary(u"BOM"_s, u"SENSOR-1"_s, 0, QString());
     ASSERT_GE(figures.size(), 2);
     EXPECT_EQ(figures[1].value, u"€1.86"_s);
-    shoot(main, "04-bill");
+    guideShot(main, "04-bill");
 
     // ---- A labour task on the assembly: Assemble, Add, then its cells.
     clickMenu(1);
@@ -407,7 +401,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     EXPECT_EQ(rows(u"Select [Assembly],[Resource],[Hours] from TASK"_s), u"SENSOR-1|Bench|0.5|"_s);
     EXPECT_DOUBLE_EQ(sql(u"Select [Rate] from TASK"_s).toDouble(), 40.0);
     EXPECT_DOUBLE_EQ(sql(u"Select [Total] from TASK"_s).toDouble(), 20.0);
-    shoot(main, "05-task");
+    guideShot(main, "05-task");
 
     // ---- A part selected in the part list, looked up at the distributor, a result transferred.
     clickMenu(2);
@@ -438,7 +432,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     ASSERT_GE(newark, 0);
     click(results->viewport(), results->visualRect(results->model()->index(newark, 0)).center());
     EXPECT_FALSE(search->findChild<PictureFrame*>(u"1057"_s)->picture().isNull()) << "the offer's picture";
-    shoot(search, "06-part-search");
+    guideShot(search, "06-part-search");
     click(search->findChild<CGraphicButton*>(u"1095"_s));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(u"Select [Vendor],[Vendor Part #],[Part Cost] from PART where [Part #] = 'CRCW060310K0FKEA'"_s),
@@ -459,7 +453,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         EXPECT_EQ(d->assemblies()->currentText(), u"SENSOR-1"_s);
         typeInto(d->countEdit(), u"10"_s);
         typeInto(d->descriptionEdit(), u"First batch"_s);
-        shoot(d, "07-create-order");
+        guideShot(d, "07-create-order");
         click(d->button(1));
     }, &seen);
     clickMini(0);
@@ -476,7 +470,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
               u"ATTINY85-20SU|10|B4B-XH-A|10|CRCW060310K0FKEA|30|GRM188R71H104KA93D|40|"_s);
     EXPECT_EQ(rows(u"Select [Order #],[Resource] from WORKORDER"_s), u"ORD000001|Bench|"_s);
     EXPECT_DOUBLE_EQ(sql(u"Select [Target Hours] from WORKORDER"_s).toDouble(), 5.0);
-    shoot(main, "08-orders");
+    guideShot(main, "08-orders");
 
     // ---- The order opens from its number; its work orders take the hours actually spent.
     const QString pdf = tmp.path() + u"/PO.pdf"_s;
@@ -498,7 +492,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         EXPECT_EQ(work->model()->index(0, lineColumn(work->model(), u"Total"_s)).data().toString(),
                   u"240.00"_s);
         EXPECT_EQ(order->formView()->getFormValue(u"Actual Labor"_s), u"240.00"_s);
-        shoot(order, "09-work-orders");
+        guideShot(order, "09-work-orders");
 
         // ---- One of its purchase orders: Placed, printed, Received.
         click(order->button(7000));
@@ -513,7 +507,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
             EXPECT_EQ(po->formView()->getFormValue(u"Status"_s), u"Placed"_s);
             EXPECT_EQ(po->lines(0)->index(0, lineColumn(po->lines(0), u"Status"_s)).data().toString(),
                       u"Placed"_s);
-            shoot(po, "10-purchase-order");
+            guideShot(po, "10-purchase-order");
             click(po->button(9667));
             EXPECT_TRUE(QFile::exists(pdf));
             typeField(po->formView(), u"Status"_s, u"Received"_s);
@@ -527,7 +521,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         ASSERT_TRUE(order->button(7002)->isEnabled());
         click(order->button(7002));
         EXPECT_FALSE(order->button(7002)->isEnabled());
-        shoot(order, "12-move-to-stock");
+        guideShot(order, "12-move-to-stock");
         click(order->button(1));
     }, &seen);
     clickRecordArrow(0, u"Order #"_s);
@@ -575,7 +569,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     ASSERT_EQ(resistorLine.size(), 1);
     EXPECT_TRUE(resistorLine[0].contains(QLatin1String("Newark"))) << resistorLine[0].toStdString();
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
-    shoot(main, "13-parts");
+    guideShot(main, "13-parts");
 
     // ---- The next morning the program starts again on the same folder and shows the day's work.
     main->close();

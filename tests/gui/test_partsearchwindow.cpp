@@ -1,7 +1,7 @@
 // The Electronic Part Search window driven as a user drives it: a part selected in the grid, the
 // Search item, Enter, the result list sorted and clicked, the picture, and Transfer with and
 // without "Rename Part" and "Transfer PDF", against the loopback stand-in for the distributor.
-#include "gui/pngbytes.h"
+#include "gui/guitest.h"
 #include "support/searchfixture.h"
 
 #include "data/appdata.h"
