@@ -191,7 +191,11 @@ QByteArray printfText(const QByteArray& statement, const std::vector<std::pair<q
 
 bool changesLayout(const QByteArray& statement)
 {
-    const QByteArray s = statement.trimmed().left(8).toLower();
+    // An index changes no column: building the orders' indexes must not make every build order
+    // read the column types again.
+    const QByteArray s = statement.trimmed().left(40).toLower().simplified();
+    if (s.startsWith("create index") || s.startsWith("create unique index") || s.startsWith("drop index"))
+        return false;
     return s.startsWith("create") || s.startsWith("drop") || s.startsWith("alter");
 }
 

@@ -68,6 +68,15 @@ TEST(SqlDialect, StatementsBecomeTheServersDialect)
         EXPECT_EQ(toServerDialect(c.file, numeric).toStdString(), std::string(c.server)) << c.file;
 }
 
+TEST(SqlDialect, OnlyTableChangesMakeTheColumnTypesBeReadAgain)
+{
+    for (const char* statement : {"Create Table if not exists X (a)", "  ALTER TABLE sql_temp RENAME TO X", "Drop Table X"})
+        EXPECT_TRUE(changesLayout(statement)) << statement;
+    for (const char* statement : {"Create Index if not exists PART_Part on PART([Part #])", "create  unique index i on t (a)",
+                                  "Drop Index i", "Select 1", "Update T set a = 1"})
+        EXPECT_FALSE(changesLayout(statement)) << statement;
+}
+
 TEST(SqlDialect, TableInfoReadsTheStoredColumns)
 {
     const QByteArray q = toServerDialect("PRAGMA table_info([PART])");
