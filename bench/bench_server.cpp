@@ -33,91 +33,78 @@ void compare(const char* name, double target, double serverMs, double fileMs)
     std::fflush(stdout);
 }
 
-// Runs the work on a fresh data set of each engine; false (the benchmark skipped) without a server.
-bool onBoth(benchmark::State& state, const std::function<double()>& work, double* fileMs, double* serverMs)
+// Runs the work on a fresh data set of each engine and prints the two figures; the benchmark is
+// skipped without a server.
+void onBoth(benchmark::State& state, const char* name, double targetMs, const std::function<double()>& work)
 {
-    {
-        BenchStore file(Engine::File);
-        *fileMs = work();
+    for (auto _ : state) {
+        double fileMs = 0;
+        {
+            BenchStore file(Engine::File);
+            fileMs = work();
+        }
+        BenchStore server(Engine::Server);
+        if (!server.failure().isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("no database server: ") + server.failure()));
+            return;
+        }
+        const double serverMs = work();
+        compare(name, targetMs, serverMs, fileMs);
+        state.SetIterationTime(serverMs / 1000.0);
     }
-    BenchStore server(Engine::Server);
-    if (!server.failure().isEmpty()) {
-        state.SkipWithError(qPrintable(QStringLiteral("no database server: ") + server.failure()));
-        return false;
-    }
-    *serverMs = work();
-    return true;
 }
 
 void BM_ServerImport(benchmark::State& state)
 {
-    for (auto _ : state) {
-        double fileMs = 0, serverMs = 0;
-        const auto work = [] {
-            makeParts(kDistinctParts / 2);
-            QTemporaryDir dir;
-            const QString csv = dir.path() + QStringLiteral("/board.csv");
-            makeCadBomFile(csv, kImportRows, kDistinctParts);
-            return timeImport(csv, kDistinctParts);
-        };
-        if (!onBoth(state, work, &fileMs, &serverMs))
-            return;
-        compare("import of a 10,000-row CAD BOM, 2,000 parts", 1500, serverMs, fileMs);
-        state.SetIterationTime(serverMs / 1000.0);
-    }
+    const auto work = [] {
+        makeParts(kDistinctParts / 2);
+        QTemporaryDir dir;
+        const QString csv = dir.path() + QStringLiteral("/board.csv");
+        makeCadBomFile(csv, kImportRows, kDistinctParts);
+        return timeImport(csv, kDistinctParts);
+    };
+    onBoth(state, "import of a 10,000-row CAD BOM, 2,000 parts", 1500, work);
 }
 BENCHMARK(BM_ServerImport)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ServerCreateOrder(benchmark::State& state)
 {
     constexpr int kRuns = 3;
-    for (auto _ : state) {
-        double fileMs = 0, serverMs = 0;
-        const auto work = [] {
-            makeAssemblyTree(AssemblyShape{});
-            QString number;
-            timeCreateOrder(number);  // the first one makes the indexes
-            double ms = 0;
-            for (int run = 0; run < kRuns; ++run)
-                ms += timeCreateOrder(number) / kRuns;
-            return ms;
-        };
-        if (!onBoth(state, work, &fileMs, &serverMs))
-            return;
-        compare("build order: 5 levels, 30 sub-assemblies, 3,000 lines, 1,000 parts (mean of 3)", 1000, serverMs, fileMs);
-        state.SetIterationTime(serverMs / 1000.0);
-    }
+    const auto work = [] {
+        makeAssemblyTree(AssemblyShape{});
+        QString number;
+        timeCreateOrder(number);  // the first one makes the indexes
+        double ms = 0;
+        for (int run = 0; run < kRuns; ++run)
+            ms += timeCreateOrder(number) / kRuns;
+        return ms;
+    };
+    onBoth(state, "build order: 5 levels, 30 sub-assemblies, 3,000 lines, 1,000 parts (mean of 3)", 1000, work);
 }
 BENCHMARK(BM_ServerCreateOrder)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ServerGridRead(benchmark::State& state)
 {
     constexpr int kSteps = 20;
-    for (auto _ : state) {
-        double fileMs = 0, serverMs = 0;
-        const auto work = [] {
-            makeParts(kGridRows);
-            RecordModel model;
-            RowSource source;
-            source.table = QStringLiteral("PART");
-            model.setSource(source);
-            QElapsedTimer t;
-            t.start();
-            // One scroll step after another mid-table: each reads the rows that come into view.
-            for (int step = 0; step < kSteps; ++step) {
-                const int first = kGridRows / 2 + step * kVisibleRows;
-                model.reread(first, kVisibleRows);
-                for (int r = first; r < first + kVisibleRows; ++r)
-                    for (int c = 0; c < model.columnCount(); ++c)
-                        benchmark::DoNotOptimize(model.data(model.index(r, c)));
-            }
-            return double(t.nsecsElapsed()) / 1e6 / kSteps;
-        };
-        if (!onBoth(state, work, &fileMs, &serverMs))
-            return;
-        compare("the grid's visible rows of PART with 100,000 rows, one scroll step (mean of 20)", 10, serverMs, fileMs);
-        state.SetIterationTime(serverMs / 1000.0);
-    }
+    const auto work = [] {
+        makeParts(kGridRows);
+        RecordModel model;
+        RowSource source;
+        source.table = QStringLiteral("PART");
+        model.setSource(source);
+        QElapsedTimer t;
+        t.start();
+        // One scroll step after another mid-table: each reads the rows that come into view.
+        for (int step = 0; step < kSteps; ++step) {
+            const int first = kGridRows / 2 + step * kVisibleRows;
+            model.reread(first, kVisibleRows);
+            for (int r = first; r < first + kVisibleRows; ++r)
+                for (int c = 0; c < model.columnCount(); ++c)
+                    benchmark::DoNotOptimize(model.data(model.index(r, c)));
+        }
+        return double(t.nsecsElapsed()) / 1e6 / kSteps;
+    };
+    onBoth(state, "the grid's visible rows of PART with 100,000 rows, one scroll step (mean of 20)", 10, work);
 }
 BENCHMARK(BM_ServerGridRead)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

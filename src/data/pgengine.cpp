@@ -202,7 +202,7 @@ bool isSingleStatement(const QByteArray& sql)
                 quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
-        } else if (c == '$' || c == '-' || c == '/') {
+        } else if (c == '$' || (c == '-' && sql.mid(i, 2) == "--") || (c == '/' && sql.mid(i, 2) == "/*")) {
             return false;  // dollar quotes and comments: not worth reading here
         } else if (c == ';') {
             for (qsizetype j = i + 1; j < sql.size(); ++j)
