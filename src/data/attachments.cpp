@@ -2,6 +2,7 @@
 
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
@@ -45,8 +46,7 @@ int attachmentIcon(const QString& name)
 std::optional<qint64> nextFileId()
 {
     Database::Scope scope;
-    const QueryRows read = db().select(
-        QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower('FILEID') order by id limit 1"));
+    const QueryRows read = rowsByKey(QStringLiteral("GlobalParam"), QStringLiteral("field"), QStringLiteral("FILEID"), {QStringLiteral("value")});
     if (!read.ok)
         return std::nullopt;
     const qint64 id = qint64(leadingNumber(read.value(0, 0)));

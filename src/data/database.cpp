@@ -1,34 +1,15 @@
 #include "data/database.h"
 
 #include "data/pgengine.h"
+#include "data/sqliteengine.h"
 #include "platform/prompter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 
 namespace kestrum {
 
 namespace {
-using OpenFn = int (*)(const char*, void**);
-using ExecFn = int (*)(void*, const char*, int (*)(void*, int, char**, char**), void*, char**);
-using CloseFn = int (*)(void*);
-using FreeFn = void (*)(void*);
-using ErrmsgFn = const char* (*)(void*);
-
-struct Callback {
-    void (*fn)(void*, int, char**, char**);
-    void* ctx;
-};
-
-int rowTrampoline(void* p, int argc, char** values, char** names)
-{
-    auto* cb = static_cast<Callback*>(p);
-    if (cb->fn)
-        cb->fn(cb->ctx, argc, values, names);
-    return 0;
-}
-
 // Decodes "&#NNN;" for code points above 255, the NUL character and the '&' that narrow()
 // wrote for an "&#" of the text itself. One pass: long texts full of references stay linear.
 QString decodeReferences(const QString& s)
@@ -60,56 +41,16 @@ QString decodeReferences(const QString& s)
 }
 } // namespace
 
-struct Database::Engine {
-    QLibrary library;
-    OpenFn open = nullptr;
-    ExecFn exec = nullptr;
-    CloseFn close = nullptr;
-    FreeFn free = nullptr;
-    ErrmsgFn errmsg = nullptr;
-};
+QString Database::defaultLibraryName() { return SqliteEngine::defaultLibraryName(); }
 
-QString Database::defaultLibraryName()
-{
-#if defined(Q_OS_WIN)
-    return QStringLiteral("sqlite3.dll");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("libsqlite3.dylib");
-#else
-    return QStringLiteral("libsqlite3.so.0");
-#endif
-}
-
-Database::Database(const QString& libraryName) : engine_(new Engine)
-{
-    engine_->library.setFileName(libraryName.isEmpty() ? defaultLibraryName() : libraryName);
-    const bool loaded = engine_->library.load();
-    const QString caption = QStringLiteral("dll error");
-    if (!loaded)
-        messageBoxUntranslated(QStringLiteral("Missing sqlite3.dll"), caption);
-    auto resolve = [&](const char* symbol) {
-        return loaded ? engine_->library.resolve(symbol) : nullptr;
-    };
-    engine_->exec = reinterpret_cast<ExecFn>(resolve("sqlite3_exec"));
-    if (!engine_->exec)
-        messageBoxUntranslated(QStringLiteral("Missing sqlite3_EXEC PROCESS"), caption);
-    engine_->open = reinterpret_cast<OpenFn>(resolve("sqlite3_open"));
-    if (!engine_->open)
-        messageBoxUntranslated(QStringLiteral("Missing sqlite3_open PROCESS"), caption);
-    engine_->close = reinterpret_cast<CloseFn>(resolve("sqlite3_close"));
-    if (!engine_->close)
-        messageBoxUntranslated(QStringLiteral("Missing sqlite3_close PROCESS"), caption);
-    // Not part of the bound set: used only when present, to free and describe errors.
-    engine_->free = reinterpret_cast<FreeFn>(resolve("sqlite3_free"));
-    engine_->errmsg = reinterpret_cast<ErrmsgFn>(resolve("sqlite3_errmsg"));
-}
+Database::Database(const QString& libraryName) : file_(new SqliteEngine(libraryName)) {}
 
 Database::~Database()
 {
     if (scopeHandle_)
         closeConnection(scopeHandle_);
     delete server_;
-    delete engine_;
+    delete file_;
 }
 
 Database& Database::instance()
@@ -118,7 +59,7 @@ Database& Database::instance()
     return db;
 }
 
-bool Database::isBound() const { return engine_->open && engine_->exec && engine_->close; }
+bool Database::isBound() const { return file_->isBound(); }
 
 void Database::setPath(const QString& path)
 {
@@ -137,7 +78,7 @@ Database::Usability Database::checkUsable()
         ~Verdict() { unusable = !u.usable; }
     } verdict{u, unusable_};
     const QFileInfo file(path_);
-    if (file.exists() && !file.isFile()) {
+    if (!onServer() && file.exists() && !file.isFile()) {
         u.reason = QStringLiteral("it is a folder or a device, not a database file");
         return u;
     }
@@ -145,31 +86,15 @@ Database::Usability Database::checkUsable()
     int code = 0;
     if (!openConnection(&handle, &code, &u.reason))
         return u;
-    auto exec = [&](const char* sql, QString* error) {
-        if (onServer()) {
-            QString serverError;
-            const int rc = server_->exec(handle, QByteArray(sql), nullptr, nullptr, &serverError);
-            if (rc != 0 && error)
-                *error = serverError;
-            return rc;
-        }
-        char* msg = nullptr;
-        const int rc = engine_->exec(handle, sql, nullptr, nullptr, &msg);
-        if (rc != 0 && error)
-            *error = msg ? widen(msg) : QStringLiteral("error %1").arg(rc);
-        if (msg && engine_->free)
-            engine_->free(msg);
-        return rc;
-    };
     constexpr int kReadOnly = 8;  // SQLITE_READONLY
     QString error;
-    if (exec("Select count(*) from sqlite_master", &error) != 0) {
+    if (engine()->exec(handle, "Select count(*) from sqlite_master", {}, nullptr, nullptr, &error) != 0) {
         u.reason = error;
     } else {
         u.usable = true;
-        const int rc = exec("BEGIN IMMEDIATE", nullptr);
+        const int rc = engine()->exec(handle, "BEGIN IMMEDIATE", {}, nullptr, nullptr, &error);
         if (rc == 0)
-            exec("ROLLBACK", nullptr);
+            (void)engine()->exec(handle, "ROLLBACK", {}, nullptr, nullptr, &error);
         // Any other refusal (another program writing) passes: reads work and writes wait.
         u.readOnly = readOnly_ = (rc & 0xFF) == kReadOnly;
     }
@@ -209,94 +134,71 @@ QString Database::widen(const char* bytes)
 
 bool Database::onServer() const { return isServerLocation(path_); }
 
+SqlEngine* Database::engine()
+{
+    if (!onServer())
+        return file_;
+    if (!server_)
+        server_ = new PgEngine;
+    return server_;
+}
+
 bool Database::openConnection(void** handle, int* code, QString* error)
 {
-    *handle = nullptr;
-    if (onServer()) {
-        if (!server_)
-            server_ = new PgEngine;
-        return server_->open(path_, handle, code, error);
-    }
-    if (!isBound()) {
-        *code = 1;
-        *error = QStringLiteral("database engine not available");
-        return false;
-    }
-    // The path is a file-system name: it goes to the engine in the system's file name encoding.
-    const QByteArray name = QFile::encodeName(path_);
-    const int rc = engine_->open(name.constData(), handle);
-    if (rc != 0) {
-        *code = rc;
-        *error = (engine_->errmsg && *handle) ? widen(engine_->errmsg(*handle))
-                                               : QStringLiteral("unable to open database file");
-        if (*handle)
-            engine_->close(*handle);
-        *handle = nullptr;
-        return false;
-    }
-    char* msg = nullptr;
-    engine_->exec(*handle, "PRAGMA busy_timeout=5000", nullptr, nullptr, &msg);
-    if (msg && engine_->free)
-        engine_->free(msg);
-    return true;
+    return engine()->open(path_, handle, code, error);
 }
 
 void Database::closeConnection(void* handle)
 {
-    if (onServer()) {
-        if (server_)
-            server_->close(handle);
-        return;
-    }
-    if (handle && engine_->close)
-        engine_->close(handle);
+    if (handle)
+        engine()->close(handle);
 }
 
-Database::Run Database::run(const QByteArray& sql, RowFn fn, void* ctx)
+Database::Run Database::run(const QByteArray& sql, const SqlValues& values, RowFn fn, void* ctx)
 {
     Run r;
+    lastFailed_ = true;
     if (unusable_) {
         r.error = QStringLiteral("the database cannot be used");
         return r;
     }
+    BoundValues bound;
+    bound.reserve(values.size());
+    for (const SqlValue& v : values)
+        bound.append({v.kind(), v.kind() == SqlValue::Kind::Text ? narrow(v.text()) : QByteArray(), v.integer(), v.real()});
     void* handle = scopeHandle_;
     const bool own = handle == nullptr;
     if (own && !openConnection(&handle, &r.code, &r.error))
         return r;
     r.opened = true;
-    Callback cb{fn, ctx};
-    char* msg = nullptr;
-    if (onServer()) {
-        r.code = server_->exec(handle, sql, fn, ctx, &r.error);
-        if (own)
-            closeConnection(handle);
-        return r;
-    }
-    r.code = engine_->exec(handle, sql.constData(), rowTrampoline, &cb, &msg);
-    if (r.code != 0)
-        r.error = msg ? widen(msg) : QString();
-    if (msg && engine_->free)
-        engine_->free(msg);
+    r.code = engine()->exec(handle, sql, bound, fn, ctx, &r.error);
     if (own)
         closeConnection(handle);
+    lastFailed_ = r.failed();
     return r;
 }
 
-bool Database::execRaw(const char* sql)
-{
-    Run r = run(QByteArray(sql), nullptr, nullptr);
-    return r.opened && r.code == 0;
-}
+bool Database::control(const QByteArray& sql) { return !run(sql, {}, nullptr, nullptr).failed(); }
 
-void Database::reportTextFailure(const QString& statement, const Run& r)
+void Database::reportExecFailure(const QString& statement, const Run& r)
 {
+    ++failures_;
     if (unusable_)
         return;
     messageBox(statement, QStringLiteral("Data Base"));
     messageBox(QStringLiteral("SQL Error #%1").arg(r.code) + r.error, QStringLiteral("Data Base"));
 }
 
-QString Database::queryText(const QString& statement, bool joinColumns)
+void Database::reportSelectFailure(const Run& r)
+{
+    ++failures_;
+    if (!unusable_)
+        messageBox(r.error, QStringLiteral("Database Status"), MsgButtons::Ok, MsgIcon::Information);
+}
+
+QString Database::queryText(const QString& statement, bool joinColumns) { return queryText(statement, {}, joinColumns); }
+
+QString Database::queryText(const QString& statement, const SqlValues& values, bool joinColumns)
 {
     struct Ctx {
         QString text;
@@ -317,95 +219,60 @@ QString Database::queryText(const QString& statement, bool joinColumns)
             }
         }
     };
-    const Run r = run(narrow(statement), onRow, &ctx);
-    lastFailed_ = !r.opened || r.code != 0;
-    if (lastFailed_) {
-        ++failures_;
-        reportTextFailure(statement, r);
+    const Run r = run(narrow(statement), values, onRow, &ctx);
+    if (r.failed()) {
+        reportExecFailure(statement, r);
         return {};
     }
     return ctx.text;
 }
 
-bool Database::exec(const QString& statement)
-{
-    queryText(statement);
-    return !lastFailed_;
-}
-
 namespace {
-void put(QStringList& list, qsizetype index, const QString& value)
+void collectRow(void* p, int argc, char** vals, char** names)
 {
-    while (list.size() <= index)
-        list.append(QString());
-    list[index] = value;
+    auto* o = static_cast<QueryRows*>(p);
+    if (o->columns.isEmpty())
+        for (int i = 0; i < argc; ++i)
+            o->columns << Database::widen(names[i]);
+    QStringList row;
+    row.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        row << Database::widen(vals[i]);
+    o->rows << row;
 }
 } // namespace
 
-int Database::queryTable(QStringList& columnNames, QStringList& values, QStringList& firstColumn,
-                         const QString& statement)
+bool Database::exec(const QString& statement, const SqlValues& values, QueryRows* returned)
 {
-    struct Ctx {
-        QStringList* names;
-        QStringList* values;
-        QStringList* first;
-        int rows = 0;
-        int cols = 0;
-    } ctx{&columnNames, &values, &firstColumn};
-    auto onRow = [](void* p, int argc, char** vals, char** names) {
-        auto* c = static_cast<Ctx*>(p);
-        for (int i = 1; i < argc; ++i)
-            put(*c->names, i - 1, widen(names[i]));
-        c->cols = argc > 0 ? argc - 1 : 0;
-        put(*c->first, c->rows, argc > 0 ? widen(vals[0]) : QString());
-        for (int i = 1; i < argc; ++i)
-            put(*c->values, qsizetype(c->rows) * c->cols + (i - 1), widen(vals[i]));
-        ++c->rows;
-    };
-    const Run r = run(narrow(statement) + ';', onRow, &ctx);
-    lastFailed_ = !r.opened || r.code != 0;
-    failures_ += lastFailed_ ? 1 : 0;
-    if (lastFailed_ && !unusable_)
-        messageBox(r.error, QStringLiteral("Database Status"), MsgButtons::Ok, MsgIcon::Information);
-    rowCount = ctx.rows;
-    columnCount = ctx.cols;
-    return r.opened ? ctx.rows : -1;
+    const Run r = run(narrow(statement), values, returned ? collectRow : nullptr, returned);
+    if (returned)
+        returned->ok = !r.failed();
+    if (r.failed())
+        reportExecFailure(statement, r);
+    return !r.failed();
 }
 
-QueryRows Database::select(const QString& statement)
+QueryRows Database::select(const QString& statement, const SqlValues& values)
 {
     QueryRows out;
-    auto onRow = [](void* p, int argc, char** vals, char** names) {
-        auto* o = static_cast<QueryRows*>(p);
-        if (o->columns.isEmpty())
-            for (int i = 0; i < argc; ++i)
-                o->columns << widen(names[i]);
-        QStringList row;
-        row.reserve(argc);
-        for (int i = 0; i < argc; ++i)
-            row << widen(vals[i]);
-        o->rows << row;
-    };
-    const Run r = run(narrow(statement), onRow, &out);
-    lastFailed_ = !r.opened || r.code != 0;
-    failures_ += lastFailed_ ? 1 : 0;
-    out.ok = !lastFailed_;
-    if (lastFailed_ && !unusable_)
-        messageBox(r.error, QStringLiteral("Database Status"), MsgButtons::Ok, MsgIcon::Information);
+    const Run r = run(narrow(statement), values, collectRow, &out);
+    out.ok = !r.failed();
+    if (r.failed())
+        reportSelectFailure(r);
     return out;
 }
 
-bool Database::forEachRow(const QString& statement, const RowVisitor& visit)
+bool Database::forEachRow(const QString& statement, const RowVisitor& visit) { return forEachRow(statement, {}, visit); }
+
+bool Database::forEachRow(const QString& statement, const SqlValues& values, const RowVisitor& visit)
 {
     auto onRow = [](void* p, int argc, char** vals, char** names) {
         (*static_cast<const RowVisitor*>(p))(argc, vals, names);
     };
-    const Run r = run(narrow(statement), onRow, const_cast<RowVisitor*>(&visit));
-    lastFailed_ = !r.opened || r.code != 0;
-    failures_ += lastFailed_ ? 1 : 0;
-    if (lastFailed_ && !unusable_)
-        messageBox(r.error, QStringLiteral("Database Status"), MsgButtons::Ok, MsgIcon::Information);
-    return !lastFailed_;
+    const Run r = run(narrow(statement), values, onRow, const_cast<RowVisitor*>(&visit));
+    if (r.failed())
+        reportSelectFailure(r);
+    return !r.failed();
 }
 
 QString QueryRows::value(qsizetype row, qsizetype col) const
@@ -436,7 +303,7 @@ Database::Scope::Scope(Database& db) : db_(db)
         db_.scopeHandle_ = handle;
         // Taken as a writer from the start: a second process waits (busy time-out) here instead
         // of failing later when its reads would have to become a write.
-        if (!db_.execRaw("BEGIN IMMEDIATE")) {
+        if (!db_.control("BEGIN IMMEDIATE")) {
             db_.closeConnection(handle);
             db_.scopeHandle_ = nullptr;
             return;
@@ -444,7 +311,7 @@ Database::Scope::Scope(Database& db) : db_(db)
         depth_ = db_.scopeDepth_ = 1;
     } else {
         depth_ = ++db_.scopeDepth_;
-        db_.execRaw(QByteArray("SAVEPOINT kestrum_scope_" + QByteArray::number(depth_)).constData());
+        db_.control(QByteArray("SAVEPOINT kestrum_scope_" + QByteArray::number(depth_)));
     }
     active_ = true;
 }
@@ -455,10 +322,10 @@ void Database::Scope::rollback()
         return;
     rolledBack_ = true;
     if (depth_ == 1) {
-        db_.execRaw("ROLLBACK");
+        db_.control("ROLLBACK");
     } else {
         const QByteArray name = "kestrum_scope_" + QByteArray::number(depth_);
-        db_.execRaw(QByteArray("ROLLBACK TO " + name + "; RELEASE " + name).constData());
+        db_.control(QByteArray("ROLLBACK TO " + name + "; RELEASE " + name));
     }
 }
 
@@ -471,16 +338,16 @@ bool Database::Scope::commit()
     active_ = false;
     bool saved = !rolledBack_;
     if (depth_ == 1) {
-        if (!rolledBack_ && !db_.execRaw("COMMIT")) {
+        if (!rolledBack_ && !db_.control("COMMIT")) {
             ++db_.failures_;
             messageBox(QStringLiteral("The changes could not be saved."), QStringLiteral("Data Base"));
-            db_.execRaw("ROLLBACK");
+            db_.control("ROLLBACK");
             saved = false;
         }
         db_.closeConnection(db_.scopeHandle_);
         db_.scopeHandle_ = nullptr;
     } else if (!rolledBack_) {
-        saved = db_.execRaw(QByteArray("RELEASE kestrum_scope_" + QByteArray::number(depth_)).constData());
+        saved = db_.control(QByteArray("RELEASE kestrum_scope_" + QByteArray::number(depth_)));
     }
     db_.scopeDepth_ = depth_ - 1;
     return saved;

@@ -1,7 +1,11 @@
 #pragma once
-// Access to the one SQLite file of the data set. Every statement is text; values enter it only
-// through sqlText(), names only through sqlName(). Outside a Scope each call opens and closes
-// the file; inside one, the calls share one connection and one transaction.
+// Access to the data set's database: the SQLite file, or a PostgreSQL server when the data
+// location is a server's address. Statements are the program's own texts with placeholders ("?");
+// values reach the engine bound to them, never as part of a text, and names enter a text only
+// through sqlName(). Outside a Scope each call opens and closes the file; inside one, the calls
+// share one connection and one transaction.
+#include "data/sqlvalue.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,8 +16,8 @@
 namespace kestrum {
 
 class SqlEngine;
+class SqliteEngine;
 
-// The rows of a query, every column included (the first one too).
 struct QueryRows {
     QStringList columns;
     QList<QStringList> rows;
@@ -40,35 +44,41 @@ public:
     QString path() const { return path_; }
     void setPath(const QString& path);
 
+    // Every statement runs the same way: its values bound to its placeholders in order, the
+    // status in the result, a failure reported to the user as the shape of the call says.
+
+    // The rows of a read; a failure is reported in one "Database Status" box.
+    [[nodiscard]] QueryRows select(const QString& statement, const SqlValues& values = {});
+    // A write or a schema change; false when it failed, reported with the statement and the
+    // engine's error in two "Data Base" boxes. The rows of a "returning" clause go to returned.
+    [[nodiscard]] bool exec(const QString& statement, const SqlValues& values = {}, QueryRows* returned = nullptr);
     // All result rows as one text: per row the values each followed by "|" (the first one only
-    // when joinColumns); a NULL first value adds nothing. Empty on no rows or failure.
+    // when joinColumns); a NULL first value adds nothing. Empty on no rows or failure (reported
+    // as exec reports it): for a value whose absence and failure may read alike.
     QString queryText(const QString& statement, bool joinColumns = false);
-    // Runs a statement whose rows are not wanted (a write, a schema change); false when it
-    // failed, reported as queryText reports it.
-    [[nodiscard]] bool exec(const QString& statement);
-    // Rows into three lists: ids (first column) into firstColumn, the other columns row-major
-    // into values, their names into columnNames. The lists grow when too small; entries past
-    // the delivered rows keep what they held. Returns the rows delivered, or -1 when the file
-    // could not be opened (reported, lists untouched).
-    int queryTable(QStringList& columnNames, QStringList& values, QStringList& firstColumn,
-                   const QString& statement);
-    // The same rows as one structure; failures reported as queryTable reports them.
-    [[nodiscard]] QueryRows select(const QString& statement);
+    QString queryText(const QString& statement, const SqlValues& values, bool joinColumns = false);
     // Streams the rows of a large read without collecting them: each row's values as the file
     // holds them (8-bit, NULL as nullptr; pass a value through widen() for its text). The column
     // names arrive once, with the first row. Failures reported as select() reports them.
     using RowVisitor = std::function<void(int count, const char* const* values, const char* const* names)>;
     [[nodiscard]] bool forEachRow(const QString& statement, const RowVisitor& visit);
+    [[nodiscard]] bool forEachRow(const QString& statement, const SqlValues& values, const RowVisitor& visit);
 
-    int rowCount = 0;     // rows delivered by the last queryTable
-    int columnCount = 0;  // columns after the first in the last queryTable
-
-    // Whether the last call failed (statement error or file not opened). For queryText, whose
-    // empty text cannot say it; new code takes the status with the result (exec, select).
+    // TRANSITIONAL: status read back afterwards; goes once every caller takes it from the result.
     bool lastFailed() const { return lastFailed_; }
-    // Failed statements (and failed commits) since the object was made: an operation compares
-    // the count before and after to learn whether any of its writes failed.
     int failureCount() const { return failures_; }
+
+    // Whether any statement failed while it lived (an operation of many statements, each of which
+    // reports its own failure, asks once at its end).
+    class FailureWatch {
+    public:
+        explicit FailureWatch(const Database& db = Database::instance()) : db_(db), before_(db.failures_) {}
+        bool failed() const { return db_.failures_ != before_; }
+
+    private:
+        const Database& db_;
+        int before_;
+    };
 
     // Whether the file can be used at all, asked once before anything else runs: it opens, its
     // schema reads (a lock is waited for here, once) and a write transaction can begin. A file
@@ -112,33 +122,35 @@ public:
     };
     bool inScope() const { return scopeDepth_ > 0; }
 
-    struct Engine;
-
 private:
     friend class Scope;
+    friend class FailureWatch;
+    using RowFn = void (*)(void* ctx, int argc, char** values, char** names);
     struct Run {
         int code = 0;
         QString error;
         bool opened = false;
+        bool failed() const { return !opened || code != 0; }
     };
-    using RowFn = void (*)(void* ctx, int argc, char** values, char** names);
-    Run run(const QByteArray& sql, RowFn fn, void* ctx);
+    Run run(const QByteArray& sql, const SqlValues& values, RowFn fn, void* ctx);
+    SqlEngine* engine();
     bool openConnection(void** handle, int* code, QString* error);
     void closeConnection(void* handle);
-    void reportTextFailure(const QString& statement, const Run& r);
-    bool execRaw(const char* sql);
+    bool control(const QByteArray& sql);  // transaction control, never reported
+    void reportExecFailure(const QString& statement, const Run& r);
+    void reportSelectFailure(const Run& r);
 
     bool onServer() const;
 
-    Engine* engine_;
+    SqliteEngine* file_;
     SqlEngine* server_ = nullptr;  // made when the location is a server's address
     QString path_;
     void* scopeHandle_ = nullptr;
     int scopeDepth_ = 0;
-    bool lastFailed_ = false;
     bool readOnly_ = false;
     bool unusable_ = false;
     int failures_ = 0;
+    bool lastFailed_ = false;  // TRANSITIONAL
 };
 
 QString sqlText(const QString& value);

@@ -2,11 +2,13 @@
 
 #include "data/sqldialect.h"
 
+#include <QLocale>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <libpq-fe.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -45,7 +47,42 @@ QByteArray fileEngineNumber(const char* text, bool wholeAsInteger)
 }
 
 bool isRetryable(const QByteArray& state) { return state == "40001" || state == "40P01"; }
+
+constexpr Oid kUnknownType = 0, kInt8Type = 20, kInt4Type = 23;
 } // namespace
+
+// Texts go untyped, as a quoted text would: the server gives each the type its place asks for.
+// Numbers go typed, so that one written into a text column keeps the file engine's spelling.
+struct PgEngine::Params {
+    std::vector<QByteArray> held;
+    std::vector<const char*> values;
+    std::vector<Oid> types;
+    Params() = default;
+    Params(const BoundValues& bound, const QList<int>& order)
+    {
+        held.reserve(size_t(order.size()));
+        for (int index : order) {
+            const BoundValue& v = bound[index];
+            switch (v.kind) {
+            case SqlValue::Kind::Null: held.emplace_back(); types.push_back(kUnknownType); break;
+            case SqlValue::Kind::Text: held.push_back(v.text); types.push_back(kUnknownType); break;
+            case SqlValue::Kind::Integer:
+                // As the server types a number written in a statement: int4 when it fits.
+                held.push_back(QByteArray::number(v.integer));
+                types.push_back(v.integer >= INT_MIN && v.integer <= INT_MAX ? kInt4Type : kInt8Type);
+                break;
+            case SqlValue::Kind::Real:
+                held.push_back(std::isnan(v.real) ? QByteArray("NaN")
+                                   : std::isinf(v.real) ? QByteArray(v.real > 0 ? "Infinity" : "-Infinity")
+                                                        : QByteArray::number(v.real, 'g', QLocale::FloatingPointShortest));
+                types.push_back(kFloat8Type);
+                break;
+            }
+            values.push_back(v.kind == SqlValue::Kind::Null ? nullptr : held.back().constData());
+        }
+    }
+    int count() const { return int(values.size()); }
+};
 
 bool isServerLocation(const QString& location)
 {
@@ -202,7 +239,8 @@ bool isSingleStatement(const QByteArray& sql)
                 quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
-        } else if (c == '$' || (c == '-' && sql.mid(i, 2) == "--") || (c == '/' && sql.mid(i, 2) == "/*")) {
+        } else if ((c == '$' && !(i + 1 < sql.size() && sql[i + 1] >= '0' && sql[i + 1] <= '9'))
+                   || (c == '-' && sql.mid(i, 2) == "--") || (c == '/' && sql.mid(i, 2) == "/*")) {
             return false;  // dollar quotes and comments: not worth reading here
         } else if (c == ';') {
             for (qsizetype j = i + 1; j < sql.size(); ++j)
@@ -214,9 +252,16 @@ bool isSingleStatement(const QByteArray& sql)
 }
 } // namespace
 
-int PgEngine::execTranslated(pg_conn* conn, const QByteArray& sql, RowFn fn, void* ctx, QString* error, QByteArray* state)
+int PgEngine::execTranslated(pg_conn* conn, const QByteArray& sql, const Params& params, RowFn fn, void* ctx,
+                             QString* error, QByteArray* state)
 {
-    if (!PQsendQuery(conn, sql.constData())) {
+    // Several statements in one text go as one query (they take no values); one with values as
+    // one statement whose values the server binds.
+    const bool sent = params.count() == 0
+        ? PQsendQuery(conn, sql.constData())
+        : PQsendQueryParams(conn, sql.constData(), params.count(), params.types.data(), params.values.data(), nullptr,
+                            nullptr, 0);
+    if (!sent) {
         *error = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
         return 1;
     }
@@ -228,7 +273,8 @@ int PgEngine::execTranslated(pg_conn* conn, const QByteArray& sql, RowFn fn, voi
     return connectionFailure(conn, code, error);
 }
 
-int PgEngine::execUnderSavepoint(pg_conn* conn, const QByteArray& sql, RowFn fn, void* ctx, QString* error, QByteArray* state)
+int PgEngine::execUnderSavepoint(pg_conn* conn, const QByteArray& sql, const Params& params, RowFn fn, void* ctx,
+                                 QString* error, QByteArray* state)
 {
     // One trip to the server: the savepoint, the statement and the release go together; a
     // statement the server cannot read fails alone, after the savepoint was made.
@@ -236,7 +282,8 @@ int PgEngine::execUnderSavepoint(pg_conn* conn, const QByteArray& sql, RowFn fn,
         return -1;
     static const char kSave[] = "SAVEPOINT kestrum_statement", kRelease[] = "RELEASE SAVEPOINT kestrum_statement";
     const bool sent = PQsendQueryParams(conn, kSave, 0, nullptr, nullptr, nullptr, nullptr, 0)
-        && PQsendQueryParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQsendQueryParams(conn, sql.constData(), params.count(), params.types.data(), params.values.data(), nullptr,
+                             nullptr, 0)
         && PQsendQueryParams(conn, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(conn);
     int code = sent ? 0 : 1;
     if (!sent)
@@ -262,40 +309,55 @@ int PgEngine::execUnderSavepoint(pg_conn* conn, const QByteArray& sql, RowFn fn,
     return connectionFailure(conn, code, error);
 }
 
-int PgEngine::exec(void* handle, const QByteArray& sql, RowFn fn, void* ctx, QString* error)
+int PgEngine::exec(void* handle, const QByteArray& sql, const BoundValues& values, RowFn fn, void* ctx, QString* error)
 {
     auto* conn = static_cast<pg_conn*>(handle);
     QByteArray state;
+    const Params none;
     if (sql.trimmed().compare("BEGIN IMMEDIATE", Qt::CaseInsensitive) == 0)
-        return execTranslated(conn, kBeginWrite, nullptr, nullptr, error, &state);
+        return execTranslated(conn, kBeginWrite, none, nullptr, nullptr, error, &state);
     if (changesLayout(sql))
         numericRead_ = false;
-    const QByteArray text = toServerDialect(sql, [&](const QByteArray& t, const QByteArray& c) { return isNumeric(conn, t, c); });
+    const Placeholders filled = fillEmptyTexts(sql, [&](int i) {
+        return i < values.size() && values[i].kind == SqlValue::Kind::Text && values[i].text.isEmpty();
+    });
+    if (filled.count != values.size()) {
+        *error = QStringLiteral("%1 values for %2 placeholders").arg(values.size()).arg(filled.count);
+        return 1;
+    }
+    const Params params(values, filled.values);
+    QByteArray text = toServerDialect(filled.statement, [&](const QByteArray& t, const QByteArray& c) { return isNumeric(conn, t, c); });
+    if (params.count() > 0)
+        text = numberPlaceholders(text);
     if (isTransactionControl(sql))
-        return execTranslated(conn, text, fn, ctx, error, &state);
+        return execTranslated(conn, text, params, fn, ctx, error, &state);
     if (PQtransactionStatus(conn) == PQTRANS_INTRANS) {
         // Inside a transaction a failed statement fails alone, as on the file: it runs under its
         // own savepoint, undone when it fails.
-        int code = execUnderSavepoint(conn, text, fn, ctx, error, &state);
+        int code = execUnderSavepoint(conn, text, params, fn, ctx, error, &state);
         if (code < 0) {
+            if (params.count() > 0) {
+                *error = QStringLiteral("a statement with values must stand alone");
+                return 1;
+            }
             // Several statements in one text: the savepoint goes first on its own, so that a
             // text the server cannot read fails before anything of it runs.
-            code = execTranslated(conn, "SAVEPOINT kestrum_statement", nullptr, nullptr, error, &state);
+            code = execTranslated(conn, "SAVEPOINT kestrum_statement", none, nullptr, nullptr, error, &state);
             if (code != 0)
                 return code;
-            code = execTranslated(conn, text + ";RELEASE SAVEPOINT kestrum_statement", fn, ctx, error, &state);
+            code = execTranslated(conn, text + ";RELEASE SAVEPOINT kestrum_statement", none, fn, ctx, error, &state);
         }
         if (code != 0) {
             QString ignored;
             QByteArray ignoredState;
-            execTranslated(conn, "ROLLBACK TO SAVEPOINT kestrum_statement; RELEASE SAVEPOINT kestrum_statement", nullptr,
-                           nullptr, &ignored, &ignoredState);
+            execTranslated(conn, "ROLLBACK TO SAVEPOINT kestrum_statement; RELEASE SAVEPOINT kestrum_statement", none,
+                           nullptr, nullptr, &ignored, &ignoredState);
         }
         return code;
     }
     int code = 0;
     for (int attempt = 0; attempt <= kRetries; ++attempt) {
-        code = execTranslated(conn, text, fn, ctx, error, &state);
+        code = execTranslated(conn, text, params, fn, ctx, error, &state);
         if (code == 0 || !isRetryable(state))
             break;
     }

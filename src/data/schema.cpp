@@ -151,13 +151,13 @@ void resolveDataLocation(AppData& app, const QString& overrideLocation)
     Database::instance().setPath(app.databasePath());
 }
 
-void createTable(const TableDef& def)
+bool createTable(const TableDef& def)
 {
     QString sql = QStringLiteral("Create Table if not exists %1 (id INTEGER PRIMARY KEY").arg(sqlName(def.name));
     for (const auto& c : def.columns)
         sql += QStringLiteral(",%1 %2").arg(sqlName(c.name), c.type);
     sql += QLatin1Char(')');
-    db().queryText(sql);
+    return db().exec(sql);
 }
 
 int tableColumns(const QString& table, QStringList& names, QStringList* types)
@@ -203,8 +203,7 @@ bool ensureTable(const TableDef& def, const QStringList& dropped)
     QStringList stored, storedTypes;
     const int n = tableColumns(def.name, stored, &storedTypes);
     if (n < 1) {
-        createTable(def);
-        return !db().lastFailed();
+        return createTable(def);
     }
     // Columns the program does not know (added with another tool, or by a newer version) stay,
     // after the known ones; only a column the user deleted in the Column Manager goes.
@@ -233,7 +232,7 @@ bool ensureTable(const TableDef& def, const QStringList& dropped)
     // The copy keeps each column's type (a server refuses text in a numeric column).
     const bool done = step(QStringLiteral("Create Table sql_temp as Select id,%1 from %2;").arg(all, sqlName(def.name)))
         && step(QStringLiteral("Drop Table %1").arg(sqlName(def.name)))
-        && (createTable(target), !db().lastFailed())
+        && createTable(target)
         && (kept.isEmpty()
             || step(QStringLiteral("Insert into %1 (%2) Select %2 from sql_temp order by id;")
                         .arg(sqlName(def.name), bracketedList(kept))))
@@ -265,8 +264,8 @@ bool initSchema(AppData& app, QString* failure)
     }
     Database::Scope scope;
     if (writable) {
-        db().queryText(QStringLiteral("Create Table if not exists GlobalParam (id INTEGER PRIMARY KEY,[field] TEXT , [value] TEXT)"));
-        db().queryText(QStringLiteral("Create Table if not exists TableParam (id integer primary key,[Table] TEXT,[Item] TEXT,[Data] TEXT)"));
+        (void)db().exec(QStringLiteral("Create Table if not exists GlobalParam (id INTEGER PRIMARY KEY,[field] TEXT , [value] TEXT)"));
+        (void)db().exec(QStringLiteral("Create Table if not exists TableParam (id integer primary key,[Table] TEXT,[Item] TEXT,[Data] TEXT)"));
         keepLeftoverTempTable();
     }
     loadUserColumns(app.userColumns);
@@ -293,7 +292,7 @@ bool initSchema(AppData& app, QString* failure)
                                   "PART_Part_ci on PART (lower([Part #]))", "TASK_Assembly_ci on TASK (lower([Assembly]))",
                                   "ORD_Order_ci on ORD (lower([Order #]))", "PO_PO_ci on PO (lower([PO #]))",
                                   "CUSTOMER_CO_ci on CUSTOMER (lower([CO #]))"})
-            db().queryText(QStringLiteral("Create Index if not exists ") + QLatin1String(index));
+            (void)db().exec(QStringLiteral("Create Index if not exists ") + QLatin1String(index));
     }
     getGlobalParam(QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
     getGlobalParam(QStringLiteral("POPREFIX"), QStringLiteral("PO"));

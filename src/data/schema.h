@@ -21,7 +21,7 @@ void resolveDataLocation(AppData& app, const QString& overrideLocation = QString
 
 // The standard columns of a record table (no user columns).
 TableDef standardTableDef(const QString& table);
-void createTable(const TableDef& def);
+[[nodiscard]] bool createTable(const TableDef& def);
 // Names (and declared types) of the stored table's columns after `id`; -1 when the table does
 // not exist.
 int tableColumns(const QString& table, QStringList& names, QStringList* types = nullptr);

@@ -8,14 +8,20 @@
 
 namespace kestrum {
 
+namespace {
+QueryRows readGlobalParam(const QString& field)
+{
+    return db().select(QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower(?) order by id limit 1"), {field});
+}
+} // namespace
+
 QString getGlobalParam(const QString& field, const QString& defaultValue)
 {
-    const QString value = db().queryText(
-        QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower(%1) order by id limit 1")
-            .arg(sqlText(field)));
+    const QueryRows read = readGlobalParam(field);
+    const QString value = read.value(0, 0);
     if (value.isEmpty() && !defaultValue.isEmpty()) {
         // Storing the default only saves asking again; a failed write was told and changes nothing.
-        if (!db().lastFailed() && !db().isReadOnly())
+        if (read.ok && !db().isReadOnly())
             (void)setGlobalParam(field, defaultValue);
         return defaultValue;
     }
@@ -24,26 +30,23 @@ QString getGlobalParam(const QString& field, const QString& defaultValue)
 
 bool setGlobalParam(const QString& field, const QString& value)
 {
-    const QueryRows existing = db().select(
-        QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower(%1) order by id limit 1")
-            .arg(sqlText(field)));
+    const QueryRows existing = readGlobalParam(field);
     if (!existing.ok)
         return false;  // a failed read must not add a second row for the key
     // A setting is written only when its value changes: an unchanged one leaves the file alone.
     if (!existing.isEmpty()) {
         return existing.value(0, 0) == value
-            || db().exec(QStringLiteral("Update GlobalParam set [value] = %1 where lower([field]) = lower(%2)")
-                             .arg(sqlText(value), sqlText(field)));
+            || db().exec(QStringLiteral("Update GlobalParam set [value] = ? where lower([field]) = lower(?)"), {value, field});
     }
-    return db().exec(QStringLiteral("Insert into GlobalParam ([field],[value]) values (%1,%2)").arg(sqlText(field), sqlText(value)));
+    return db().exec(QStringLiteral("Insert into GlobalParam ([field],[value]) values (?,?)"), {field, value});
 }
 
 void loadTableDisplay(TableDef& def, const QString& table)
 {
     auto read = [&](const char* item) {
-        return db().queryText(
-            QStringLiteral("Select [Data] from TableParam where [Table] = %1 and [Item] = %2 order by id limit 1")
-                .arg(sqlText(table), sqlText(QString::fromLatin1(item))));
+        return db().select(QStringLiteral("Select [Data] from TableParam where [Table] = ? and [Item] = ? order by id limit 1"),
+                           {table, QString::fromLatin1(item)})
+            .value(0, 0);
     };
     const QString display = read("DISPLAY");
     if (!display.isEmpty()) {
@@ -74,9 +77,8 @@ void saveTableDisplay(const TableDef& def, const QString& table)
 
 void setTableParam(const QString& data, const QString& table, const QString& item)
 {
-    const QueryRows existing = db().select(
-        QStringLiteral("Select [Data] from TableParam where [Table] = %1 and [Item] = %2 order by id")
-            .arg(sqlText(table), sqlText(item)));
+    const QueryRows existing =
+        db().select(QStringLiteral("Select [Data] from TableParam where [Table] = ? and [Item] = ? order by id"), {table, item});
     if (!existing.ok)
         return;
     bool same = !existing.isEmpty();
@@ -84,12 +86,11 @@ void setTableParam(const QString& data, const QString& table, const QString& ite
         same = same && r.value(0) == data;
     if (same)
         return;
+    // A failed write was told; the display settings are only a convenience.
     if (!existing.isEmpty())
-        db().queryText(QStringLiteral("Update TableParam Set [Data] = %1 where [Table] = %2 and [Item] = %3")
-                           .arg(sqlText(data), sqlText(table), sqlText(item)));
+        (void)db().exec(QStringLiteral("Update TableParam Set [Data] = ? where [Table] = ? and [Item] = ?"), {data, table, item});
     else
-        db().queryText(QStringLiteral("Insert into TableParam ([Data],[Table],[Item]) values (%1,%2,%3)")
-                           .arg(sqlText(data), sqlText(table), sqlText(item)));
+        (void)db().exec(QStringLiteral("Insert into TableParam ([Data],[Table],[Item]) values (?,?,?)"), {data, table, item});
 }
 
 QString currencyText(const QString& amount, const QString& currencyCode)

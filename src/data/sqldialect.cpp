@@ -70,6 +70,17 @@ std::vector<Tok> tokenize(const QByteArray& s)
     return out;
 }
 
+// Calls fn(token, its text as written) for each token of the statement.
+template <typename Fn>
+void forEachToken(const QByteArray& s, Fn fn)
+{
+    const std::vector<Tok> toks = tokenize(s);
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const qsizetype end = i + 1 < toks.size() ? toks[i + 1].at : s.size();
+        fn(toks[i], s.mid(toks[i].at, end - toks[i].at));
+    }
+}
+
 QByteArray quoted(const QByteArray& name)
 {
     QByteArray n = name;
@@ -188,6 +199,35 @@ QByteArray printfText(const QByteArray& statement, const std::vector<std::pair<q
     return parts.isEmpty() ? QByteArray("''") : "(" + parts.join(" || ") + ")";
 }
 } // namespace
+
+Placeholders fillEmptyTexts(const QByteArray& statement, const std::function<bool(int value)>& isEmptyText)
+{
+    Placeholders out;
+    out.statement.reserve(statement.size());
+    forEachToken(statement, [&](const Tok& t, const QByteArray& written) {
+        if (t.kind == Kind::Other && t.text == "?") {
+            const int index = out.count++;
+            if (isEmptyText && isEmptyText(index)) {
+                out.statement += "''";
+                return;
+            }
+            out.values << index;
+        }
+        out.statement += written;
+    });
+    return out;
+}
+
+QByteArray numberPlaceholders(const QByteArray& statement)
+{
+    QByteArray out;
+    out.reserve(statement.size() + 8);
+    int n = 0;
+    forEachToken(statement, [&](const Tok& t, const QByteArray& written) {
+        out += t.kind == Kind::Other && t.text == "?" ? '$' + QByteArray::number(++n) : written;
+    });
+    return out;
+}
 
 bool changesLayout(const QByteArray& statement)
 {

@@ -2,6 +2,7 @@
 
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 #include "platform/prompter.h"
 #include "platform/usersettings.h"
@@ -64,22 +65,19 @@ const NumberedTable* numberedTable(const QString& counter)
     return nullptr;
 }
 
-QString whereNumberIs(const NumberedTable& t, const QString& number)
-{
-    return QStringLiteral("lower(%1) = lower(%2)").arg(sqlName(QLatin1String(t.column)), sqlText(number));
-}
-
 // The largest value among the table's numbers written as the prefix and digits; 0 when there
 // are none. False when the read failed or the value is past what a counter can hold.
 bool highestIssued(const NumberedTable& t, const QString& prefix, qint64& highest)
 {
     const QString column = sqlName(QLatin1String(t.column));
-    const QString digits = QStringLiteral("ltrim(substr(%1, %2), '0')").arg(column).arg(prefix.size() + 1);
-    const QueryRows rows = db().select(
-        QStringLiteral("Select %1 from %2 where lower(substr(%3, 1, %4)) = lower(%5) and length(%3) > %4 "
-                       "and substr(%3, %6) not glob '*[^0-9]*' order by length(%1) desc, %1 desc limit 1")
-            .arg(digits, sqlName(QLatin1String(t.table)), column, QString::number(prefix.size()), sqlText(prefix),
-                 QString::number(prefix.size() + 1)));
+    const QString digits = QStringLiteral("ltrim(substr(") + column + QStringLiteral(", ?), '0')");
+    const qint64 length = prefix.size();
+    const QueryRows rows = db().select(QStringLiteral("Select ") + digits + QStringLiteral(" from ") + sqlName(QLatin1String(t.table))
+                                           + QStringLiteral(" where lower(substr(") + column + QStringLiteral(", 1, ?)) = lower(?) and length(")
+                                           + column + QStringLiteral(") > ? and substr(") + column
+                                           + QStringLiteral(", ?) not glob '*[^0-9]*' order by length(") + digits + QStringLiteral(") desc, ")
+                                           + digits + QStringLiteral(" desc limit 1"),
+                                       {length + 1, length, prefix, length, length + 1, length + 1, length + 1});
     if (!rows.ok)
         return false;
     const QString text = rows.value(0, 0);
@@ -96,15 +94,14 @@ bool highestIssued(const NumberedTable& t, const QString& prefix, qint64& highes
 QString nextDocumentNumber(const QString& counter, const QString& prefixKey, const QString& defaultPrefix)
 {
     Database::Scope scope;
-    db().queryText(QStringLiteral("Create Table if not exists IDTABLE(id INTEGER PRIMARY KEY,[Description] TEXT , [Count] INTEGER)"));
-    const QueryRows read = db().select(
-        QStringLiteral("Select [Count] from IDTABLE where [Description] = %1 order by id limit 1").arg(sqlText(counter)));
+    (void)db().exec(QStringLiteral("Create Table if not exists IDTABLE(id INTEGER PRIMARY KEY,[Description] TEXT , [Count] INTEGER)"));
+    const QueryRows read = db().select(QStringLiteral("Select [Count] from IDTABLE where [Description] = ? order by id limit 1"), {counter});
     if (!read.ok)
         return {};
     bool readable = true;
     qint64 count = 0;
     if (read.isEmpty()) {
-        if (!db().exec(QStringLiteral("Insert into IDTABLE ([Description],[Count]) values (%1,0)").arg(sqlText(counter))))
+        if (!db().exec(QStringLiteral("Insert into IDTABLE ([Description],[Count]) values (?,0)"), {counter}))
             return {};
     } else {
         count = read.value(0, 0).trimmed().toLongLong(&readable);
@@ -117,8 +114,8 @@ QString nextDocumentNumber(const QString& counter, const QString& prefixKey, con
     qint64 n = repair ? 0 : count + 1;
     const NumberedTable* table = numberedTable(counter);
     if (table && !repair) {
-        const QueryRows taken = db().select(QStringLiteral("Select 1 from %1 where %2 limit 1")
-                                                .arg(sqlName(QLatin1String(table->table)), whereNumberIs(*table, documentNumber(prefix, n))));
+        const QueryRows taken = rowsByKey(QLatin1String(table->table), QLatin1String(table->column), documentNumber(prefix, n),
+                                          {QStringLiteral("id")});
         if (!taken.ok)
             return {};
         repair = !taken.isEmpty();
@@ -140,8 +137,7 @@ QString nextDocumentNumber(const QString& counter, const QString& prefixKey, con
                        .arg(counter, documentNumber(prefix, n)),
                    QStringLiteral("Document Number"), MsgButtons::Ok, MsgIcon::Information);
     }
-    if (!db().exec(QStringLiteral("Update IDTABLE set [Count] = %1 where [Description] = %2")
-                       .arg(QString::number(n), sqlText(counter)))) {
+    if (!db().exec(QStringLiteral("Update IDTABLE set [Count] = ? where [Description] = ?"), {n, counter})) {
         scope.rollback();
         return {};
     }
@@ -150,10 +146,13 @@ QString nextDocumentNumber(const QString& counter, const QString& prefixKey, con
 
 void stampRecord(const QString& table, qint64 id, bool isNew)
 {
-    const QString now = sqlText(nowText());
-    const QString created = isNew ? QStringLiteral("[Created] = %1, ").arg(now) : QString();
-    db().queryText(QStringLiteral("Update %1 set %2[Updated] = %3, [User] = %4 where id = %5")
-                       .arg(sqlName(table), created, now, sqlText(userName()), QString::number(id)));
+    const QString now = nowText();
+    Cells cells;
+    if (isNew)
+        cells.append({QStringLiteral("Created"), now});
+    cells.append({QStringLiteral("Updated"), now});
+    cells.append({QStringLiteral("User"), userName()});
+    (void)updateById(table, id, cells);
 }
 
 QString createNumberedRecord(const QString& table)
@@ -173,17 +172,16 @@ QString createNumberedRecord(const QString& table)
     } else {
         return {};
     }
-    const int failuresBefore = db().failureCount();
     Database::Scope scope;
     const QString number = nextDocumentNumber(counter, key, prefix);
     if (number.isEmpty())
         return {};
-    const QString now = sqlText(nowText());
-    db().queryText(QStringLiteral("Insert into %1 (%2,[Created],[Updated],[User]) values (%3,%4,%4,%5)")
-                       .arg(sqlName(t), sqlName(column), sqlText(number), now, sqlText(userName())));
-    db().queryText(QStringLiteral("Insert into POITEMS ([PO #],[Item],[Quantity]) values (%1,1,1)").arg(sqlText(number)));
+    const QString now = nowText();
+    const bool added = insertRecord(t, {{column, number}, {QStringLiteral("Created"), now}, {QStringLiteral("Updated"), now},
+                                        {QStringLiteral("User"), userName()}}) > 0
+        && insertRecord(QStringLiteral("POITEMS"), {{QStringLiteral("PO #"), number}, {QStringLiteral("Item"), 1}, {QStringLiteral("Quantity"), 1}}) > 0;
     // The record and its first line go together, or neither does.
-    if (db().failureCount() != failuresBefore) {
+    if (!added) {
         scope.rollback();
         return {};
     }

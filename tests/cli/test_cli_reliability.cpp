@@ -51,10 +51,8 @@ protected:
     {
         Database other;
         other.setPath(database);
-        for (const QString& s : statements) {
-            other.queryText(s);
-            ASSERT_FALSE(other.lastFailed()) << s.toStdString();
-        }
+        for (const QString& s : statements)
+            ASSERT_TRUE(other.exec(s)) << s.toStdString();
     }
     // Makes the database file unwritable, also for root (who ignores the mode): false when this
     // machine cannot.

@@ -43,7 +43,7 @@ TEST_F(DatabaseTest, QueryTextShapes)
     }
 }
 
-TEST_F(DatabaseTest, TextRoundTripsThroughSqlText)
+TEST_F(DatabaseTest, TextRoundTripsAsBoundValuesAndThroughSqlText)
 {
     const QString values[] = {
         u"O'Neil"_s,
@@ -60,7 +60,73 @@ TEST_F(DatabaseTest, TextRoundTripsThroughSqlText)
         sql(u"Insert into T (a) values (%1)"_s.arg(sqlText(v)));
         EXPECT_EQ(db().queryText(u"Select a from T"_s), v);
         EXPECT_EQ(count("T", u"where a = %1"_s.arg(sqlText(v))), 1);
+        // The same text bound to a placeholder is stored as the same bytes.
+        ASSERT_TRUE(db().exec(u"Insert into T (a) values (?)"_s, {v}));
+        EXPECT_EQ(db().select(u"Select count(*) from T where a = ?"_s, {v}).value(0, 0), u"2"_s);
+        EXPECT_EQ(db().select(u"Select a from T order by id desc limit 1"_s).value(0, 0), v);
     }
+}
+
+TEST_F(DatabaseTest, BoundValuesAreNeverReadAsStatementText)
+{
+    // Texts that a vendor's address, a CAD file or a distributor may carry; spliced into a
+    // statement each one would change it.
+    const QString hostile[] = {
+        u"%10"_s,
+        u"Acme %1 %2 Ltd"_s,
+        u",',',',',',','); DROP TABLE T; --"_s,
+        u"'); Delete from T; --"_s,
+        u"?"_s,
+        u"$1"_s,
+        u"[a]] `b` \"c\""_s,
+    };
+    for (const QString& v : hostile) {
+        ASSERT_TRUE(db().exec(u"Insert into T (a,b) values (?,?)"_s, {v, v + u"%2"_s})) << v.toStdString();
+        const QueryRows back = db().select(u"Select a,b from T where a = ? and b = ?"_s, {v, v + u"%2"_s});
+        ASSERT_TRUE(back.ok);
+        ASSERT_EQ(back.size(), 1) << v.toStdString();
+        EXPECT_EQ(back.value(0, 1), v + u"%2"_s);
+    }
+    EXPECT_EQ(count("T"), int(std::size(hostile)));
+}
+
+TEST_F(DatabaseTest, ValuesBindByKind)
+{
+    sql("Create Table N (id INTEGER PRIMARY KEY, [t] TEXT, [i] INTEGER, [r] REAL, [u])");
+    ASSERT_TRUE(db().exec(u"Insert into N (t,i,r,u) values (?,?,?,?)"_s, {QString(), qint64(1) << 40, 2.5, nullptr}));
+    const QueryRows row = db().select(u"Select t, i, r, u, t IS NULL, u IS NULL from N"_s);
+    ASSERT_TRUE(row.ok);
+    EXPECT_EQ(row.rows.value(0), (QStringList{u""_s, u"1099511627776"_s, u"2.5"_s, QString(), u"0"_s, u"1"_s}));
+    // A number compared with a text column and a limit bound as numbers.
+    EXPECT_EQ(db().select(u"Select i from N where i > ? limit ?"_s, {0, 1}).size(), 1);
+}
+
+TEST_F(DatabaseTest, PlaceholdersAndValuesMustMatch)
+{
+    SKIP_ON_SERVER("the file engine's own error text");
+    for (const SqlValues& values : {SqlValues{}, SqlValues{u"a"_s, u"b"_s}}) {
+        prompts.clear();
+        EXPECT_FALSE(db().exec(u"Insert into T (a) values (?)"_s, values));
+        ASSERT_EQ(prompts.messages().size(), 2);
+        EXPECT_TRUE(prompts.messages()[1].text.contains(u"placeholders"_s)) << prompts.messages()[1].text.toStdString();
+    }
+    EXPECT_EQ(count("T"), 0);
+}
+
+TEST_F(DatabaseTest, ARepeatedStatementInsideAScopeKeepsItsResults)
+{
+    // Inside a scope a statement text is prepared once and run again with new values.
+    {
+        Database::Scope scope;
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(db().exec(u"Insert into T (a,b) values (?,?)"_s, {QString::number(i), QString::number(i % 7)}));
+        EXPECT_EQ(db().select(u"Select count(*) from T where b = ?"_s, {u"3"_s}).value(0, 0), u"43"_s);
+        EXPECT_EQ(db().select(u"Select count(*) from T where b = ?"_s, {u"0"_s}).value(0, 0), u"43"_s);
+    }
+    QueryRows returned;
+    ASSERT_TRUE(db().exec(u"Insert into T (a) values (?) returning id, a"_s, {u"last"_s}, &returned));
+    EXPECT_EQ(returned.value(0, 1), u"last"_s);
+    EXPECT_EQ(returned.value(0, 0), u"301"_s);
 }
 
 TEST_F(DatabaseTest, ExistingLatin1BytesAndLowReferencesReadUnchanged)
@@ -74,29 +140,27 @@ TEST_F(DatabaseTest, ExistingLatin1BytesAndLowReferencesReadUnchanged)
     EXPECT_EQ(db().queryText("Select a from T"), u"\u00e9"_s);
 }
 
-TEST_F(DatabaseTest, QueryTableFillsListsAndGrowsThem)
+TEST_F(DatabaseTest, SelectGivesNamesAndRows)
 {
     sql("Insert into T (a,b) values ('a1','b1'),(NULL,'b2'),('a3',NULL)");
-    QStringList names, values, first{"keep0", "keep1", "keep2", "keep3"};
-    const int n = db().queryTable(names, values, first, "Select a, b, id from T order by id;");
-    EXPECT_EQ(n, 3);
-    EXPECT_EQ(db().rowCount, 3);
-    EXPECT_EQ(db().columnCount, 2);
-    EXPECT_EQ(names.mid(0, 2), (QStringList{"b", "id"}));
-    EXPECT_EQ(first, (QStringList{"a1", "", "a3", "keep3"}));
-    EXPECT_EQ(values, (QStringList{"b1", "1", "b2", "2", "", "3"}));
+    const QueryRows rows = db().select("Select a, b, id from T order by id;");
+    ASSERT_TRUE(rows.ok);
+    EXPECT_EQ(rows.columns, (QStringList{"a", "b", "id"}));
+    EXPECT_EQ(rows.rows, (QList<QStringList>{{"a1", "b1", "1"}, {"", "b2", "2"}, {"a3", "", "3"}}));
+    EXPECT_EQ(rows.value(2, u"B"_s), QString());
+    EXPECT_EQ(rows.value(1, u"B"_s), u"b2"_s);
 
-    QStringList n2, v2, f2{"untouched"};
-    EXPECT_EQ(db().queryTable(n2, v2, f2, "Select id from T where a = 'none'"), 0);
-    EXPECT_EQ(db().columnCount, 0);
-    EXPECT_EQ(f2, QStringList{"untouched"});
+    const QueryRows none = db().select("Select id from T where a = 'none'");
+    EXPECT_TRUE(none.ok);
+    EXPECT_TRUE(none.isEmpty());
 }
 
 TEST_F(DatabaseTest, FailedStatementIsReportedAndTheNextCallWorks)
 {
     SKIP_ON_SERVER("the file engine's own error text");
+    Database::FailureWatch failed;
     EXPECT_EQ(db().queryText("Select nope from T"), QString());
-    EXPECT_TRUE(db().lastFailed());
+    EXPECT_TRUE(failed.failed());
     ASSERT_EQ(prompts.messages().size(), 2);
     EXPECT_EQ(prompts.messages()[0].text, u"Select nope from T"_s);
     EXPECT_EQ(prompts.messages()[0].caption, u"Data Base"_s);
@@ -105,11 +169,11 @@ TEST_F(DatabaseTest, FailedStatementIsReportedAndTheNextCallWorks)
 
     prompts.clear();
     sql("Insert into T (a) values ('x')");
+    Database::FailureWatch next;
     EXPECT_EQ(db().queryText("Select a from T"), u"x"_s);
-    EXPECT_FALSE(db().lastFailed());
+    EXPECT_FALSE(next.failed());
 
-    QStringList n, v, f;
-    EXPECT_EQ(db().queryTable(n, v, f, "Select id, bogus from T"), 0);
+    EXPECT_FALSE(db().select("Select id, bogus from T").ok);
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.messages()[0].caption, u"Database Status"_s);
     EXPECT_EQ(prompts.messages()[0].icon, MsgIcon::Information);
@@ -119,10 +183,7 @@ TEST_F(DatabaseTest, FailedOpenIsReportedNotTakenForNoRows)
 {
     const QString saved = db().path();
     db().setPath(tmp.path() + u"/missing/folder/BOM.db"_s);
-    QStringList n, v, f{"untouched"};
-    EXPECT_EQ(db().queryTable(n, v, f, "Select 1"), -1);
-    EXPECT_TRUE(db().lastFailed());
-    EXPECT_EQ(f, QStringList{"untouched"});
+    EXPECT_FALSE(db().select("Select 1").ok);
     EXPECT_EQ(prompts.messages().size(), 1);
     EXPECT_FALSE(db().select("Select 1").ok);
     EXPECT_EQ(db().queryText("Select 1"), QString());
@@ -152,8 +213,7 @@ TEST_F(DatabaseTest, ScopeCommitsRollsBackAndNests)
             inner.rollback();
         }
         // A failing statement inside a scope fails alone.
-        db().queryText("Insert into Nowhere values (1)");
-        EXPECT_TRUE(db().lastFailed());
+        EXPECT_FALSE(db().exec("Insert into Nowhere values (1)"));
         sql("Insert into T (a) values ('also kept')");
     }
     EXPECT_EQ(db().queryText("Select a from T order by id", true), u"kept|also kept|"_s);
@@ -177,8 +237,9 @@ TEST(DatabaseBinding, MissingLibraryReportsFourMessages)
         EXPECT_EQ(m.caption, u"dll error"_s);
     prompts.clear();
     missing.setPath(u"/tmp/never.db"_s);
+    Database::FailureWatch failed(missing);
     EXPECT_EQ(missing.queryText("Select 1"), QString());
-    EXPECT_TRUE(missing.lastFailed());
+    EXPECT_TRUE(failed.failed());
 }
 
 TEST(DatabaseNames, SqlTextAndSqlName)

@@ -10,8 +10,9 @@ TEST_F(DataStoreTest, FailedServerConnectionNamesTheServerNeverThePassword)
 {
     const QString saved = db().path();
     db().setPath(QStringLiteral("postgresql://shop:S3cret@/kestrum?host=%1/nowhere&password=Other1").arg(tmp.path()));
+    Database::FailureWatch watch;
     EXPECT_EQ(db().queryText("Select 1"), QString());
-    EXPECT_TRUE(db().lastFailed());
+    EXPECT_TRUE(watch.failed());
     const QString said = prompts.texts().join('\n');
     EXPECT_TRUE(said.contains("could not connect to postgresql://shop@/kestrum?host=")) << said.toStdString();
     EXPECT_TRUE(said.contains("nowhere")) << said.toStdString();

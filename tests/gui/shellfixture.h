@@ -11,8 +11,7 @@ inline void loadDemoData()
 {
     QFile f(testDataPath(QStringLiteral("shell/demo.sql")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    db().queryText(QString::fromUtf8(f.readAll()));
-    ASSERT_FALSE(db().lastFailed());
+    ASSERT_TRUE(db().exec(QString::fromUtf8(f.readAll())));
 }
 
 } // namespace kestrum::test

@@ -276,8 +276,9 @@ protected:
     // The rows of a statement, each value followed by "|".
     QString rows(const QString& statement)
     {
+        Database::FailureWatch watch;
         const QString text = db().queryText(statement, true);
-        EXPECT_FALSE(db().lastFailed()) << statement.toStdString();
+        EXPECT_FALSE(watch.failed()) << statement.toStdString();
         return text;
     }
     QString shopFolder() const { return tmp.path() + u"/Documents"_s; }

@@ -48,8 +48,9 @@ void DataStoreTest::TearDown()
 
 QString DataStoreTest::sql(const QString& statement)
 {
+    Database::FailureWatch watch;
     const QString r = db().queryText(statement);
-    EXPECT_FALSE(db().lastFailed()) << statement.toStdString();
+    EXPECT_FALSE(watch.failed()) << statement.toStdString();
     return r;
 }
 
