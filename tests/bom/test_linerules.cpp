@@ -39,7 +39,7 @@ TEST_F(LineRulesTest, BillLinePartNumberPullsFromCatalogueOrCreatesThePart)
     part({.number = u"FREE"_s, .cost = u"0"_s});
     const qint64 a = line({.assembly = u"TOP"_s, .item = u"1"_s, .part = u"OLD-1"_s, .quantity = u"3"_s, .cost = u"2"_s});
     const qint64 b = line({.assembly = u"TOP"_s, .item = u"2"_s, .quantity = u"2"_s, .cost = u"1.25"_s});
-    sql(u"Update BOM set [Description] = 'Hand made', [Picture] = 'p.png' where id = %1"_s.arg(b));
+    write(u"Update BOM set [Description] = 'Hand made', [Picture] = 'p.png' where id = ?"_s, {b});
     part(u"OLD-1"_s);
     GridState g = grid(u"BOM"_s, u"TOP"_s);
 
@@ -83,7 +83,7 @@ TEST_F(LineRulesTest, PartNumberThatClosesACircleIsRefusedButStamped)
     const qint64 l = line(u"LOW"_s, u"1"_s, u"R1"_s);
     GridState g = grid(u"BOM"_s, u"TOP"_s);
     for (const char* refused : {"low", "Mid", "TOP"}) {
-        sql(u"Update BOM set [Updated] = 'then' where id = %1"_s.arg(l));
+        write(u"Update BOM set [Updated] = 'then' where id = ?"_s, {l});
         prompts.clear();
         g.currentAssembly = u"LOW"_s;
         EXPECT_FALSE(commitCell(g, EditContext{u"BOM"_s, u"Part #"_s, l, u"LOW"_s, u"R1"_s,
@@ -119,7 +119,7 @@ TEST_F(LineRulesTest, RenamingAPartAsksOnceAndRenamesBillsOnYes)
 
     prompts.clear();
     prompts.script({MsgAnswer::Yes});
-    sql(u"Update PART set [Part #] = 'R1' where id = %1"_s.arg(r1));
+    write(u"Update PART set [Part #] = 'R1' where id = ?"_s, {r1});
     commit(g, u"Part #"_s, r1, u"R3"_s, u"R1"_s);
     EXPECT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(field(u"BOM"_s, a, u"Part #"_s), u"R3"_s);
@@ -217,7 +217,7 @@ TEST_F(LineRulesTest, TaskRateIsSharedByItsResource)
     commit(g, u"Resource"_s, t3, u"Lonely"_s);
     EXPECT_DOUBLE_EQ(field(u"TASK"_s, t3, u"Rate"_s).toDouble(), 12);
     // A task without a resource still takes its own new rate.
-    sql(u"Update TASK set [Resource] = NULL where id = %1"_s.arg(t3));
+    write(u"Update TASK set [Resource] = NULL where id = ?"_s, {t3});
     commit(g, u"Rate"_s, t3, u"7"_s);
     EXPECT_DOUBLE_EQ(field(u"TASK"_s, t3, u"Total"_s).toDouble(), 7);
     EXPECT_DOUBLE_EQ(field(u"TASK"_s, t1, u"Rate"_s).toDouble(), 12);
@@ -249,7 +249,7 @@ TEST_F(LineRulesTest, InsertNumbersLinesAndTasks)
     EXPECT_FALSE(insertRecord(g));  // no active panel
     g.panels[0].active = true;
     EXPECT_TRUE(insertRecord(g));
-    EXPECT_EQ(sql(u"Select [Item] || '/' || [Quantity] from BOM where id = %1"_s.arg(lastId(u"BOM"_s))), u"8/1"_s);
+    EXPECT_EQ(db().select(u"Select [Item] || '/' || [Quantity] from BOM where id = ?"_s, {lastId(u"BOM"_s)}).value(0, 0), u"8/1"_s);
     GridState t = grid(u"TASK"_s, u"A"_s);
     EXPECT_TRUE(insertRecord(t));
     EXPECT_EQ(field(u"TASK"_s, lastId(u"TASK"_s), u"Task #"_s), u"30"_s);
