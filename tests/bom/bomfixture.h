@@ -1,6 +1,7 @@
 #pragma once
 // A data store with helpers that write parts, assemblies, bill lines and tasks directly.
 #include "bom/assemblytree.h"
+#include "bom/linerules.h"
 #include "data/records.h"
 #include "support/testenv.h"
 
@@ -82,6 +83,37 @@ protected:
         return db().select(u"Select "_s + sqlName(column) + u" from PART where [Part #] = ? order by id limit 1"_s, {number}).value(0, 0);
     }
     void reload() { loadAssemblies(assemblyList()); }
+    // Makes every update of the table's rows fail with an error naming "refused" (on the server,
+    // which has no such triggers, a check that no row passes: new rows fail too).
+    void refuseChanges(const QString& table)
+    {
+        if (serverEngineChosen())
+            sql(u"Alter table "_s + sqlName(table) + u" add constraint refused check (false) not valid"_s);
+        else
+            sql(u"Create Trigger refuse before update on "_s + sqlName(table) + u" begin select raise(abort, 'refused'); end"_s);
+    }
+
+    // A grid on `table` showing `assembly`, its panels rebuilt from the database on reload.
+    GridState grid(const QString& table, const QString& assembly = QString())
+    {
+        reload();
+        GridState g{table, assembly, {}, {}};
+        g.hooks.refillTree = [this](const QString& select) { refills << select; };
+        g.hooks.repaint = [this] { ++repaints; };
+        if (table == QLatin1String("BOM") || table == QLatin1String("TASK"))
+            reloadPanels(g);
+        else
+            g.panels = {BomPanel{}};
+        return g;
+    }
+    // A cell edit committed through the line rules, as the grid commits it.
+    bool commit(GridState& g, const QString& column, qint64 id, const QString& text, const QString& old = QString())
+    {
+        g.hooks.reloadGrid = [&g] { reloadPanels(g); };
+        return commitCell(g, EditContext{g.table, column, id, g.currentAssembly, old, text});
+    }
+    QStringList refills;
+    int repaints = 0;
 };
 
 } // namespace kestrum::test

@@ -8,29 +8,7 @@ using namespace Qt::StringLiterals;
 namespace kestrum::test {
 namespace {
 
-class LineRulesTest : public BomTest {
-protected:
-    // A grid on `table` showing `assembly`, its panels rebuilt from the database on reload.
-    GridState grid(const QString& table, const QString& assembly = QString())
-    {
-        reload();
-        GridState g{table, assembly, {}, {}};
-        g.hooks.refillTree = [this](const QString& select) { refills << select; };
-        g.hooks.repaint = [this] { ++repaints; };
-        if (table == QLatin1String("BOM") || table == QLatin1String("TASK"))
-            reloadPanels(g);
-        else
-            g.panels = {BomPanel{}};
-        return g;
-    }
-    bool commit(GridState& g, const QString& column, qint64 id, const QString& text, const QString& old = QString())
-    {
-        g.hooks.reloadGrid = [&g] { reloadPanels(g); };
-        return commitCell(g, EditContext{g.table, column, id, g.currentAssembly, old, text});
-    }
-    QStringList refills;
-    int repaints = 0;
-};
+class LineRulesTest : public BomTest {};
 
 TEST_F(LineRulesTest, BillLinePartNumberPullsFromCatalogueOrCreatesThePart)
 {
@@ -141,7 +119,7 @@ TEST_F(LineRulesTest, AnAssemblyRenameThatCannotFinishChangesNothing)
     const qint64 use = line(u"TOP"_s, u"1"_s, u"SUB"_s);
     const qint64 own = line(u"SUB"_s, u"1"_s, u"C1"_s);
     task(u"SUB"_s, u"Solder"_s, u"1"_s, u"2"_s);
-    sql(u"Create Trigger refuse before update on TASK begin select raise(abort, 'refused'); end"_s);
+    refuseChanges(u"TASK"_s);
     GridState g = grid(u"PART"_s);
     g.currentAssembly = u"SUB"_s;
     prompts.script({MsgAnswer::Yes});

@@ -145,7 +145,7 @@ TEST_F(PartDialogsTest, ApprovedListThatCannotBeStoredStaysAsItWas)
 {
     const qint64 a = part(u"A"_s);
     ApprovedParts list(a, u"X;Y;"_s);
-    sql(u"Create Trigger refuse before update on PART begin select raise(abort, 'refused'); end"_s);
+    refuseChanges(u"PART"_s);
     EXPECT_FALSE(list.add(u"Z"_s));
     EXPECT_FALSE(list.favorite({1}));
     EXPECT_FALSE(list.remove({0}));
