@@ -31,6 +31,7 @@ bool copyRows(const QString& table, const QString& keyColumn, const QString& key
             if (c.compare(column, Qt::CaseInsensitive) == 0) {
                 pick = QStringLiteral("?");
                 values << v;
+                break;
             }
         selected << pick;
     }

@@ -13,10 +13,10 @@ namespace kestrum {
 void rollUpAssembly(const QString& assembly);
 
 // Recomputes `Extended` (Quantity times Part Cost) of one bill line.
-bool extendLine(qint64 id);
+[[nodiscard]] bool extendLine(qint64 id);
 // The same for every bill line whose column (`Assembly` or `Part #`) holds one of the names,
 // ignoring case.
-bool extendLines(const QString& column, const QStringList& names);
+[[nodiscard]] bool extendLines(const QString& column, const QStringList& names);
 
 // Rolls up the assembly of every panel, last panel first, then reloads the grid.
 void rollUpPanels(GridState& grid);
