@@ -2,16 +2,16 @@
 // A fresh data set, optionally filled with the workshop sample, and the main window over it.
 #include "data/database.h"
 #include "support/testenv.h"
-
-#include <QFile>
+#include "tools/sampledata.h"
 
 namespace kestrum::test {
 
 inline void loadDemoData()
 {
-    QFile f(testDataPath(QStringLiteral("shell/demo.sql")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(db().exec(QString::fromUtf8(f.readAll())));
+    QString error;
+    const QList<SampleTable> sample = readSampleData(testDataPath(QStringLiteral("shell/demo.json")), &error);
+    ASSERT_FALSE(sample.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(insertSampleData(sample));
 }
 
 } // namespace kestrum::test
