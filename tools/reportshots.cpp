@@ -138,9 +138,9 @@ int main(int argc, char** argv)
     if (!initSchema(appData()))
         return 1;  // the reason was told
     QString error;
-    const QList<SampleTable> sample = readSampleData(QString::fromLocal8Bit(argv[2]), &error);
-    if (sample.isEmpty() || !insertSampleData(sample)) {
-        std::fprintf(stderr, "kestrum-reportshots: %s\n", qPrintable(error.isEmpty() ? QStringLiteral("the sample could not be added") : error));
+    const QList<SampleTable> sample = addSampleData(QString::fromLocal8Bit(argv[2]), &error);
+    if (sample.isEmpty()) {
+        std::fprintf(stderr, "kestrum-reportshots: %s\n", qPrintable(error));
         return 1;
     }
     addShopDocuments(sample);

@@ -84,4 +84,17 @@ inline QList<SampleTable> readSampleData(const QString& file, QString* error)
     return scope.commit();
 }
 
+// Reads the file and adds its rows; the tables added, or none with the reason in *error.
+inline QList<SampleTable> addSampleData(const QString& file, QString* error)
+{
+    const QList<SampleTable> tables = readSampleData(file, error);
+    if (tables.isEmpty())
+        return {};
+    if (!insertSampleData(tables)) {
+        *error = file + QStringLiteral(": its rows could not be added");
+        return {};
+    }
+    return tables;
+}
+
 } // namespace kestrum

@@ -64,9 +64,8 @@ int main(int argc, char** argv)
     if (!initSchema(appData()))
         return 1;  // the reason was told
     QString error;
-    const QList<SampleTable> tables = readSampleData(QString::fromLocal8Bit(argv[2]), &error);
-    if (tables.isEmpty() || !insertSampleData(tables)) {
-        std::fprintf(stderr, "kestrum-shots: %s\n", qPrintable(error.isEmpty() ? QStringLiteral("the sample could not be added") : error));
+    if (addSampleData(QString::fromLocal8Bit(argv[2]), &error).isEmpty()) {
+        std::fprintf(stderr, "kestrum-shots: %s\n", qPrintable(error));
         return 1;
     }
 

@@ -9,9 +9,7 @@ namespace kestrum::test {
 inline void loadDemoData()
 {
     QString error;
-    const QList<SampleTable> sample = readSampleData(testDataPath(QStringLiteral("shell/demo.json")), &error);
-    ASSERT_FALSE(sample.isEmpty()) << error.toStdString();
-    ASSERT_TRUE(insertSampleData(sample));
+    ASSERT_FALSE(addSampleData(testDataPath(QStringLiteral("shell/demo.json")), &error).isEmpty()) << error.toStdString();
 }
 
 } // namespace kestrum::test
