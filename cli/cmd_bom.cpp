@@ -5,7 +5,7 @@
 #include "bom/linerules.h"
 #include "bom/rollup.h"
 #include "data/appdata.h"
-#include "data/database.h"
+#include "data/records.h"
 
 namespace kestrum::cli {
 namespace {
@@ -59,9 +59,7 @@ int runEdit(Context& ctx, Args& args)
     if (def->columns[col].readOnly)
         return usageError(QStringLiteral("the column ") + column + QStringLiteral(" of ") + def->name + QStringLiteral(" is read-only"));
     const bool bill = def->name == QLatin1String("BOM") || def->name == QLatin1String("TASK");
-    const QueryRows row = db().select(QStringLiteral("Select %1%2 from %3 where id = %4")
-                                          .arg(sqlName(column), bill ? QStringLiteral(",[Assembly]") : QString(), sqlName(def->name))
-                                          .arg(id));
+    const QueryRows row = rowById(def->name, id, bill ? QStringList{column, QStringLiteral("Assembly")} : QStringList{column});
     if (!row.ok)
         return 1;
     if (row.isEmpty())
@@ -91,7 +89,7 @@ int runRollup(Context& ctx, Args& args)
     for (qsizetype i = grid.panels.size() - 1; i >= 0; --i) {
         const QString& a = grid.panels[i].assembly;
         out(a + QLatin1Char(' ')
-            + db().select(QStringLiteral("Select [Part Cost] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(a))).value(0, 0));
+            + findPart(a, {QStringLiteral("Part Cost")}).value(0, 0));
     }
     return 0;
 }
@@ -102,7 +100,7 @@ int runUsedOn(Context& ctx, Args& args)
     if (!args.positional(pos, 1, 1))
         return usageError(args.error);
     openDataStore(ctx);
-    const QueryRows r = db().select(QStringLiteral("Select [Used On] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(pos[0])));
+    const QueryRows r = findPart(pos[0], {QStringLiteral("Used On")});
     if (!r.ok)
         return 1;
     if (r.isEmpty())

@@ -3,6 +3,7 @@
 #include "data/appdata.h"
 #include "data/database.h"
 #include "data/engine.h"
+#include "data/migration.h"
 
 namespace kestrum::cli {
 namespace {
@@ -17,10 +18,10 @@ int runInfo(Context& ctx, Args& args)
     out(displayLocation(db().path()));  // never a password given in the address
     int status = 0;
     for (const QString& table : recordTableNames()) {
-        const QString n = db().queryText(QStringLiteral("Select count(*) from %1").arg(sqlName(table)));
-        if (db().lastFailed())
+        const qint64 n = countRows(db(), table);
+        if (n < 0)
             status = 1;
-        out(table + QLatin1Char(' ') + (n.isEmpty() ? QStringLiteral("0") : n));
+        out(table + QLatin1Char(' ') + QString::number(qMax<qint64>(n, 0)));
     }
     return status;
 }

@@ -1,9 +1,10 @@
 #include "cli/cli.h"
 
 #include "bom/assemblytree.h"
-#include "data/database.h"
+#include "data/records.h"
 #include "data/stamps.h"
 #include "orders/buildorder.h"
+#include "orders/documentdata.h"
 #include "orders/lifecycle.h"
 #include "orders/recordstore.h"
 
@@ -29,8 +30,8 @@ int runOrder(Context& ctx, Args& args)
     if (!result.created)
         return 1;
     out(result.orderNumber);
-    const QueryRows pos2 = db().select(QStringLiteral("Select [PO #],[Vendor],[Status],[Total] from PO where [Order #] = %1 order by id")
-                                           .arg(sqlText(result.orderNumber)));
+    const QueryRows pos2 = purchaseOrdersOfOrder(result.orderNumber, {QStringLiteral("PO #"), QStringLiteral("Vendor"),
+                                                                       QStringLiteral("Status"), QStringLiteral("Total")});
     for (const QStringList& row : pos2.rows)
         out(row.join(QLatin1Char('\t')));
     return pos2.ok ? 0 : 1;
@@ -60,8 +61,7 @@ int runStockIn(Context& ctx, Args& args)
     // As closing the record editor with OK: the record is restamped.
     stampRecord(QStringLiteral("ORD"), order.id, false);
     const QString part = order.field(QStringLiteral("Part #"));
-    const QString stock = db().queryText(
-        QStringLiteral("Select [Stock] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(part)));
+    const QString stock = findPart(part, {QStringLiteral("Stock")}).value(0, 0);
     out(order.field(QStringLiteral("Order #")) + QLatin1Char('\t') + order.field(QStringLiteral("Status")) + QLatin1Char('\t')
         + part + QLatin1Char('\t') + (stock.isEmpty() ? QStringLiteral("0") : stock));
     return 0;

@@ -1,6 +1,6 @@
 #include "cli/cli.h"
 
-#include "data/database.h"
+#include "data/records.h"
 #include "partsearch/partsearch.h"
 
 #include <cstdio>
@@ -37,9 +37,7 @@ bool readSearchOptions(Args& args, PartSearch& search)
 // The id of the part's first bill line: the grid row the part is handed over from.
 qint64 sourceRowFor(const QString& partNumber)
 {
-    const QueryRows r = db().select(
-        QStringLiteral("Select id from BOM where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(partNumber)));
-    return r.ok && !r.isEmpty() ? r.value(0, 0).toLongLong() : 0;
+    return qMax<qint64>(0, idByKey(QStringLiteral("BOM"), QStringLiteral("Part #"), partNumber));
 }
 
 int runSearch(Context& ctx, Args& args)

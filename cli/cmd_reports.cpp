@@ -1,12 +1,15 @@
 // Printing from the command line: the documents go straight to a PDF file, no dialog.
 #include "cli/cli.h"
 
+#include "bom/allrows.h"
 #include "bom/assemblytree.h"
-#include "data/appdata.h"
-#include "data/database.h"
-#include "data/settings.h"
-#include "platform/widgets/printing.h"
 #include "bom/rollup.h"
+#include "data/appdata.h"
+#include "data/records.h"
+#include "data/settings.h"
+#include "orders/documentdata.h"
+#include "orders/recordstore.h"
+#include "platform/widgets/printing.h"
 #include "reports/dashboardview.h"
 #include "reports/purchaseorder.h"
 #include "reports/schedulewindow.h"
@@ -53,7 +56,7 @@ int runPrint(Context& ctx, Args& args)
     PdfPrinting pdf(QFileInfo(file).absoluteFilePath());
     PrintingGuard guard(&pdf);
     if (what == QLatin1String("po")) {
-        if (db().queryText(QStringLiteral("Select id from [PO] where [PO #] = %1 limit 1").arg(sqlText(pos[1]))).isEmpty())
+        if (purchaseOrderId(pos[1]) <= 0)
             return usageError(QStringLiteral("no purchase order ") + pos[1]);
         return written(printPurchaseOrder(nullptr, pos[1]), file);
     }
@@ -64,7 +67,7 @@ int runPrint(Context& ctx, Args& args)
         // The columns and widths the grid shows for the table.
         TableDef def = *stored;
         loadTableDisplay(def, def.name);
-        return written(printTable(nullptr, tableStatement(def), def), file);
+        return written(printTable(nullptr, visibleRowsOf(def), def), file);
     }
     if (what == QLatin1String("record")) {
         const TableDef* def = tableNamed(pos[1]);
@@ -72,12 +75,12 @@ int runPrint(Context& ctx, Args& args)
         const qint64 id = pos[2].toLongLong(&ok);
         if (!def)
             return 2;
-        if (!ok || db().queryText(QStringLiteral("Select id from %1 where id = %2").arg(sqlName(def->name)).arg(id)).isEmpty())
+        if (!ok || rowById(def->name, id, {QStringLiteral("id")}).isEmpty())
             return usageError(QStringLiteral("no record ") + pos[2] + QStringLiteral(" in ") + def->name);
         return written(printRecord(nullptr, *def, id), file);
     }
     if (what == QLatin1String("schedule")) {
-        if (db().queryText(QStringLiteral("Select id from [ORD] where [Order #] = %1 limit 1").arg(sqlText(pos[1]))).isEmpty())
+        if (buildOrderRow(pos[1], {QStringLiteral("id")}).isEmpty())
             return usageError(QStringLiteral("no build order ") + pos[1]);
         return written(printSchedule(nullptr, pos[1]), file);
     }

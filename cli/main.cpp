@@ -205,13 +205,14 @@ int main(int argc, char** argv)
     setDesktop(&consoleDesktop);
     Args cmdArgs(rest);
     int status = 0;
+    // A statement that failed on the way makes the command a failure, whatever else it did.
+    const Database::FailureWatch anyFailed;
     try {
         status = it->run(ctx, cmdArgs);
     } catch (const DataStoreUnusable&) {
         return 1;  // the reason was told once
     }
-    // A statement that failed on the way makes the command a failure, whatever else it did.
-    if (status == 0 && Database::instance().failureCount() > 0)
+    if (status == 0 && anyFailed.failed())
         status = 1;
     return status;
 }

@@ -1,11 +1,12 @@
 // Writes the documents and report windows for the documentation: the purchase order, the record
 // and table prints and the schedule print as PDF, the Schedule and Product Dashboard windows as PNG.
-//   kestrum-reportshots OUTPUT_FOLDER SAMPLE.sql
+//   kestrum-reportshots OUTPUT_FOLDER SAMPLE.json (as tests/fixtures/shell/demo.json)
+#include "bom/allrows.h"
 #include "bom/assemblytree.h"
 #include "bom/bomgrid.h"
 #include "bom/rollup.h"
 #include "data/appdata.h"
-#include "data/database.h"
+#include "data/records.h"
 #include "data/schema.h"
 #include "data/settings.h"
 #include "platform/widgets/printing.h"
@@ -14,16 +15,17 @@
 #include "reports/purchaseorder.h"
 #include "reports/schedulewindow.h"
 #include "reports/tableprint.h"
+#include "sampledata.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <tuple>
 
 using namespace kestrum;
 
@@ -44,55 +46,87 @@ void pdf(const QString& file, const std::function<void()>& print)
 }
 
 // Purchase orders with dates around today, so the schedule shows every urgency.
-void addShopDocuments()
+void addShopDocuments(const QList<SampleTable>& sample)
 {
-    setGlobalParam(QStringLiteral("CompanyName"), QStringLiteral("Kestrel Motion Ltd"));
-    setGlobalParam(QStringLiteral("Address"), QStringLiteral("Unit 4, Riverside Works, Leeds LS10 1AB"));
-    setGlobalParam(QStringLiteral("Country"), QStringLiteral("United Kingdom"));
-    setGlobalParam(QStringLiteral("Phone"), QStringLiteral("+44 113 555 0190"));
-    setGlobalParam(QStringLiteral("Fax"), QStringLiteral("+44 113 555 0191"));
+    (void)setGlobalParam(QStringLiteral("CompanyName"), QStringLiteral("Kestrel Motion Ltd"));
+    (void)setGlobalParam(QStringLiteral("Address"), QStringLiteral("Unit 4, Riverside Works, Leeds LS10 1AB"));
+    (void)setGlobalParam(QStringLiteral("Country"), QStringLiteral("United Kingdom"));
+    (void)setGlobalParam(QStringLiteral("Phone"), QStringLiteral("+44 113 555 0190"));
+    (void)setGlobalParam(QStringLiteral("Fax"), QStringLiteral("+44 113 555 0191"));
     const auto day = [](int offset) { return QDateTime::currentDateTime().addDays(offset).toString(QStringLiteral("yyyy-MM-dd 09:00:00")); };
+    const QString order = QStringLiteral("ORD000001"), po = QStringLiteral("PO"), poNumber = QStringLiteral("PO #");
     Database::Scope scope;
-    db().queryText(QStringLiteral("Update ORD set [Created] = %1, [Need-By] = %2 where [Order #] = 'ORD000001'").arg(sqlText(day(-6)), sqlText(day(16))));
-    db().queryText(QStringLiteral("Update PO set [Created] = %1, [Due Date] = %2, [Status] = 'Placed', [Address] = '300 S Riverside Plaza, Chicago IL', "
-                                  "[Phone] = '+1 800 555 0100', [E-Mail] = 'orders@newark.example', [Shipping Method] = 'UPS Express', "
-                                  "[Created] = %1, [User] = 'M. Okafor', [Sub-Total] = '398.20', [Tax] = '0', [Shipping Cost] = '14.40', [Total] = '412.60' "
-                                  "where [PO #] = 'PO000001'").arg(sqlText(day(-6)), sqlText(day(1))));
-    db().queryText(QStringLiteral("Update PO set [Created] = %1, [Due Date] = %2, [Status] = 'Placed' where [PO #] = 'PO000002'").arg(sqlText(day(-5)), sqlText(day(4))));
-    db().queryText(QStringLiteral("Insert into PO ([PO #],[Order #],[Status],[Vendor],[Created],[Due Date],[Total]) values "
-                                  "('PO000003','ORD000001','Placed','Allied Coils',%1,%2,'95.00'),"
-                                  "('PO000004','ORD000001','Created','Newark',%3,'','36.00'),"
-                                  "('PO000005','ORD000001','Stocked','Allied Coils',%4,%5,'12.00')")
-                       .arg(sqlText(day(-6)), sqlText(day(-1)), sqlText(day(-2)), sqlText(day(-6)), sqlText(day(-3))));
-    const char* lines[][4] = {{"U-STM32F4", "Microcontroller ARM Cortex-M4 LQFP64", "10", "7.85"},
-                              {"U-LM2596", "Step-down regulator 3A TO-263", "10", "2.40"},
-                              {"C-100N-0603", "Capacitor 100nF 50V X7R 0603", "200", "0.02"},
-                              {"R-10K-0603", "Resistor 10k 1% 0603", "100", "0.01"},
-                              {"J-TERM-4", "Terminal block 4 pole 5.08mm", "30", "0.62"},
-                              {"LED-G-0805", "LED green 0805 20 mA", "40", "0.09"},
-                              {"X-8M-HC49", "Crystal 8 MHz HC-49/S", "10", "0.35"},
-                              {"D-SS34", "Schottky diode 3A 40V SMA", "20", "0.12"}};
+    (void)updateByKey(QStringLiteral("ORD"), QStringLiteral("Order #"), order,
+                      {{QStringLiteral("Created"), day(-6)}, {QStringLiteral("Need-By"), day(16)}});
+    (void)updateByKey(po, poNumber, QStringLiteral("PO000001"),
+                      {{QStringLiteral("Created"), day(-6)}, {QStringLiteral("Due Date"), day(1)}, {QStringLiteral("Status"), QStringLiteral("Placed")},
+                       {QStringLiteral("Address"), QStringLiteral("300 S Riverside Plaza, Chicago IL")},
+                       {QStringLiteral("Phone"), QStringLiteral("+1 800 555 0100")}, {QStringLiteral("E-Mail"), QStringLiteral("orders@newark.example")},
+                       {QStringLiteral("Shipping Method"), QStringLiteral("UPS Express")}, {QStringLiteral("User"), QStringLiteral("M. Okafor")},
+                       {QStringLiteral("Sub-Total"), QStringLiteral("398.20")}, {QStringLiteral("Tax"), QStringLiteral("0")},
+                       {QStringLiteral("Shipping Cost"), QStringLiteral("14.40")}, {QStringLiteral("Total"), QStringLiteral("412.60")}});
+    (void)updateByKey(po, poNumber, QStringLiteral("PO000002"),
+                      {{QStringLiteral("Created"), day(-5)}, {QStringLiteral("Due Date"), day(4)}, {QStringLiteral("Status"), QStringLiteral("Placed")}});
+    struct Purchase {
+        const char *number, *status, *vendor;
+        int created, due;  // days from today; due 0: no date
+        const char* total;
+    };
+    for (const Purchase& p : {Purchase{"PO000003", "Placed", "Allied Coils", -6, -1, "95.00"}, Purchase{"PO000004", "Created", "Newark", -2, 0, "36.00"},
+                              Purchase{"PO000005", "Stocked", "Allied Coils", -6, -3, "12.00"}})
+        insertRecord(po, {{poNumber, QString::fromLatin1(p.number)}, {QStringLiteral("Order #"), order},
+                          {QStringLiteral("Status"), QString::fromLatin1(p.status)}, {QStringLiteral("Vendor"), QString::fromLatin1(p.vendor)},
+                          {QStringLiteral("Created"), day(p.created)}, {QStringLiteral("Due Date"), p.due == 0 ? QString() : day(p.due)},
+                          {QStringLiteral("Total"), QString::fromLatin1(p.total)}});
+    struct Line {
+        const char *part, *description;
+        int quantity;
+        double cost;
+    };
+    const Line lines[] = {{"U-STM32F4", "Microcontroller ARM Cortex-M4 LQFP64", 10, 7.85},
+                          {"U-LM2596", "Step-down regulator 3A TO-263", 10, 2.40},
+                          {"C-100N-0603", "Capacitor 100nF 50V X7R 0603", 200, 0.02},
+                          {"R-10K-0603", "Resistor 10k 1% 0603", 100, 0.01},
+                          {"J-TERM-4", "Terminal block 4 pole 5.08mm", 30, 0.62},
+                          {"LED-G-0805", "LED green 0805 20 mA", 40, 0.09},
+                          {"X-8M-HC49", "Crystal 8 MHz HC-49/S", 10, 0.35},
+                          {"D-SS34", "Schottky diode 3A 40V SMA", 20, 0.12}};
     int item = 1;
-    for (const auto& l : lines) {
-        const double extended = QString::fromLatin1(l[2]).toDouble() * QString::fromLatin1(l[3]).toDouble();
-        db().queryText(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Description],[Cost],[Extended],[Status]) "
-                                      "values ('ORD000001','PO000001',%1,%2,%3,%4,%5,%6,'Placed')")
-                           .arg(item++).arg(QString::fromLatin1(l[2]), sqlText(QString::fromLatin1(l[0])), sqlText(QString::fromLatin1(l[1])),
-                                QString::fromLatin1(l[3]), QString::number(extended, 'f', 2)));
+    for (const Line& l : lines)
+        insertRecord(QStringLiteral("POITEMS"),
+                     {{QStringLiteral("Order #"), order}, {poNumber, QStringLiteral("PO000001")}, {QStringLiteral("Item"), item++},
+                      {QStringLiteral("Quantity"), l.quantity}, {QStringLiteral("Part #"), QString::fromLatin1(l.part)},
+                      {QStringLiteral("Description"), QString::fromLatin1(l.description)}, {QStringLiteral("Cost"), l.cost},
+                      {QStringLiteral("Extended"), QString::number(l.quantity * l.cost, 'f', 2).toDouble()},
+                      {QStringLiteral("Status"), QStringLiteral("Placed")}});
+    for (const auto& [resource, rate, hours] : {std::tuple{"Assembly", 38, 5.0}, std::tuple{"Test", 45, 7.5}})
+        insertRecord(QStringLiteral("WORKORDER"), {{QStringLiteral("Order #"), order}, {QStringLiteral("Resource"), QString::fromLatin1(resource)},
+                                                   {QStringLiteral("Rate"), rate}, {QStringLiteral("Target Hours"), hours}});
+    // Categories by the part numbers' prefixes, and a sales price, for the dashboard.
+    const QList<std::pair<QStringList, QString>> categories = {
+        {{QStringLiteral("U-")}, QStringLiteral("Semiconductors")},
+        {{QStringLiteral("R-"), QStringLiteral("C-"), QStringLiteral("L-")}, QStringLiteral("Passives")},
+        {{QStringLiteral("ENC-"), QStringLiteral("J-")}, QStringLiteral("Mechanical")}};
+    for (const SampleTable& t : sample) {
+        const qsizetype numberColumn = t.columns.indexOf(QStringLiteral("Part #"));
+        if (t.table != QLatin1String("PART") || numberColumn < 0)
+            continue;
+        for (const SqlValues& row : t.rows) {
+            const QString number = row[numberColumn].text();
+            for (const auto& [prefixes, category] : categories)
+                for (const QString& prefix : prefixes)
+                    if (number.startsWith(prefix, Qt::CaseInsensitive))
+                        (void)updatePart(number, {{QStringLiteral("Category"), category}});
+        }
     }
-    db().queryText(QStringLiteral("Insert into WORKORDER ([Order #],[Resource],[Rate],[Target Hours]) values ('ORD000001','Assembly',38,5),('ORD000001','Test',45,7.5)"));
-    // Categories and a sales price for the dashboard.
-    db().queryText(QStringLiteral("Update PART set [Category] = 'Semiconductors' where [Part #] like 'U-%'"));
-    db().queryText(QStringLiteral("Update PART set [Category] = 'Passives' where [Part #] like 'R-%' or [Part #] like 'C-%' or [Part #] like 'L-%'"));
-    db().queryText(QStringLiteral("Update PART set [Category] = 'Mechanical' where [Part #] like 'ENC-%' or [Part #] like 'J-%'"));
-    db().queryText(QStringLiteral("Update PART set [Sales Price] = 420 where [Part #] = 'CTL-100'"));
+    (void)updatePart(QStringLiteral("CTL-100"), {{QStringLiteral("Sales Price"), 420}});
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: kestrum-reportshots OUTPUT_FOLDER SAMPLE.sql\n");
+        std::fprintf(stderr, "usage: kestrum-reportshots OUTPUT_FOLDER SAMPLE.json\n");
         return 2;
     }
     QTemporaryDir tmp;
@@ -101,14 +135,15 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     resolveDataLocation(appData(), tmp.path() + QStringLiteral("/sample"));
-    initSchema(appData());
-    QFile sql(QString::fromLocal8Bit(argv[2]));
-    if (!sql.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "kestrum-reportshots: cannot read %s\n", argv[2]);
+    if (!initSchema(appData()))
+        return 1;  // the reason was told
+    QString error;
+    const QList<SampleTable> sample = addSampleData(QString::fromLocal8Bit(argv[2]), &error);
+    if (sample.isEmpty()) {
+        std::fprintf(stderr, "kestrum-reportshots: %s\n", qPrintable(error));
         return 1;
     }
-    db().queryText(QString::fromUtf8(sql.readAll()));
-    addShopDocuments();
+    addShopDocuments(sample);
     loadAssemblies(assemblyList());
 
     pdf(out + QStringLiteral("/purchase-order.pdf"), [] { printPurchaseOrder(nullptr, QStringLiteral("PO000001")); });
@@ -116,7 +151,7 @@ int main(int argc, char** argv)
     pdf(out + QStringLiteral("/order-record.pdf"), [] { printRecord(nullptr, *appData().table(QStringLiteral("ORD")), 1); });
     pdf(out + QStringLiteral("/parts-table.pdf"), [] {
         const TableDef& def = *appData().table(QStringLiteral("PART"));
-        printTable(nullptr, tableStatement(def), def);
+        printTable(nullptr, visibleRowsOf(def), def);
     });
 
     // The preview every print command shows first.
@@ -128,7 +163,8 @@ int main(int argc, char** argv)
             qobject_cast<QDialog*>(preview)->reject();
         }
     });
-    runPrintout(nullptr, [](PrintJob& job) { drawPurchaseOrder(job, QStringLiteral("PO000001")); });
+    const PurchaseOrderContents po = readPurchaseOrderContents(QStringLiteral("PO000001"));
+    runPrintout(nullptr, [&po](PrintJob& job) { drawPurchaseOrder(job, po); });
 
     Schedule schedule(QStringLiteral("ORD000001"), {});
     schedule.resize(1200, 420);

@@ -1,6 +1,6 @@
 // Writes screenshots of the desktop program's windows (splash, main window on an empty data set
 // and on the sample workshop data, Setup) as PNG files, for the documentation.
-//   kestrum-shots OUTPUT_FOLDER SAMPLE.sql
+//   kestrum-shots OUTPUT_FOLDER SAMPLE.json (as tests/fixtures/shell/demo.json)
 #include "data/appdata.h"
 #include "data/database.h"
 #include "data/schema.h"
@@ -11,10 +11,10 @@
 #include "shell/splash.h"
 #include "shell/vennic.h"
 #include "shell/vennicdlg.h"
+#include "sampledata.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,7 +35,7 @@ void save(QWidget& w, const QString& file)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: kestrum-shots OUTPUT_FOLDER SAMPLE.sql\n");
+        std::fprintf(stderr, "usage: kestrum-shots OUTPUT_FOLDER SAMPLE.json\n");
         return 2;
     }
     QTemporaryDir tmp;
@@ -61,13 +61,13 @@ int main(int argc, char** argv)
 
     const QString sample = tmp.path() + QStringLiteral("/sample");
     resolveDataLocation(appData(), sample);
-    initSchema(appData());
-    QFile sql(QString::fromLocal8Bit(argv[2]));
-    if (!sql.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "kestrum-shots: cannot read %s\n", argv[2]);
+    if (!initSchema(appData()))
+        return 1;  // the reason was told
+    QString error;
+    if (addSampleData(QString::fromLocal8Bit(argv[2]), &error).isEmpty()) {
+        std::fprintf(stderr, "kestrum-shots: %s\n", qPrintable(error));
         return 1;
     }
-    db().queryText(QString::fromUtf8(sql.readAll()));
 
     VennicDlg main(sample);
     main.resize(size);

@@ -1,5 +1,6 @@
 #include "data/sqldialect.h"
 
+#include <QByteArrayList>
 #include <QList>
 
 #include <vector>
@@ -127,8 +128,6 @@ QByteArray globPattern(const QByteArray& literal)
     return "'" + re.replace("'", "''") + "'";
 }
 
-bool isConditionEnd(const Tok* t);
-
 bool is(const Tok* t, const char* text) { return t && t->kind != Kind::String && t->kind != Kind::Name && t->text.compare(text, Qt::CaseInsensitive) == 0; }
 
 bool isConditionEnd(const Tok* t)
@@ -136,25 +135,11 @@ bool isConditionEnd(const Tok* t)
     return !t || is(t, "and") || is(t, "or") || is(t, ")") || is(t, "order") || is(t, "group") || is(t, "limit") || is(t, ";");
 }
 
-QByteArray tableInfo(const std::vector<const Tok*>& sig)
+// printf('...%.2f...', x, ...) as the concatenation of the texts it would print; the arguments
+// are given as the server will read them.
+QByteArray printfText(QByteArray format, const QList<QByteArray>& args)
 {
-    QByteArray table;
-    for (const Tok* t : sig)
-        if (t->kind == Kind::Name || (t->kind == Kind::Word && !is(t, "pragma") && !is(t, "table_info")))
-            table = t->text.toLower();
-    table.replace('\'', "''");
-    // The file engine's column list: its types named as the schema names them.
-    return "SELECT ordinal_position - 1 AS cid, column_name AS name, CASE data_type WHEN 'numeric' THEN 'INTEGER' "
-           "WHEN 'bigint' THEN 'INTEGER' WHEN 'double precision' THEN 'REAL' ELSE 'TEXT' END AS type, 0 AS notnull, "
-           "NULL AS dflt_value, CASE column_name WHEN 'id' THEN 1 ELSE 0 END AS pk FROM information_schema.columns "
-           "WHERE table_schema = current_schema() AND table_name = '"
-        + table + "' ORDER BY ordinal_position";
-}
-// printf('...%.2f...', x, ...) as the concatenation of the texts it would print.
-QByteArray printfText(const QByteArray& statement, const std::vector<std::pair<qsizetype, qsizetype>>& args,
-                      const NumericColumn& numeric)
-{
-    QByteArray format = statement.mid(args[0].first, args[0].second - args[0].first).trimmed();
+    format = format.trimmed();
     format = format.mid(1, format.size() - 2).replace("''", "'");
     QList<QByteArray> parts;
     QByteArray literal;
@@ -163,7 +148,7 @@ QByteArray printfText(const QByteArray& statement, const std::vector<std::pair<q
             parts << "'" + QByteArray(literal).replace("'", "''") + "'";
         literal.clear();
     };
-    size_t next = 1;
+    qsizetype next = 0;
     for (qsizetype i = 0; i < format.size(); ++i) {
         if (format[i] != '%' || i + 1 >= format.size()) {
             literal += format[i];
@@ -181,8 +166,7 @@ QByteArray printfText(const QByteArray& statement, const std::vector<std::pair<q
             literal += '%';
         } else if ((conversion == 'f' || conversion == 'd' || conversion == 's') && next < args.size()) {
             flush();
-            const QByteArray x = "(" + toServerDialect(statement.mid(args[next].first, args[next].second - args[next].first), numeric) + ")";
-            ++next;
+            const QByteArray x = "(" + args[next++] + ")";
             if (conversion == 'f')
                 parts << "to_char(round(coalesce(" + x + "::numeric,0)," + QByteArray::number(decimals) + "),'FM999999999999990"
                         + (decimals > 0 ? "." + QByteArray(decimals, '0') : QByteArray()) + "')";
@@ -239,36 +223,279 @@ bool changesLayout(const QByteArray& statement)
     return s.startsWith("create") || s.startsWith("drop") || s.startsWith("alter");
 }
 
-QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& numeric)
+namespace {
+// What a significant token means in its statement, read once in order (readShape); the passes
+// below decide by it what the token becomes.
+struct Role {
+    int depth = 0;               // parentheses open at the token (at a ")", before it closes)
+    bool tablePosition = false;  // a table's name stands here
+    QByteArray table;            // the table the statement reads or writes, once it is named
+    bool inValues = false;       // among an insert's rows of values
+    int valueIndex = 0;          // which value of the row
+    bool inSet = false;          // among an update's assignments
+    QByteArray assigned;         // the column the assignment being read goes to
+    bool typeSlot = false;       // where a created table's column type stands (or is missing)
+    QByteArray column;           // the column of that type slot
+};
+
+class Rewrite {
+public:
+    Rewrite(const QByteArray& statement, const NumericColumn& numeric);
+    QByteArray result() const;
+
+    // The passes, in the order they run; each one leaves alone what an earlier one rewrote.
+    void types();
+    void emptyNumericCells();
+    void arithmetic();
+    void names();
+    void functions();
+    void printfCalls();
+    void subqueryNames();
+
+    bool isPragma() const { return is(at(0), "pragma"); }
+    QByteArray pragma() const;
+
+private:
+    const Tok* at(qsizetype k) const { return k >= 0 && k < qsizetype(sig_.size()) ? &toks_[sig_[size_t(k)]] : nullptr; }
+    size_t index(qsizetype k) const { return sig_[size_t(k)]; }
+    qsizetype count() const { return qsizetype(sig_.size()); }
+    bool isNumeric(const Role& r, const QByteArray& column) const { return numeric_ && !r.table.isEmpty() && numeric_(r.table, column); }
+    bool open(qsizetype k) const { return !done_[index(k)] && !dropped_[index(k)]; }
+    void set(qsizetype k, const QByteArray& text)
+    {
+        out_[index(k)] = text;
+        done_[index(k)] = true;
+    }
+    // Leaves out everything after significant token k up to and including significant token last.
+    void dropAfter(qsizetype k, qsizetype last)
+    {
+        for (size_t i = index(k) + 1; i <= index(last); ++i)
+            dropped_[i] = true;
+    }
+    void readShape();
+
+    const NumericColumn& numeric_;
+    std::vector<Tok> toks_;
+    std::vector<QByteArray> out_, prefix_, suffix_;
+    std::vector<bool> done_, dropped_;
+    std::vector<size_t> sig_;  // the significant tokens
+    std::vector<Role> roles_;  // per significant token
+    QByteArray end_;           // written after the last token
+    bool create_ = false, createTable_ = false, createIndex_ = false, renames_ = false, insert_ = false, update_ = false;
+    bool joins_ = false;  // rows from more than one table (no single id gives their order)
+    QList<QByteArray> insertColumns_;
+};
+
+Rewrite::Rewrite(const QByteArray& statement, const NumericColumn& numeric) : numeric_(numeric), toks_(tokenize(statement))
 {
-    const std::vector<Tok> toks = tokenize(statement);
-    std::vector<const Tok*> sig;  // the significant tokens, and where each one is in toks
-    std::vector<qsizetype> sigAt(toks.size(), -1);
-    for (size_t i = 0; i < toks.size(); ++i)
-        if (toks[i].kind != Kind::Space) {
-            sigAt[i] = qsizetype(sig.size());
-            sig.push_back(&toks[i]);
-        }
-    auto at = [&](qsizetype k) -> const Tok* { return k >= 0 && k < qsizetype(sig.size()) ? sig[size_t(k)] : nullptr; };
-    if (sig.empty())
-        return statement;
-    if (is(at(0), "pragma"))
-        return is(at(1), "table_info") ? tableInfo(sig) : QByteArray("SELECT 1 WHERE false");
+    for (size_t i = 0; i < toks_.size(); ++i) {
+        const qsizetype end = i + 1 < toks_.size() ? toks_[i + 1].at : statement.size();
+        out_.push_back(statement.mid(toks_[i].at, end - toks_[i].at));
+        if (toks_[i].kind != Kind::Space)
+            sig_.push_back(i);
+    }
+    prefix_.resize(toks_.size());
+    suffix_.resize(toks_.size());
+    done_.resize(toks_.size());
+    dropped_.resize(toks_.size());
+    create_ = is(at(0), "create");
+    createTable_ = create_ && (is(at(1), "table") || is(at(2), "table"));
+    createIndex_ = create_ && (is(at(1), "index") || is(at(2), "index"));
+    renames_ = is(at(0), "alter");
+    insert_ = is(at(0), "insert");
+    update_ = is(at(0), "update");
+    for (qsizetype k = 0; k < count(); ++k)
+        joins_ = joins_ || is(at(k), "join") || (is(at(k), "from") && is(at(k + 1), "("));
+    readShape();
+}
 
-    // Whether the rows come from one stored table (its id gives the file engine's row order).
-    bool joins = false;
-    for (size_t k = 0; k < sig.size(); ++k)
-        joins = joins || is(sig[k], "join") || (is(sig[k], "from") && is(at(qsizetype(k) + 1), "("));
-    const bool create = is(at(0), "create");
-    const bool createTable = create && (is(at(1), "table") || is(at(2), "table"));
-    const bool createIndex = create && (is(at(1), "index") || is(at(2), "index"));
-    const bool renames = is(at(0), "alter");
-    const bool insert = is(at(0), "insert");
-    const bool update = is(at(0), "update");
-
-    QByteArray out;
-    out.reserve(statement.size() + 32);
+void Rewrite::readShape()
+{
     int depth = 0;
+    QByteArray table, assigned, column;
+    bool inColumnList = false, inValues = false, inSet = false, columnList = false, expectColumn = false, expectType = false;
+    int valueIndex = 0;
+    roles_.resize(sig_.size());
+    for (qsizetype k = 0; k < count(); ++k) {
+        const Tok& t = *at(k);
+        const Tok* prev = at(k - 1);
+        const Tok* next = at(k + 1);
+        Role& r = roles_[size_t(k)];
+        r.tablePosition = is(prev, "from") || is(prev, "join") || is(prev, "into") || is(prev, "update") || is(prev, "table")
+            || (is(prev, "exists") && (create_ || is(at(0), "drop")) && !columnList) || (renames_ && is(prev, "to"))
+            || (createIndex_ && is(prev, "on"));
+        if (createTable_ && expectType) {
+            expectType = false;
+            r.typeSlot = true;
+            r.column = column;
+        }
+        if (t.kind == Kind::Name || t.kind == Kind::Word) {
+            const bool writes = (insert_ || update_) && r.tablePosition;
+            if (table.isEmpty() && (writes || is(prev, "from") || (t.kind == Kind::Name && is(prev, "update"))))
+                table = t.text.toLower();
+            if (inColumnList && depth == 1)
+                insertColumns_ << t.text;
+            if (inSet && depth == 0 && is(next, "="))
+                assigned = t.text;
+            if (createTable_ && expectColumn) {
+                expectColumn = false;
+                static const QByteArrayList constraints = {"primary", "unique", "constraint", "foreign", "check"};
+                if (t.kind == Kind::Name || !constraints.contains(t.text.toLower())) {
+                    column = t.text;
+                    expectType = true;
+                }
+            }
+        }
+        if (t.kind == Kind::Word) {
+            if (insert_ && is(&t, "values"))
+                inValues = true;
+            if (update_ && is(&t, "set"))
+                inSet = true;
+            if (update_ && is(&t, "where"))
+                inSet = false;
+        }
+        r.depth = depth;
+        if (is(&t, "(")) {
+            r.depth = ++depth;
+            if (createTable_ && depth == 1 && !columnList && !is(prev, "as"))
+                columnList = expectColumn = true;
+            if (insert_ && depth == 1 && !inValues && !table.isEmpty())
+                inColumnList = true;
+            if (inValues && depth == 1)
+                valueIndex = 0;
+        } else if (is(&t, ")")) {
+            if (depth == 1)
+                inColumnList = false;
+            --depth;
+        } else if (is(&t, ",")) {
+            if (columnList && depth == 1)
+                expectColumn = true;
+            if (inValues && depth == 1)
+                ++valueIndex;
+        }
+        r.table = table;
+        r.inValues = inValues;
+        r.valueIndex = valueIndex;
+        r.inSet = inSet;
+        r.assigned = assigned;
+    }
+}
+
+QByteArray Rewrite::pragma() const
+{
+    if (!is(at(1), "table_info"))
+        return "SELECT 1 WHERE false";
+    QByteArray table;
+    for (qsizetype k = 0; k < count(); ++k)
+        if (at(k)->kind == Kind::Name || (at(k)->kind == Kind::Word && !is(at(k), "pragma") && !is(at(k), "table_info")))
+            table = at(k)->text.toLower();
+    table.replace('\'', "''");
+    // The file engine's column list: its types named as the schema names them.
+    return "SELECT ordinal_position - 1 AS cid, column_name AS name, CASE data_type WHEN 'numeric' THEN 'INTEGER' "
+           "WHEN 'bigint' THEN 'INTEGER' WHEN 'double precision' THEN 'REAL' ELSE 'TEXT' END AS type, 0 AS notnull, "
+           "NULL AS dflt_value, CASE column_name WHEN 'id' THEN 1 ELSE 0 END AS pk FROM information_schema.columns "
+           "WHERE table_schema = current_schema() AND table_name = '"
+        + table + "' ORDER BY ordinal_position";
+}
+
+// The schema's types as the server names them; `id` an identity column; no type: text.
+void Rewrite::types()
+{
+    for (qsizetype k = 0; k < count(); ++k) {
+        const Role& r = roles_[size_t(k)];
+        if (!r.typeSlot)
+            continue;
+        const Tok& t = *at(k);
+        const QByteArray w = t.kind == Kind::Word ? t.text.toLower() : QByteArray();
+        if ((w == "integer" || w == "int") && r.column.toLower() == "id" && is(at(k + 1), "primary"))
+            set(k, "bigint GENERATED BY DEFAULT AS IDENTITY");
+        else if (w == "integer" || w == "int" || w == "numeric")
+            set(k, "numeric");
+        else if (w == "real" || w == "double" || w == "float")
+            set(k, "double precision");
+        else if (is(&t, ",") || is(&t, ")"))
+            prefix_[index(k)] += " text";
+    }
+}
+
+// An empty numeric cell is NULL on the server: '' written into a numeric column is NULL, and a
+// numeric column compared with '' asks for NULL.
+void Rewrite::emptyNumericCells()
+{
+    if (!numeric_)
+        return;
+    for (qsizetype k = 0; k < count(); ++k) {
+        const Tok& t = *at(k);
+        const Role& r = roles_[size_t(k)];
+        const Tok* prev = at(k - 1);
+        const Tok* next = at(k + 1);
+        if (!open(k) || r.table.isEmpty())
+            continue;
+        if (t.kind == Kind::String && t.text == "''") {
+            const bool wholeValue = (is(prev, "(") || is(prev, ",") || is(prev, "="))
+                && (!next || is(next, ",") || is(next, ")") || is(next, "where"));
+            QByteArray target;
+            if (r.inValues && r.depth == 1 && wholeValue && r.valueIndex < insertColumns_.size())
+                target = insertColumns_[r.valueIndex];
+            else if (r.inSet && r.depth == 0 && is(prev, "="))
+                target = r.assigned;
+            if (!target.isEmpty() && isNumeric(r, target))
+                set(k, "NULL");
+        } else if (t.kind == Kind::Name && !r.inSet && is(next, "=") && !is(prev, ".") && at(k + 2)
+                   && at(k + 2)->kind == Kind::String && at(k + 2)->text == "''" && isNumeric(r, t.text)) {
+            set(k, quoted(t.text) + " IS NULL");
+            dropAfter(k, k + 2);
+        }
+    }
+}
+
+// The file engine reads a text as the number it starts with when it computes with it; the
+// server refuses text in arithmetic, so a column that may hold text is read through the same
+// rule (kestrum_num, see pgengine.cpp), and a number written into a text column keeps the file
+// engine's spelling (kestrum_text).
+void Rewrite::arithmetic()
+{
+    bool textValueOpen = false;
+    for (qsizetype k = 0; k < count(); ++k) {
+        const Tok& t = *at(k);
+        const Role& r = roles_[size_t(k)];
+        const Tok* prev = at(k - 1);
+        const Tok* next = at(k + 1);
+        if (dropped_[index(k)])
+            continue;
+        if (textValueOpen && r.depth == 0 && (is(&t, ",") || is(&t, "where"))) {
+            prefix_[index(k)] += is(&t, ",") ? ")" : ") ";
+            textValueOpen = false;
+        }
+        if (!open(k))
+            continue;
+        if (t.kind == Kind::Name && !r.tablePosition && !is(next, ".") && !is(prev, ".")
+            && (isArithmetic(prev) || isArithmetic(next)) && !isNumeric(r, t.text)) {
+            set(k, "pg_temp.kestrum_num(" + quoted(t.text) + ")");
+        } else if (is(&t, "=") && r.inSet && r.depth == 0 && numeric_ && !r.table.isEmpty() && !r.assigned.isEmpty() && next
+                   && next->kind != Kind::String && !is(next, "null") && !numeric_(r.table, r.assigned)) {
+            set(k, "= pg_temp.kestrum_text(");
+            textValueOpen = true;
+        }
+    }
+    if (textValueOpen)
+        end_ += ")";
+}
+
+// Names quoted as the server quotes them; table names in lower case (the file engine ignores
+// their case).
+void Rewrite::names()
+{
+    for (qsizetype k = 0; k < count(); ++k) {
+        const Tok& t = *at(k);
+        if (t.kind == Kind::Name && open(k))
+            set(k, quoted(roles_[size_t(k)].tablePosition || is(at(k + 1), ".") ? t.text.toLower() : t.text));
+    }
+}
+
+// The file engine's functions and forms in the server's words.
+void Rewrite::functions()
+{
     enum class Fn { Coalesce, Total, Concat };
     struct Call {
         int depth;
@@ -276,259 +503,143 @@ QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& num
         bool comma = false;
     };
     std::vector<Call> calls;
-    QByteArray table;  // the table an insert or update writes
-    std::vector<QByteArray> insertColumns;
-    bool inColumnList = false, inValues = false, inSet = false;
-    int valueIndex = 0;
-    QByteArray assigned;  // the column an update's value goes to
-    bool columnList = false, expectColumn = false, expectType = false;
-    std::vector<int> subqueries;  // the depths of the sub-selects that stand as a table
-    int subqueryCount = 0;
-    bool textValueOpen = false;
-    bool negate = false;  // a "not glob" is being written  // an update's value going into a text column is being written
-    QByteArray column;
-
-    for (size_t i = 0; i < toks.size(); ++i) {
-        const Tok& t = toks[i];
-        if (t.kind == Kind::Space) {
-            out += t.text;
-            continue;
-        }
-        const qsizetype k = sigAt[i];
+    for (qsizetype k = 0; k < count(); ++k) {
+        const Tok& t = *at(k);
+        const Role& r = roles_[size_t(k)];
         const Tok* prev = at(k - 1);
         const Tok* next = at(k + 1);
-        const bool tablePosition = is(prev, "from") || is(prev, "join") || is(prev, "into") || is(prev, "update")
-            || is(prev, "table") || (is(prev, "exists") && (create || is(at(0), "drop")) && !columnList)
-            || (renames && is(prev, "to")) || (createIndex && is(prev, "on"));
-
-        if (createTable && expectType) {
-            expectType = false;
-            if (t.kind == Kind::Word) {
-                const QByteArray w = t.text.toLower();
-                if ((w == "integer" || w == "int") && column.toLower() == "id" && is(next, "primary")) {
-                    out += "bigint GENERATED BY DEFAULT AS IDENTITY";
-                    continue;
-                }
-                if (w == "integer" || w == "int" || w == "numeric") {
-                    out += "numeric";
-                    continue;
-                }
-                if (w == "real" || w == "double" || w == "float") {
-                    out += "double precision";
-                    continue;
-                }
-            } else if (is(&t, ",") || is(&t, ")")) {
-                out += " text";
-            }
+        if (dropped_[index(k)])
+            continue;
+        if (is(&t, ")") && !calls.empty() && calls.back().depth == r.depth) {
+            const Call call = calls.back();
+            calls.pop_back();
+            // The file engine joins a table's rows in the order they were written.
+            const QByteArray order = call.fn == Fn::Concat && !joins_ ? " ORDER BY id" : "";
+            set(k, call.fn == Fn::Total ? "),0)" : call.fn == Fn::Concat && !call.comma ? "::text, ','" + order + ")" : order + ")");
+            continue;
         }
-
-        switch (t.kind) {
-        case Kind::String:
-            if (t.text == "''" && numeric && !table.isEmpty()) {
-                const bool wholeValue = (is(prev, "(") || is(prev, ",") || is(prev, "=")) && (!next || is(next, ",") || is(next, ")") || is(next, "where"));
-                QByteArray target;
-                if (inValues && depth == 1 && wholeValue && valueIndex < int(insertColumns.size()))
-                    target = insertColumns[size_t(valueIndex)];
-                else if (inSet && depth == 0 && is(prev, "="))
-                    target = assigned;
-                if (!target.isEmpty() && numeric(table, target)) {
-                    out += "NULL";
-                    break;
-                }
-            }
-            out += t.text;
-            break;
-        case Kind::Name: {
-            const bool qualifier = is(next, ".");
-            if ((is(prev, "from") || is(prev, "update")) && table.isEmpty())
-                table = t.text.toLower();
-            // An empty numeric cell is NULL on the server: comparing it with '' asks for NULL.
-            const Tok* after = at(k + 2);
-            if (numeric && !table.isEmpty() && !inSet && is(next, "=") && after && after->kind == Kind::String
-                && after->text == "''" && !is(prev, ".") && numeric(table, t.text)) {
-                out += quoted(t.text) + " IS NULL";
-                size_t skip = i + 1;
-                while (skip < toks.size() && &toks[skip] != after)
-                    ++skip;
-                i = skip;
-                break;
-            }
-            if ((insert || update) && tablePosition && table.isEmpty())
-                table = t.text.toLower();
-            if (inColumnList && depth == 1)
-                insertColumns.push_back(t.text);
-            if (inSet && depth == 0 && is(next, "="))
-                assigned = t.text;
-            if (createTable && expectColumn) {
-                column = t.text;
-                expectColumn = false;
-                expectType = true;
-            }
-            // The file engine reads a text as the number it starts with when it computes with
-            // it; the server refuses text in arithmetic, so a column that may hold text is read
-            // through the same rule (see kestrum_num in pgengine.cpp).
-            if (!tablePosition && !qualifier && !is(prev, ".") && (isArithmetic(prev) || isArithmetic(next))
-                && !(numeric && !table.isEmpty() && numeric(table, t.text))) {
-                out += "pg_temp.kestrum_num(" + quoted(t.text) + ")";
-                break;
-            }
-            out += quoted(tablePosition || qualifier ? t.text.toLower() : t.text);
-            break;
+        if (is(&t, ",") && !calls.empty() && calls.back().depth == r.depth) {
+            Call& call = calls.back();
+            if ((call.fn == Fn::Coalesce && next && next->kind == Kind::String) || (call.fn == Fn::Concat && !call.comma))
+                prefix_[index(k)] += "::text";
+            call.comma = true;
+            continue;
         }
-        case Kind::Word: {
-            const QByteArray w = t.text.toLower();
-            if ((((insert || update) && tablePosition) || is(prev, "from")) && table.isEmpty())
-                table = w;
-            if (inColumnList && depth == 1)
-                insertColumns.push_back(t.text);
-            if (inSet && depth == 0 && is(next, "="))
-                assigned = t.text;
-            if (insert && w == "values")
-                inValues = true;
-            if (update && w == "set")
-                inSet = true;
-            if (update && w == "where") {
-                inSet = false;
-                if (textValueOpen && depth == 0) {
-                    out += ") ";
-                    textValueOpen = false;
-                }
-            }
-            if (createTable && expectColumn) {
-                expectColumn = false;
-                if (w != "primary" && w != "unique" && w != "constraint" && w != "foreign" && w != "check") {
-                    column = t.text;
-                    expectType = true;
-                }
-            }
-            if (is(prev, "begin") && (w == "immediate" || w == "deferred" || w == "exclusive"))
-                break;
-            if (w == "ifnull" || w == "coalesce") {
-                out += "coalesce";
-                if (is(next, "("))
-                    calls.push_back({depth + 1, Fn::Coalesce});
-            } else if (w == "total" && is(next, "(")) {
-                out += "coalesce(sum";
-                calls.push_back({depth + 1, Fn::Total});
-            } else if (w == "group_concat" && is(next, "(")) {
-                out += "string_agg";
-                calls.push_back({depth + 1, Fn::Concat});
-            } else if (w == "sqlite_master") {
-                // Only ever asked for the names of the tables.
-                out += "(SELECT table_name AS name, 'table' AS type FROM information_schema.tables WHERE table_schema = "
-                       "current_schema() AND table_type = 'BASE TABLE') AS sqlite_master";
-            } else if (w == "printf" && is(next, "(") && at(k + 2) && at(k + 2)->kind == Kind::String) {
-                std::vector<std::pair<qsizetype, qsizetype>> args;
-                qsizetype from = -1;
-                int d = 0;
-                size_t j = i + 1;
-                for (; j < toks.size(); ++j) {
-                    const Tok& u = toks[j];
-                    if (u.kind != Kind::Other)
-                        continue;
-                    if (u.text == "(" && ++d == 1)
-                        from = u.at + 1;
-                    else if (u.text == ")" && --d == 0)
-                        break;
-                    else if (u.text == "," && d == 1) {
-                        args.emplace_back(from, u.at);
-                        from = u.at + 1;
-                    }
-                }
-                if (j < toks.size()) {
-                    args.emplace_back(from, toks[j].at);
-                    out += printfText(statement, args, numeric);
-                    i = j;
-                    continue;
-                }
-                out += t.text;
-            } else if (w == "not" && is(next, "glob")) {
-                negate = true;  // written with the glob below
-            } else if (w == "glob" && at(k + 1) && at(k + 1)->kind == Kind::String) {
-                out += (negate ? "!~ " : "~ ") + globPattern(at(k + 1)->text);
-                negate = false;
-                while (++i < toks.size() && &toks[i] != at(k + 1))
-                    ;
-            } else if (w == "last_insert_rowid" && is(next, "(") && is(at(k + 2), ")")) {
-                // Read once as a sub-select: the id index can serve the comparison then.
-                out += "(SELECT lastval())";
-                while (++i < toks.size() && &toks[i] != at(k + 2))
-                    ;
-            } else if (w == "like") {
-                // The file engine compares without case and turns numbers into text to compare.
-                out += prev && prev->kind == Kind::Name ? "::text ILIKE" : "ILIKE";
-            } else {
-                out += t.text;
-            }
-            break;
-        }
-        default:
-            if (t.text == "(") {
-                ++depth;
-                if (is(prev, "from") || is(prev, "join"))
-                    subqueries.push_back(depth);
-                if (createTable && depth == 1 && !columnList && !is(prev, "as")) {
-                    columnList = true;
-                    expectColumn = true;
-                }
-                if (insert && depth == 1 && !inValues && !table.isEmpty())
-                    inColumnList = true;
-                if (inValues && depth == 1)
-                    valueIndex = 0;
-                out += t.text;
-            } else if (t.text == ")") {
-                if (!calls.empty() && calls.back().depth == depth) {
-                    const Call call = calls.back();
-                    // The file engine joins a table's rows in the order they were written.
-                    const QByteArray order = call.fn == Fn::Concat && !joins ? " ORDER BY id" : "";
-                    out += call.fn == Fn::Total ? "),0)" : call.fn == Fn::Concat && !call.comma ? "::text, ','" + order + ")" : order + ")";
-                    calls.pop_back();
-                } else {
-                    out += t.text;
-                }
-                if (depth == 1)
-                    inColumnList = false;
-                // The server wants a name for every sub-select standing as a table.
-                if (!subqueries.empty() && subqueries.back() == depth) {
-                    subqueries.pop_back();
-                    if (!next || is(next, "order") || is(next, "where") || is(next, "limit") || is(next, "group")
-                        || is(next, "join") || is(next, "left") || is(next, "inner") || is(next, "cross") || is(next, "union")
-                        || is(next, ")") || is(next, ";") || is(next, ","))
-                        out += " AS kestrum_sub" + QByteArray::number(++subqueryCount);
-                }
-                --depth;
-            } else if (t.text == "=" && inSet && depth == 0 && numeric && !table.isEmpty() && !assigned.isEmpty()
-                       && next && next->kind != Kind::String && !is(next, "null") && !numeric(table, assigned)) {
-                // A number going into a text column is written as the file engine writes it.
-                out += "= pg_temp.kestrum_text(";
-                textValueOpen = true;
-            } else if (t.text == ",") {
-                if (textValueOpen && depth == 0) {
-                    out += ")";
-                    textValueOpen = false;
-                }
-                if (!calls.empty() && calls.back().depth == depth) {
-                    Call& call = calls.back();
-                    if ((call.fn == Fn::Coalesce && next && next->kind == Kind::String) || (call.fn == Fn::Concat && !call.comma))
-                        out += "::text";
-                    call.comma = true;
-                }
-                if (columnList && depth == 1)
-                    expectColumn = true;
-                if (inValues && depth == 1)
-                    ++valueIndex;
-                out += t.text;
-            } else if (!t.text.isEmpty() && t.text[0] >= '0' && t.text[0] <= '9'
-                       && (is(prev, "where") || is(prev, "and") || is(prev, "or")) && isConditionEnd(next)) {
-                out += t.text.toDouble() != 0 ? "true" : "false";
-            } else {
-                out += t.text;
-            }
+        if (!open(k))
+            continue;
+        const QByteArray w = t.kind == Kind::Word ? t.text.toLower() : QByteArray();
+        if (w == "ifnull" || w == "coalesce") {
+            set(k, "coalesce");
+            if (is(next, "("))
+                calls.push_back({r.depth + 1, Fn::Coalesce});
+        } else if (w == "total" && is(next, "(")) {
+            set(k, "coalesce(sum");
+            calls.push_back({r.depth + 1, Fn::Total});
+        } else if (w == "group_concat" && is(next, "(")) {
+            set(k, "string_agg");
+            calls.push_back({r.depth + 1, Fn::Concat});
+        } else if (w == "sqlite_master") {
+            // Only ever asked for the names of the tables.
+            set(k, "(SELECT table_name AS name, 'table' AS type FROM information_schema.tables WHERE table_schema = "
+                   "current_schema() AND table_type = 'BASE TABLE') AS sqlite_master");
+        } else if (w == "not" && is(next, "glob")) {
+            set(k, "");  // written with the glob
+        } else if (w == "glob" && next && next->kind == Kind::String) {
+            set(k, (is(prev, "not") ? "!~ " : "~ ") + globPattern(next->text));
+            dropAfter(k, k + 1);
+        } else if (w == "last_insert_rowid" && is(next, "(") && is(at(k + 2), ")")) {
+            // Read once as a sub-select: the id index can serve the comparison then.
+            set(k, "(SELECT lastval())");
+            dropAfter(k, k + 2);
+        } else if (w == "like") {
+            // The file engine compares without case and turns numbers into text to compare.
+            set(k, prev && prev->kind == Kind::Name ? "::text ILIKE" : "ILIKE");
+        } else if (is(prev, "begin") && (w == "immediate" || w == "deferred" || w == "exclusive")) {
+            set(k, "");
+        } else if (t.kind == Kind::Other && !t.text.isEmpty() && t.text[0] >= '0' && t.text[0] <= '9'
+                   && (is(prev, "where") || is(prev, "and") || is(prev, "or")) && isConditionEnd(next)) {
+            // A number standing alone as a condition: the server wants a truth value.
+            set(k, t.text.toDouble() != 0 ? "true" : "false");
         }
     }
-    if (textValueOpen)
-        out += ")";
-    return out;
+}
+
+// printf('...', args) as the concatenation of the texts it prints, its arguments as rewritten.
+void Rewrite::printfCalls()
+{
+    for (qsizetype k = 0; k < count(); ++k) {
+        if (!open(k) || !is(at(k), "printf") || !is(at(k + 1), "(") || !at(k + 2) || at(k + 2)->kind != Kind::String)
+            continue;
+        QList<QByteArray> args{QByteArray()};
+        int depth = 0;
+        qsizetype close = -1;
+        for (size_t i = index(k + 1); i < toks_.size() && close < 0; ++i) {
+            const Tok& u = toks_[i];
+            if (dropped_[i])
+                continue;
+            if (is(&u, "(") && ++depth == 1)
+                continue;
+            if (is(&u, ")") && --depth == 0) {
+                close = qsizetype(i);
+            } else if (is(&u, ",") && depth == 1) {
+                args << QByteArray();
+            } else {
+                args.last() += prefix_[i] + (u.kind == Kind::String && args.size() == 1 ? u.text : out_[i]) + suffix_[i];
+            }
+        }
+        if (close < 0)
+            continue;
+        const QByteArray format = args.takeFirst();
+        set(k, printfText(format, args));
+        for (size_t i = index(k) + 1; i <= size_t(close); ++i)
+            dropped_[i] = true;
+    }
+}
+
+// The server wants a name for every sub-select standing as a table.
+void Rewrite::subqueryNames()
+{
+    std::vector<int> stack;
+    int named = 0;
+    for (qsizetype k = 0; k < count(); ++k) {
+        const Tok* next = at(k + 1);
+        if (dropped_[index(k)])
+            continue;
+        if (is(at(k), "(") && (is(at(k - 1), "from") || is(at(k - 1), "join"))) {
+            stack.push_back(roles_[size_t(k)].depth);
+        } else if (is(at(k), ")") && !stack.empty() && stack.back() == roles_[size_t(k)].depth) {
+            stack.pop_back();
+            if (!next || is(next, "order") || is(next, "where") || is(next, "limit") || is(next, "group") || is(next, "join")
+                || is(next, "left") || is(next, "inner") || is(next, "cross") || is(next, "union") || is(next, ")")
+                || is(next, ";") || is(next, ","))
+                suffix_[index(k)] += " AS kestrum_sub" + QByteArray::number(++named);
+        }
+    }
+}
+
+QByteArray Rewrite::result() const
+{
+    QByteArray text;
+    for (size_t i = 0; i < toks_.size(); ++i)
+        if (!dropped_[i])
+            text += prefix_[i] + out_[i] + suffix_[i];
+    return text + end_;
+}
+} // namespace
+
+QByteArray toServerDialect(const QByteArray& statement, const NumericColumn& numeric)
+{
+    Rewrite rewrite(statement, numeric);
+    if (rewrite.isPragma())
+        return rewrite.pragma();
+    rewrite.types();
+    rewrite.emptyNumericCells();
+    rewrite.arithmetic();
+    rewrite.names();
+    rewrite.functions();
+    rewrite.printfCalls();
+    rewrite.subqueryNames();
+    return rewrite.result();
 }
 
 } // namespace kestrum

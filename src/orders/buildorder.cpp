@@ -2,11 +2,13 @@
 
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
+#include "bom/partrows.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
+#include "orders/orderrecords.h"
 #include "orders/ordertext.h"
-#include "bom/partrows.h"
 #include "orders/workorders.h"
 #include "platform/language.h"
 #include "platform/progress.h"
@@ -51,7 +53,7 @@ void ensureOrderIndexes()
         "Create Index if not exists POITEMS_PO_ci on POITEMS(lower([PO #]),[Item])",
     };
     for (const char* s : statements)
-        db().queryText(QString::fromLatin1(s));
+        (void)db().exec(QString::fromLatin1(s));
 }
 
 } // namespace
@@ -89,9 +91,7 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
         }
     }
     // The commit itself may fail (reported by the scope): only an order that is there was made.
-    const QString stored = db().queryText(
-        QStringLiteral("Select count(*) from ORD where [Order #] = %1").arg(sqlText(order)));
-    if (db().lastFailed() || leadingInt(stored) == 0)
+    if (idByKey(QStringLiteral("ORD"), QStringLiteral("Order #"), order) <= 0)
         return {};
     return {true, order};
 }
@@ -108,17 +108,25 @@ bool BuildOrderCreator::writeOrder(const QString& assembly, int count, const QSt
     failed = false;
     ensureOrderIndexes();
     // Without the list every sub-assembly would be bought as a part.
-    loadAssemblies(assemblies_);
-    if (db().lastFailed())
-        return false;
+    {
+        const Database::FailureWatch watch;
+        loadAssemblies(assemblies_);
+        if (watch.failed())
+            return false;
+    }
     order = nextDocumentNumber(QStringLiteral("ORD"), QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
     if (order.isEmpty())
         return false;
-    const QString now = sqlText(nowText());
-    if (!db().exec(QStringLiteral("Insert into ORD ([Order #],[Part #],[Quantity],[Description],[Created],"
-                                  "[Updated],[User],[Status]) values (%1,%2,%3,%4,%5,%5,%6,%7)")
-                       .arg(sqlText(order), sqlText(assembly), sqlText(QString::number(count)), sqlText(description),
-                            now, sqlText(userName()), sqlText(QStringLiteral("Created")))))
+    const QString now = nowText();
+    if (insertRecord(QStringLiteral("ORD"), {{QStringLiteral("Order #"), order},
+                                             {QStringLiteral("Part #"), assembly},
+                                             {QStringLiteral("Quantity"), QString::number(count)},
+                                             {QStringLiteral("Description"), description},
+                                             {QStringLiteral("Created"), now},
+                                             {QStringLiteral("Updated"), now},
+                                             {QStringLiteral("User"), userName()},
+                                             {QStringLiteral("Status"), QStringLiteral("Created")}})
+        <= 0)
         return false;
     explodeAssembly(order, assembly, count);
     return !failed && calculateTargetCosts(order, assembly, count) && createPurchaseOrders(order, flatBill.lines());
@@ -130,8 +138,9 @@ void BuildOrderCreator::explodeAssembly(const QString& order, const QString& ass
         return;
     BusyGuard busy;
     ++explosionCount;
-    const QString loss = partField(assembly, QStringLiteral("Loss"));
-    if ((failed = db().lastFailed()))
+    bool read = false;
+    const QString loss = partField(assembly, QStringLiteral("Loss"), &read);
+    if ((failed = !read))
         return;
     const float f = lossFactor(loss);
     const qint64 r = allocateFromStock(assembly, quantity);
@@ -148,8 +157,8 @@ void BuildOrderCreator::explodeAssembly(const QString& order, const QString& ass
     const QueryRows lines = db().select(
         QStringLiteral("Select BOM.id, BOM.[Part #], BOM.[Quantity], PART.[Vendor], PART.[Loss], PART.[Approved Part #] "
                        "from BOM left join PART on BOM.[Part #] = PART.[Part #] "
-                       "where lower(BOM.[Assembly]) = lower(%1) order by BOM.id, PART.id")
-            .arg(sqlText(assembly)));
+                       "where lower(BOM.[Assembly]) = lower(?) order by BOM.id, PART.id"),
+        {assembly});
     if ((failed = !lines.ok))
         return;
     const QString status = translate("Adding Assy:") + assembly;
@@ -230,8 +239,7 @@ qint64 BuildOrderCreator::allocateFromStock(const QString& part, qint64 quantity
     const qint64 take = qMin(quantity, stock);
     if (take != 0) {
         // Relative: another workstation's take of the same part, committed meanwhile, still counts.
-        if ((failed = !db().exec(QStringLiteral("Update PART set [Stock] = coalesce([Stock], 0) - %1 where lower([Part #]) = lower(%2)")
-                           .arg(QString::number(take), sqlText(part)))))
+        if ((failed = !changeStock(part, -take)))
             return quantity;
         row = QStringList{QString::number(stock - take), row.value(1)};
         flatBill.addFlatBillLine(part, kStockMarker, take, 0.0f);

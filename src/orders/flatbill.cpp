@@ -1,6 +1,6 @@
 #include "orders/flatbill.h"
 
-#include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 
 namespace kestrum {
@@ -43,10 +43,12 @@ float lossFactor(const QString& lossText)
     return f;
 }
 
-QString partField(const QString& partNumber, const QString& column)
+QString partField(const QString& partNumber, const QString& column, bool* ok)
 {
-    return db().queryText(QStringLiteral("Select %1 from PART where lower([Part #]) = lower(%2) order by id limit 1")
-                              .arg(sqlName(column), sqlText(partNumber)));
+    const QueryRows rows = findPart(partNumber, {column});
+    if (ok)
+        *ok = rows.ok;
+    return rows.value(0, 0);
 }
 
 bool preferredApprovedPart(QString& partNumber, QString& vendor, const QString& approved, bool* readFailed)
@@ -57,9 +59,7 @@ bool preferredApprovedPart(QString& partNumber, QString& vendor, const QString& 
     const QString candidate = approved.left(semicolon);
     if (candidate.isEmpty())
         return false;
-    const QueryRows found = db().select(
-        QStringLiteral("Select [Part #],[Vendor] from PART where lower([Part #]) = lower(%1) order by id limit 1")
-            .arg(sqlText(candidate)));
+    const QueryRows found = findPart(candidate, {QStringLiteral("Part #"), QStringLiteral("Vendor")});
     if (readFailed)
         *readFailed = !found.ok;
     if (found.isEmpty() || found.value(0, 0).isEmpty())

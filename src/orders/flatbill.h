@@ -35,8 +35,8 @@ private:
 float lossFactor(const QString& lossText);
 
 // The text of one PART column of the first row of that part number (ignoring case); empty when
-// there is none. Check db().lastFailed() before trusting an empty answer.
-QString partField(const QString& partNumber, const QString& column);
+// there is none. *ok false when the read failed: an empty answer is then no answer.
+QString partField(const QString& partNumber, const QString& column, bool* ok = nullptr);
 
 // Replaces part and vendor by the first entry of an approved list ("A;B;") when that entry is
 // a part of the catalogue; false (nothing changed) otherwise, with *readFailed set when the

@@ -1,8 +1,10 @@
 #include "orders/lifecycle.h"
 
 #include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 #include "orders/flatbill.h"
+#include "orders/orderrecords.h"
 #include "orders/ordertext.h"
 #include "platform/desktop.h"
 #include "platform/prompter.h"
@@ -16,16 +18,7 @@ const QString kShipped = QStringLiteral("Shipped");
 // The stock of a part (first row by id); ok false when the read failed.
 qint64 readStock(const QString& part, bool& ok)
 {
-    const QString text = partField(part, QStringLiteral("Stock"));
-    ok = !db().lastFailed();
-    return qint64(leadingNumber(text));
-}
-
-// A relative change, so moves made at the same time on other workstations all count.
-bool changeStock(const QString& part, qint64 delta)
-{
-    return db().exec(QStringLiteral("Update PART set [Stock] = coalesce([Stock], 0) + %1 where lower([Part #]) = lower(%2)")
-                       .arg(QString::number(delta), sqlText(part)));
+    return qint64(leadingNumber(partField(part, QStringLiteral("Stock"), &ok)));
 }
 
 // Writes a line's Status with the stock change it caused, when the line is stored.
@@ -34,8 +27,7 @@ bool writeLineStatus(const LineGrid& grid, int row, const QString& status)
     const qint64 id = row < grid.ids.size() ? grid.ids[row] : 0;
     if (id <= 0 || grid.table.isEmpty())
         return true;
-    return db().exec(QStringLiteral("Update %1 set [Status] = %2 where id = %3")
-                       .arg(sqlName(grid.table), sqlText(status), QString::number(id)));
+    return updateById(grid.table, id, {{QStringLiteral("Status"), status}});
 }
 
 // Customer orders only: a line set to "Shipped" takes its parts from stock, a line taken off
@@ -129,8 +121,7 @@ int LineGrid::columnIndex(const QString& name) const { return int(columns.indexO
 
 RecordForm loadRecordForm(const QString& table, const QString& keyColumn, const QString& key)
 {
-    const QueryRows rows = db().select(QStringLiteral("Select * from %1 where lower(%2) = lower(%3) order by id limit 1")
-                                           .arg(sqlName(table), sqlName(keyColumn), sqlText(key)));
+    const QueryRows rows = rowsByKey(table, keyColumn, key, {});
     RecordForm form;
     if (!rows.ok || rows.isEmpty())
         return form;
@@ -154,10 +145,8 @@ MoveResult moveFinishedToStock(RecordForm& order)
     const QString part = order.field(QStringLiteral("Part #"));
     Database::Scope scope;
     bool written = changeStock(part, q);
-    if (written && order.id > 0) {
-        written = db().exec(QStringLiteral("Update ORD set [Status] = %1 where id = %2")
-                           .arg(sqlText(kStocked), QString::number(order.id)));
-    }
+    if (written && order.id > 0)
+        written = updateById(QStringLiteral("ORD"), order.id, {{QStringLiteral("Status"), kStocked}});
     if (!written) {
         scope.rollback();
         return MoveResult::Failed;
@@ -171,6 +160,13 @@ bool applyLineEdit(RecordForm& form, LineGrid& grid, int row, int column, const 
     if (row < 0 || row >= grid.rowCount())
         return false;
     const QString name = columnName(grid, column);
+    // The part is read before anything changes: a failed read leaves the line as it was.
+    QueryRows part;
+    if (name.contains(QLatin1String("Part #"))) {
+        part = findPart(value, {QStringLiteral("Description"), QStringLiteral("Sales Price")});
+        if (!part.ok)
+            return false;
+    }
     if (form.table.compare(QStringLiteral("CUSTOMER"), Qt::CaseInsensitive) == 0 && name == QLatin1String("Status")
         && !applyShippingRule(grid, row, value))
         return false;
@@ -184,9 +180,6 @@ bool applyLineEdit(RecordForm& form, LineGrid& grid, int row, int column, const 
         updateActualLabor(form, grid);
     }
     if (name.contains(QLatin1String("Part #"))) {
-        const QueryRows part = db().select(
-            QStringLiteral("Select [Description],[Sales Price] from PART where lower([Part #]) = lower(%1) order by id limit 1")
-                .arg(sqlText(value)));
         grid.setCell(row, 3, part.value(0, 0));
         grid.setCell(row, 4, part.value(0, 1));
         grid.setCell(row, 5, product(grid, row, 1, 4));
@@ -228,13 +221,11 @@ QString buyFromVendor(const QString& poNumber, const LineGrid& grid)
         }
     }
     desktop().setClipboardText(text);
-    const QString vendor = db().queryText(
-        QStringLiteral("Select [Vendor] from PO where lower([PO #]) = lower(%1) order by id limit 1").arg(sqlText(poNumber)));
+    const QString vendor = rowsByKey(QStringLiteral("PO"), QStringLiteral("PO #"), poNumber, {QStringLiteral("Vendor")}).value(0, 0);
     if (vendor.isEmpty())
         return text;
-    const QueryRows site = db().select(
-        QStringLiteral("Select [Order Site],[Website] from VENDOR where lower([Vendor]) = lower(%1) order by id limit 1")
-            .arg(sqlText(vendor)));
+    const QueryRows site =
+        rowsByKey(QStringLiteral("VENDOR"), QStringLiteral("Vendor"), vendor, {QStringLiteral("Order Site"), QStringLiteral("Website")});
     QString address = site.value(0, 0);
     if (address.size() < 4)
         address = site.value(0, 1);

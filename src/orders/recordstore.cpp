@@ -2,8 +2,10 @@
 
 #include "bom/rollup.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
+#include "orders/flatbill.h"
 #include "orders/ordertext.h"
 #include "platform/prompter.h"
 
@@ -26,12 +28,10 @@ QString columnsOf(LineKind kind)
     return {};
 }
 
-QString names(const QStringList& columns)
+// The lines of a record are those whose key column holds its number exactly.
+QString linesOf(const LineConfig& c)
 {
-    QStringList out;
-    for (const QString& c : columns)
-        out << sqlName(c);
-    return out.join(QLatin1Char(','));
+    return QStringLiteral(" from ") + sqlName(c.table) + QStringLiteral(" where ") + sqlName(c.keyColumn) + QStringLiteral(" = ?");
 }
 
 bool saveLines(const EditorLines& lines)
@@ -39,19 +39,17 @@ bool saveLines(const EditorLines& lines)
     const LineConfig& c = lines.config;
     if (!c.saved || c.readOnly || !lines.loaded)
         return true;
-    if (!db().exec(QStringLiteral("Delete from %1 where %2 = %3").arg(sqlName(c.table), sqlName(c.keyColumn), sqlText(c.key))))
+    if (!checkColumn(c.table, c.keyColumn) || !db().exec(QStringLiteral("Delete") + linesOf(c), {c.key}))
         return false;
-    const QString prefix = QStringLiteral("Insert into %1 (%2) values (").arg(sqlName(c.table), names(c.fixedColumns + c.columns()));
-    QStringList fixed;
-    for (const QString& v : c.fixedValues)
-        fixed << sqlText(v);
-    const int n = int(c.columns().size());
+    Cells fixed;
+    for (qsizetype i = 0; i < c.fixedColumns.size(); ++i)
+        fixed.append({c.fixedColumns[i], c.fixedValues.value(i)});
+    const QStringList columns = c.columns();
     for (const QStringList& row : lines.grid.rows) {
-        QStringList values = fixed;
-        for (int i = 0; i < n; ++i)
-            values << sqlText(row.value(i));
-        db().queryText(prefix + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-        if (db().lastFailed())
+        Cells cells = fixed;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            cells.append({columns[i], row.value(i)});
+        if (insertRecord(c.table, cells) <= 0)
             return false;
     }
     return true;
@@ -100,11 +98,12 @@ bool loadLines(const LineConfig& config, LineGrid& grid)
     grid.rows.clear();
     grid.ids.clear();
     // Ties (and an unordered grid) by id, so the same lines always come in the same order.
-    const QString order = config.orderBy.isEmpty() ? QStringLiteral("id")
-                                                   : QStringLiteral("%1, id").arg(sqlName(config.orderBy));
-    const QueryRows rows = db().select(QStringLiteral("Select id,%1 from %2 where %3 = %4 order by %5")
-                                           .arg(names(grid.columns), sqlName(config.table), sqlName(config.keyColumn),
-                                                sqlText(config.key), order));
+    const QString order = config.orderBy.isEmpty() ? QStringLiteral("id") : sqlName(config.orderBy) + QStringLiteral(", id");
+    const QString list = selectList(config.table, grid.columns);
+    if (list.isEmpty() || !checkColumn(config.table, config.keyColumn))
+        return false;
+    const QueryRows rows =
+        db().select(QStringLiteral("Select id,") + list + linesOf(config) + QStringLiteral(" order by ") + order, {config.key});
     if (!rows.ok)
         return false;
     grid.rows.reserve(rows.size());
@@ -151,8 +150,7 @@ RecordForm loadRecordById(const TableDef& def, qint64 id, bool* ok)
     QStringList columns;
     for (const ColumnDef& c : def.columns)
         columns << c.name;
-    const QueryRows rows = db().select(QStringLiteral("Select %1 from %2 where id = %3")
-                                           .arg(names(columns), sqlName(def.name), QString::number(id)));
+    const QueryRows rows = rowById(def.name, id, columns);
     if (ok)
         *ok = rows.ok;
     form.names = columns;
@@ -176,30 +174,34 @@ bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const E
         Database::Scope scope;
         ok = scope.isOpen();
         if (ok) {
-            QStringList sets;
+            Cells cells;
             for (const ColumnDef& c : def.columns)
-                sets << QStringLiteral("%1 = %2").arg(sqlName(c.name), sqlText(form.field(c.name)));
-            ok = db().exec(QStringLiteral("Update %1 set %2 where id = %3").arg(sqlName(def.name), sets.join(QLatin1Char(',')), QString::number(form.id)));
+                cells.append({c.name, form.field(c.name)});
+            ok = updateById(def.name, form.id, cells);
         }
         for (const EditorLines* l : lines)
             ok = ok && saveLines(*l);
         if (ok) {
+            const Database::FailureWatch watch;
             stampRecord(def.name, form.id, false);
-            ok = !db().lastFailed();
+            ok = !watch.failed();
         }
         if (ok && isTable(form, "PART")) {
-            const QString number = db().queryText(QStringLiteral("Select [Part #] from PART where id = %1").arg(form.id));
-            ok = !db().lastFailed();
+            const QueryRows stored = rowById(QStringLiteral("PART"), form.id, {QStringLiteral("Part #")});
+            const QString number = stored.value(0, 0);
+            ok = stored.ok;
             if (ok && !number.isEmpty()) {
-                for (const char* column : {"Description", "Picture", "Part Cost"}) {
-                    const QString name = QString::fromLatin1(column);
-                    ok = db().exec(QStringLiteral("Update BOM set %1 = %2 where lower([Part #]) = lower(%3)")
-                                       .arg(sqlName(name), sqlText(form.field(name)), sqlText(number))) && ok;
-                }
+                Cells carried;
+                for (const char* column : {"Description", "Picture", "Part Cost"})
+                    carried.append({QString::fromLatin1(column), form.field(QString::fromLatin1(column))});
+                ok = updateByKey(QStringLiteral("BOM"), QStringLiteral("Part #"), number, carried);
                 // A new cost reaches the extended cost of its lines and every assembly above,
                 // as a cost typed into the grid does.
-                if (ok)
+                if (ok) {
+                    const Database::FailureWatch watch;
                     propagateCost(number);
+                    ok = !watch.failed();
+                }
             }
         }
         if (!ok)
@@ -221,9 +223,11 @@ void recalcFormTotals(RecordForm& form)
         const double sub = number("Sub-Total");
         form.setField(QStringLiteral("Total"), money(sub + number("Shipping Cost") + sub * rate));
     } else if (isTable(form, "ORD")) {
-        const QString parts = db().queryText(QStringLiteral("Select sum([Total]) from PO where lower([Order #]) = lower(%1)")
-                                                 .arg(sqlText(form.field(QStringLiteral("Order #")))));
-        form.setField(QStringLiteral("Actual Parts"), money(leadingNumber(parts)));
+        // Unread, the totals stay as they were rather than be shown (and saved) as nothing bought.
+        const std::optional<double> parts = purchaseOrdersTotal(form.field(QStringLiteral("Order #")));
+        if (!parts)
+            return;
+        form.setField(QStringLiteral("Actual Parts"), money(*parts));
         form.setField(QStringLiteral("Actual Total"), money(number("Actual Labor") + number("Actual Parts")));
     }
 }
@@ -234,8 +238,12 @@ bool fillFromEarlierCustomerOrder(RecordForm& form)
     QStringList columns;
     for (const char* c : copied)
         columns << QString::fromLatin1(c);
-    const QueryRows rows = db().select(QStringLiteral("Select %1 from CUSTOMER where lower([Customer]) = lower(%2) and id <> %3 order by id limit 1")
-                                           .arg(names(columns), sqlText(form.field(QStringLiteral("Customer")))).arg(form.id));
+    const QString list = selectList(QStringLiteral("CUSTOMER"), columns);
+    if (list.isEmpty())
+        return false;
+    const QueryRows rows = db().select(QStringLiteral("Select ") + list + QStringLiteral(" from CUSTOMER where ") + keyMatches(QStringLiteral("Customer"))
+                                           + QStringLiteral(" and id <> ? order by id limit 1"),
+                                       {form.field(QStringLiteral("Customer")), form.id});
     if (rows.isEmpty())
         return false;
     for (qsizetype i = 0; i < columns.size(); ++i)
@@ -247,8 +255,7 @@ RecordHeader recordHeader(const RecordForm& form)
 {
     RecordHeader h;
     auto partPicture = [](const QString& part) {
-        const QString picture = db().queryText(
-            QStringLiteral("Select [Picture] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(part)));
+        const QString picture = partField(part, QStringLiteral("Picture"));
         return picture.size() > 4 ? picture : QString();
     };
     if (isTable(form, "BOM") || isTable(form, "PART")) {
@@ -269,22 +276,17 @@ RecordHeader recordHeader(const RecordForm& form)
     return h;
 }
 
-qint64 purchaseOrderId(const QString& poNumber)
-{
-    return db().queryText(QStringLiteral("Select id from PO where [PO #] = %1 order by id limit 1").arg(sqlText(poNumber))).toLongLong();
-}
-
 qint64 customerOrderId(const QString& coNumber)
 {
-    return db().queryText(QStringLiteral("Select id from CUSTOMER where [CO #] = %1 order by id limit 1").arg(sqlText(coNumber))).toLongLong();
+    return db().select(QStringLiteral("Select id from CUSTOMER where [CO #] = ? order by id limit 1"), {coNumber}).value(0, 0).toLongLong();
 }
 
 qint64 partIdOfBomLine(qint64 bomId)
 {
-    const QString part = db().queryText(QStringLiteral("Select [Part #] from BOM where id = %1").arg(bomId));
-    return db().queryText(QStringLiteral("Select id from PART where lower([Part #]) = lower(%1) order by id limit 1")
-                              .arg(sqlText(part)))
-        .toLongLong();
+    const QueryRows line = rowById(QStringLiteral("BOM"), bomId, {QStringLiteral("Part #")});
+    if (!line.ok)
+        return 0;
+    return qMax<qint64>(partId(line.value(0, 0)), 0);
 }
 
 } // namespace kestrum

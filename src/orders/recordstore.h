@@ -3,6 +3,7 @@
 // header texts, and the save of record and lines as one transaction.
 #include "data/tabledef.h"
 #include "orders/lifecycle.h"
+#include "orders/orderrecords.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,8 +74,6 @@ struct RecordHeader {
 };
 RecordHeader recordHeader(const RecordForm& form);
 
-// The PO row of a purchase order number (exact), first by id; 0 when none.
-qint64 purchaseOrderId(const QString& poNumber);
 // The CUSTOMER row of a customer order number (exact), first by id; 0 when none.
 qint64 customerOrderId(const QString& coNumber);
 

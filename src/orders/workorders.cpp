@@ -1,11 +1,13 @@
 #include "orders/workorders.h"
 
 #include "bom/partkey.h"
+#include "bom/partrows.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
+#include "orders/orderrecords.h"
 #include "orders/ordertext.h"
-#include "bom/partrows.h"
 #include "platform/language.h"
 #include "platform/progress.h"
 
@@ -13,18 +15,12 @@
 
 namespace kestrum {
 
-namespace {
-QString whereLower(const QString& column, const QString& value)
-{
-    return QStringLiteral("lower(%1) = lower(%2)").arg(sqlName(column), sqlText(value));
-}
-} // namespace
-
 bool recordAssemblyLabour(const QString& assembly, qint64 count, const QString& order)
 {
-    const QueryRows tasks = db().select(
-        QStringLiteral("Select id,[Task #],[Resource],[Hours],[Task Name],[Rate] from TASK where %1 order by id")
-            .arg(whereLower(QStringLiteral("Assembly"), assembly)));
+    const QueryRows tasks = rowsByKey(QStringLiteral("TASK"), QStringLiteral("Assembly"), assembly,
+                                      {QStringLiteral("id"), QStringLiteral("Task #"), QStringLiteral("Resource"), QStringLiteral("Hours"),
+                                       QStringLiteral("Task Name"), QStringLiteral("Rate")},
+                                      false);
     if (!tasks.ok)
         return false;
     for (qsizetype i = 0; i < tasks.size(); ++i) {
@@ -39,28 +35,26 @@ bool addWorkOrderHours(const QString& order, qint64 count, const QString& /*asse
                        const QString& /*taskNumber*/, const QString& resource, const QString& hours,
                        const QString& /*taskName*/, const QString& rate)
 {
-    const QString where = whereLower(QStringLiteral("Order #"), order) + QStringLiteral(" and ")
-        + whereLower(QStringLiteral("Resource"), resource);
-    const QueryRows found =
-        db().select(QStringLiteral("Select id,[Target Hours] from WORKORDER where %1 order by id limit 1").arg(where));
+    const QueryRows found = workOrderOfResource(order, resource, {QStringLiteral("id"), QStringLiteral("Target Hours")});
     if (!found.ok)
         return false;
     const float h = float(leadingNumber(hours) * double(count));
     if (!found.isEmpty()) {
         const float total = float(leadingNumber(found.value(0, 1))) + h;
-        return db().exec(QStringLiteral("Update WORKORDER set [Target Hours] = %1 where %2").arg(sqlText(money(total)), where));
+        return setWorkOrderHours(order, resource, money(total));
     }
-    return db().exec(QStringLiteral("Insert into WORKORDER ([Order #],[Resource],[Rate],[Target Hours],[Actual Hours]) "
-                                    "values (%1,%2,%3,%4,%5)")
-                         .arg(sqlText(order), sqlText(resource), sqlText(money(leadingNumber(rate))), sqlText(money(h)),
-                              sqlText(money(0))));
+    return insertRecord(QStringLiteral("WORKORDER"), {{QStringLiteral("Order #"), order},
+                                                      {QStringLiteral("Resource"), resource},
+                                                      {QStringLiteral("Rate"), money(leadingNumber(rate))},
+                                                      {QStringLiteral("Target Hours"), money(h)},
+                                                      {QStringLiteral("Actual Hours"), money(0)}})
+        > 0;
 }
 
 bool calculateTargetCosts(const QString& order, const QString& assembly, qint64 count)
 {
     progress().setStatus(translate("Calculate Assembly Costs"));
-    const QueryRows work = db().select(QStringLiteral("Select id,[Target Hours],[Rate] from WORKORDER where %1 order by id")
-                                           .arg(whereLower(QStringLiteral("Order #"), order)));
+    const QueryRows work = workOrdersOf(order, {QStringLiteral("id"), QStringLiteral("Target Hours"), QStringLiteral("Rate")});
     if (!work.ok)
         return false;
     progress().setPosition(0);
@@ -69,36 +63,37 @@ bool calculateTargetCosts(const QString& order, const QString& assembly, qint64 
     for (const QStringList& row : work.rows)
         labour = float(double(labour) + leadingNumber(row[1]) * leadingNumber(row[2]));
     progress().setPosition(int(work.size()));
-    const QString cost = partField(assembly, QStringLiteral("Part Cost"));
-    if (db().lastFailed())
+    bool read = false;
+    const QString cost = partField(assembly, QStringLiteral("Part Cost"), &read);
+    if (!read)
         return false;
     const float parts = float(leadingNumber(cost) * double(count));
-    return db().exec(QStringLiteral("Update ORD set [Target Labor] = %1, [Target Parts] = %2, [Target Total] = %3 where %4")
-                       .arg(sqlText(money(labour)), sqlText(money(parts)), sqlText(money(labour + parts)),
-                            whereLower(QStringLiteral("Order #"), order)));
+    return updateByKey(QStringLiteral("ORD"), QStringLiteral("Order #"), order,
+                       {{QStringLiteral("Target Labor"), money(labour)},
+                        {QStringLiteral("Target Parts"), money(parts)},
+                        {QStringLiteral("Target Total"), money(labour + parts)}});
 }
 
 namespace {
-// Creates the PO of one vendor; empty when no number could be drawn or the insert failed.
+// Creates the PO of one vendor, made out with the vendor's address and contact; empty when no
+// number could be drawn or a statement failed.
 QString createPurchaseOrder(const QString& order, const QString& vendor, const QString& prefix)
 {
     const QString po = nextDocumentNumber(QStringLiteral("PO"), QStringLiteral("POPREFIX"), prefix);
     if (po.isEmpty())
         return {};
-    const QueryRows v = db().select(
-        QStringLiteral("Select [Address],[Contact],[Phone],[Fax],[E-Mail],[Country] from VENDOR where %1 order by id limit 1")
-            .arg(whereLower(QStringLiteral("Vendor"), vendor)));
+    const QStringList copied{QStringLiteral("Address"), QStringLiteral("Contact"), QStringLiteral("Phone"),
+                             QStringLiteral("Fax"),     QStringLiteral("E-Mail"),  QStringLiteral("Country")};
+    const QueryRows v = rowsByKey(QStringLiteral("VENDOR"), QStringLiteral("Vendor"), vendor, copied);
     if (!v.ok)
         return {};
-    const QString status = vendor == kStockMarker ? QStringLiteral("Stocked") : QStringLiteral("Created");
-    const QString now = sqlText(nowText());
-    return db().exec(QStringLiteral("Insert into PO ([Order #],[PO #],[Vendor],[Created],[Updated],[User],"
-                                  "[Address],[Contact],[Phone],[Fax],[E-Mail],[Country],[Status]) "
-                                  "values (%1,%2,%3,%4,%4,%5,%6,%7,%8,%9,%10,%11,%12)")
-                       .arg(sqlText(order), sqlText(po), sqlText(vendor), now, sqlText(userName()),
-                            sqlText(v.value(0, 0)), sqlText(v.value(0, 1)), sqlText(v.value(0, 2)),
-                            sqlText(v.value(0, 3)))
-                       .arg(sqlText(v.value(0, 4)), sqlText(v.value(0, 5)), sqlText(status))) ? po : QString();
+    const QString now = nowText();
+    Cells cells{{QStringLiteral("Order #"), order}, {QStringLiteral("PO #"), po},     {QStringLiteral("Vendor"), vendor},
+                {QStringLiteral("Created"), now},  {QStringLiteral("Updated"), now}, {QStringLiteral("User"), userName()}};
+    for (qsizetype i = 0; i < copied.size(); ++i)
+        cells.append({copied[i], v.value(0, i)});
+    cells.append({QStringLiteral("Status"), vendor == kStockMarker ? QStringLiteral("Stocked") : QStringLiteral("Created")});
+    return insertRecord(QStringLiteral("PO"), cells) > 0 ? po : QString();
 }
 } // namespace
 
@@ -131,11 +126,10 @@ bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill)
             continue;
         QString& po = poOfVendor[partKey(vendor)];
         if (po.isEmpty()) {
-            po = db().queryText(QStringLiteral("Select [PO #] from PO where %1 and %2 order by id limit 1")
-                                    .arg(whereLower(QStringLiteral("Order #"), order),
-                                         whereLower(QStringLiteral("Vendor"), vendor)));
-            if (db().lastFailed())
+            const std::optional<QString> existing = purchaseOrderOfVendor(order, vendor);
+            if (!existing)
                 return false;
+            po = *existing;
         }
         if (po.isEmpty()) {
             po = createPurchaseOrder(order, vendor, prefix);
@@ -145,35 +139,34 @@ bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill)
         }
         const QString poKey = partKey(po);
         if (!lastItem.contains(poKey)) {
-            const QString last = db().queryText(
-                QStringLiteral("Select max([Item]) from POITEMS where %1").arg(whereLower(QStringLiteral("PO #"), po)));
-            if (db().lastFailed())
+            const std::optional<qint64> last = lastPoItem(po);
+            if (!last)
                 return false;
-            lastItem.insert(poKey, leadingInt(last));
+            lastItem.insert(poKey, *last);
             touched << po;
         }
         const qint64 item = ++lastItem[poKey];
         const QStringList part = partRows.value(partKey(line.partNo));
         const QString cost = part.value(1);
         const QString lineStatus = vendor == kStockMarker ? QStringLiteral("Stocked") : QString();
-        if (!db().exec(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Description],"
-                                      "[Cost],[Extended],[Status]) values (%1,%2,%3,%4,%5,%6,%7,%8,%9)")
-                           .arg(sqlText(order), sqlText(po), sqlText(QString::number(item)),
-                                sqlText(QString::number(line.quantity)), sqlText(line.partNo),
-                                sqlText(part.value(0)), sqlText(cost),
-                                sqlText(money(leadingNumber(cost) * double(line.quantity))), sqlText(lineStatus))))
+        if (insertRecord(QStringLiteral("POITEMS"), {{QStringLiteral("Order #"), order},
+                                                     {QStringLiteral("PO #"), po},
+                                                     {QStringLiteral("Item"), QString::number(item)},
+                                                     {QStringLiteral("Quantity"), QString::number(line.quantity)},
+                                                     {QStringLiteral("Part #"), line.partNo},
+                                                     {QStringLiteral("Description"), part.value(0)},
+                                                     {QStringLiteral("Cost"), cost},
+                                                     {QStringLiteral("Extended"), money(leadingNumber(cost) * double(line.quantity))},
+                                                     {QStringLiteral("Status"), lineStatus}})
+            <= 0)
             return false;
         progress().pump();
     }
     // Each PO's total is the sum of its lines; written once per PO after its last line, which
     // leaves the same values as rewriting it after every line.
     for (const QString& po : touched) {
-        const QString poWhere = whereLower(QStringLiteral("PO #"), po);
-        const QString total = db().queryText(QStringLiteral("Select sum([Extended]) from POITEMS where %1").arg(poWhere));
-        if (db().lastFailed())
-            return false;
-        const QString totalText = sqlText(money(leadingNumber(total)));
-        if (!db().exec(QStringLiteral("Update PO set [Sub-Total] = %1, [Total] = %1 where %2").arg(totalText, poWhere)))
+        const std::optional<double> total = poLinesTotal(po);
+        if (!total || !setPoTotal(po, money(*total)))
             return false;
     }
     return true;

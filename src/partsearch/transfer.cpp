@@ -8,6 +8,7 @@
 #include "bom/textformat.h"
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "data/stamps.h"
 #include "partsearch/fetch.h"
 #include "partsearch/filenames.h"
@@ -29,15 +30,7 @@ void warn(const QString& text)
     messageBoxUntranslated(text, partSearchCaption(), MsgButtons::Ok, MsgIcon::Warning);
 }
 
-bool write(const QString& statement)
-{
-    return db().exec(statement);
-}
-
-QString partIs(const QString& partNumber)
-{
-    return QStringLiteral("lower([Part #]) = lower(%1)").arg(sqlText(partNumber));
-}
+const QString kPartNumber = QStringLiteral("Part #");
 
 // A file fetched into a temporary name in its target folder, moved into place at the end.
 struct StagedFile {
@@ -95,8 +88,7 @@ struct StagedFile {
 bool partExists(const QString& partNumber)
 {
     for (const char* table : {"PART", "BOM"}) {
-        const QueryRows r = db().select(
-            QStringLiteral("Select id from %1 where %2 limit 1").arg(QLatin1String(table), partIs(partNumber)));
+        const QueryRows r = rowsByKey(QLatin1String(table), kPartNumber, partNumber, {QStringLiteral("id")});
         if (!r.ok)
             return false;
         if (!r.isEmpty())
@@ -110,26 +102,25 @@ bool addVendorIfNew(const QString& name)
 {
     if (name.isEmpty())
         return true;
-    const QueryRows found = db().select(
-        QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower(%1) order by id limit 1").arg(sqlText(name)));
-    if (!found.ok)
-        return false;  // a failed look-up must not add a twin of an existing vendor
-    if (!found.isEmpty())
-        return true;
+    const qint64 found = idByKey(QStringLiteral("VENDOR"), QStringLiteral("Vendor"), name);
+    if (found != 0)
+        return found > 0;  // a failed look-up must not add a twin of an existing vendor
     const QString now = nowText();
-    return write(QStringLiteral("Insert into VENDOR ([Vendor],[Website],[User],[Created],[Updated]) "
-                                "values (%1,%2,%3,%4,%4)")
-                     .arg(sqlText(name), sqlText(QStringLiteral("www.") + name + QStringLiteral(".com")),
-                          sqlText(userName()), sqlText(now)));
+    return insertRecord(QStringLiteral("VENDOR"), {{QStringLiteral("Vendor"), name},
+                                                   {QStringLiteral("Website"), QStringLiteral("www.") + name + QStringLiteral(".com")},
+                                                   {QStringLiteral("User"), userName()},
+                                                   {QStringLiteral("Created"), now},
+                                                   {QStringLiteral("Updated"), now}})
+        > 0;
 }
 
-// "[Column] = value" for every value the result has: an empty field keeps what the part has.
-QStringList assignments(const QList<QPair<const char*, QString>>& values)
+// Every value the result has: an empty field keeps what the part has.
+Cells assignments(const QList<QPair<const char*, QString>>& values)
 {
-    QStringList out;
+    Cells out;
     for (const auto& [column, value] : values) {
         if (!value.isEmpty())
-            out << QStringLiteral("%1 = %2").arg(sqlName(QLatin1String(column)), sqlText(value));
+            out.append({QLatin1String(column), value});
     }
     return out;
 }
@@ -197,13 +188,12 @@ bool PartSearch::runTransfer(const ResultRow& row)
 bool PartSearch::writeTransfer(const ResultRow& row, const QString& partNumber, const QString& pictureName,
                                const QString& documentName)
 {
-    const QString part = partIs(partNumber);
-    const QStringList line = assignments({{"Description", row[ColDescription]},
+    const Cells line = assignments({{"Description", row[ColDescription]},
                                           {"Part Cost", row[ColCost]},
                                           {"Picture", pictureName}});
-    if (!line.isEmpty() && !write(QStringLiteral("Update BOM set %1 where %2").arg(line.join(QLatin1Char(',')), part)))
+    if (!line.isEmpty() && !updateByKey(QStringLiteral("BOM"), kPartNumber, partNumber, line))
         return false;
-    const QStringList record = assignments({{"Description", row[ColDescription]},
+    const Cells record = assignments({{"Description", row[ColDescription]},
                                             {"Part Cost", row[ColCost]},
                                             {"Make/Buy", QStringLiteral("Buy")},
                                             {"Vendor Part #", row[ColSku]},
@@ -211,21 +201,20 @@ bool PartSearch::writeTransfer(const ResultRow& row, const QString& partNumber, 
                                             {"Manufacturer", row[ColManufacturer]},
                                             {"Picture", pictureName},
                                             {"Document", documentName}});
-    if (!write(QStringLiteral("Update PART set %1 where %2").arg(record.join(QLatin1Char(',')), part)))
+    if (!updatePart(partNumber, record))
         return false;
-    if (!write(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where %1").arg(part)))
+    if (!db().exec(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where ") + keyMatches(kPartNumber), {partNumber}))
         return false;
 
     // One level up: the assembly of the grid row the search came from.
-    const QueryRows source = db().select(QStringLiteral("Select [Assembly] from BOM where id = %1 order by id limit 1")
-                                             .arg(sqlText(QString::number(sourceRowId_))));
+    const QueryRows source = rowById(QStringLiteral("BOM"), sourceRowId_, {QStringLiteral("Assembly")});
     if (!source.ok)
         return false;
     const QString assembly = source.value(0, 0);
     if (!assembly.isEmpty()
-        && !write(QStringLiteral("Update BOM set [Part Cost] = (Select sum([Extended]) from BOM where "
-                                 "lower([Assembly]) = lower(%1)) where %2")
-                      .arg(sqlText(assembly), partIs(assembly))))
+        && !db().exec(QStringLiteral("Update BOM set [Part Cost] = (Select sum([Extended]) from BOM where ")
+                          + keyMatches(QStringLiteral("Assembly")) + QStringLiteral(") where ") + keyMatches(kPartNumber),
+                      {assembly, assembly}))
         return false;
     return addVendorIfNew(row[ColManufacturer]) && addVendorIfNew(row[ColVendor]);
 }

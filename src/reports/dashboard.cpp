@@ -1,8 +1,11 @@
 #include "reports/dashboard.h"
 
 #include "bom/assemblytree.h"
+#include "bom/dashboarddata.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
+#include "orders/documentdata.h"
 #include "platform/language.h"
 
 #include <QHash>
@@ -84,14 +87,13 @@ public:
         if (!enter(assembly))
             return;
         // A copy (shared, cheap): the recursion adds to the cache, which may move its entries.
-        const QueryRows bill = lines(assembly);
-        for (const QStringList& line : bill.rows) {
-            if (isAssembly(line.value(1)))
-                prices(line.value(1));
+        const QList<CostedLine> bill = lines(assembly);
+        for (const CostedLine& line : bill) {
+            if (isAssembly(line.part))
+                prices(line.part);
             else {
-                const double extended = leadingNumber(line.value(2));
-                data_.categories.add(line.value(3), extended);
-                data_.vendors.add(line.value(4), extended);
+                data_.categories.add(line.category, line.extended);
+                data_.vendors.add(line.vendor, line.extended);
             }
         }
         path_.removeLast();
@@ -101,14 +103,12 @@ public:
     {
         if (!enter(assembly))
             return;
-        const QueryRows tasks = db().select(
-            QStringLiteral("Select id,[Resource],[Total] from [TASK] where lower([Assembly]) = lower(%1) order by id").arg(sqlText(assembly)));
-        for (const QStringList& task : tasks.rows)
-            data_.laborByResource.add(task.value(1), leadingNumber(task.value(2)));
-        const QueryRows bill = lines(assembly);
-        for (const QStringList& line : bill.rows)
-            if (isAssembly(line.value(1)))
-                labour(line.value(1));
+        for (const ResourceCost& task : assemblyTaskCosts(assembly))
+            data_.laborByResource.add(task.resource, task.total);
+        const QList<CostedLine> bill = lines(assembly);
+        for (const CostedLine& line : bill)
+            if (isAssembly(line.part))
+                labour(line.part);
         path_.removeLast();
     }
 
@@ -128,35 +128,22 @@ private:
         return true;
     }
 
-    // The lines of a bill with the category and vendor of each line's part (the first PART row
-    // of that number, ignoring case).
-    QueryRows lines(const QString& assembly)
+    // The lines of a bill with the category and vendor of each line's part, read once per bill.
+    QList<CostedLine> lines(const QString& assembly)
     {
         const QString key = assembly.toLower();
         const auto it = lines_.constFind(key);
         if (it != lines_.cend())
             return *it;
-        const QString bill = QStringLiteral("lower([Assembly]) = lower(%1)").arg(sqlText(assembly));
-        QueryRows rows = db().select(QStringLiteral("Select id,[Part #],[Extended] from [BOM] where %1 order by id").arg(bill));
-        const QueryRows parts = db().select(QStringLiteral("Select id,[Part #],[Category],[Vendor] from [PART] where lower([Part #]) in "
-                                                           "(Select lower([Part #]) from [BOM] where %1) order by id desc").arg(bill));
-        QHash<QString, const QStringList*> byNumber;  // descending ids: the first row wins
-        for (const QStringList& p : parts.rows)
-            byNumber.insert(p.value(1).toLower(), &p);
-        for (QStringList& line : rows.rows) {
-            const QStringList* p = byNumber.value(line.value(1).toLower());
-            line << (p ? p->value(2) : QString()) << (p ? p->value(3) : QString());
-        }
-        lines_.insert(key, rows);
-        return rows;
+        const QList<CostedLine> read = costedBillLines(assembly);
+        lines_.insert(key, read);
+        return read;
     }
 
     DashboardData& data_;
     QStringList path_;
-    QHash<QString, QueryRows> lines_;
+    QHash<QString, QList<CostedLine>> lines_;
 };
-
-double number(const QString& statement) { return leadingNumber(db().queryText(statement)); }
 } // namespace
 
 DashboardData buildDashboard(const QString& assembly, double labor)
@@ -165,10 +152,8 @@ DashboardData buildDashboard(const QString& assembly, double labor)
     data.assembly = assembly;
     data.labor = labor;
     Database::Scope scope;
-    const QString part = sqlText(assembly);
-    const QueryRows row = db().select(
-        QStringLiteral("Select id,[Part Cost],[Sales Price],[Stock],[Description],[Picture] from [PART] where lower([Part #]) = lower(%1) order by id limit 1")
-            .arg(part));
+    const QueryRows row = findPart(assembly, {QStringLiteral("id"), QStringLiteral("Part Cost"), QStringLiteral("Sales Price"),
+                                              QStringLiteral("Stock"), QStringLiteral("Description"), QStringLiteral("Picture")});
     if (!row.isEmpty()) {
         data.partCost = leadingNumber(row.value(0, 1));
         data.salesPrice = leadingNumber(row.value(0, 2));
@@ -176,8 +161,8 @@ DashboardData buildDashboard(const QString& assembly, double labor)
         data.description = row.value(0, 4);
         data.picture = row.value(0, 5);
     }
-    data.building = number(QStringLiteral("Select Sum([Quantity]) from [ORD] where lower([Part #]) = lower(%1) and [Status] in ('Created','Processing')").arg(part));
-    data.onOrder = number(QStringLiteral("Select Sum([Quantity]) from [POITEMS] where lower([Part #]) = lower(%1) and [Status] = 'Placed'").arg(part));
+    data.building = quantityBeingBuilt(assembly);
+    data.onOrder = quantityOnOrder(assembly);
     BillWalker walker(data);
     walker.prices(assembly);
     walker.labour(assembly);

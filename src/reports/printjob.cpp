@@ -1,6 +1,5 @@
 #include "reports/printjob.h"
 
-#include "data/database.h"
 #include "platform/widgets/printing.h"
 
 #include <QFontMetricsF>
@@ -66,16 +65,15 @@ void PrintJob::applyPageTransform()
     painter_.setTransform(t, true);
 }
 
-bool PrintJob::query(const QString& statement)
+void PrintJob::setRows(const QueryRows& rows)
 {
-    const QueryRows rows = db().select(statement);
     columnNames.clear();
     values.clear();
     firstColumn.clear();
     rowCount = 0;
     columnCount = 0;
     if (!rows.ok)
-        return false;
+        return;
     if (!rows.rows.isEmpty() && rows.columns.size() > 1)
         columnNames = rows.columns.mid(1);
     columnCount = int(columnNames.size());
@@ -86,7 +84,6 @@ bool PrintJob::query(const QString& statement)
         for (int c = 1; c <= columnCount; ++c)
             values << row.value(c);
     }
-    return true;
 }
 
 QString PrintJob::cell(int row, int column) const

@@ -1,6 +1,8 @@
 #pragma once
 // One printout: the painter on a paged device (printer or PDF), the page geometry and scale,
-// the rows of the last query and the drawing of line tables.
+// the rows of a line table and their drawing.
+#include "data/database.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -50,9 +52,9 @@ public:
     void setupPage(int contentWidth);
     void applyPageTransform();
 
-    // The rows of the last query: column names after the first, the values row-major, the first
-    // column apart. False when the statement could not run (the lists are then empty).
-    bool query(const QString& statement);
+    // The rows a line table draws: column names after the first, the values row-major, the first
+    // column apart. Rows that could not be read, and no rows at all, leave no columns to draw.
+    void setRows(const QueryRows& rows);
     QStringList columnNames;
     QStringList values;
     QStringList firstColumn;
@@ -61,11 +63,11 @@ public:
     QString cell(int row, int column) const;
 
     // Width in pixels of the line-table column whose name contains `name` (ignoring case): its
-    // name or its widest cell with a little room; 0 when the query has no such column.
+    // name or its widest cell with a little room; 0 when the rows have no such column.
     int measureColumn(const QFont& font, const QString& name) const;
     // The blue header row of a line table; returns the next row's top.
     double drawHeaderRow(double top, double height, const QList<int>& widths, double left, const QFont& font);
-    // One framed row of the last query; returns the next row's top.
+    // One framed row of the rows set; returns the next row's top.
     double drawDataRow(double top, double height, const QList<int>& widths, double left, int row, const QFont& font);
 
 private:

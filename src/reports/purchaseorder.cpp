@@ -1,6 +1,5 @@
 #include "reports/purchaseorder.h"
 
-#include "data/database.h"
 #include "data/settings.h"
 #include "platform/language.h"
 #include "reports/code39.h"
@@ -33,10 +32,7 @@ struct PoGeometry {
 // row does not have reads as its own name in lower case.
 class DocumentValues {
 public:
-    explicit DocumentValues(const QString& number)
-    {
-        rows_ = db().select(QStringLiteral("Select * from [PO] where [PO #] = %1 order by id limit 1").arg(sqlText(number)));
-    }
+    explicit DocumentValues(const QueryRows& rows) : rows_(rows) {}
     QString operator()(const QString& name) const
     {
         for (qsizetype c = 0; c < rows_.columns.size(); ++c)
@@ -60,7 +56,7 @@ void drawFooter(PrintJob& job, const PoGeometry& g, const QFont& font, const QSt
     p.setFont(font);
     p.setPen(printcolors::blue);
     p.drawText(QRectF(g.marginX, g.bottom, g.W, g.u), Qt::AlignHCenter | Qt::AlignTop,
-               QStringLiteral("%1:%2           Page %3").arg(translate("Purchase Order"), number).arg(page));
+               QStringLiteral("%1:%2           Page %3").arg(translate("Purchase Order"), number, QString::number(page)));
 }
 
 void drawBox(QPainter& p, const QRectF& box, const QString& title, const QStringList& lines, const QFont& font, int barHeight)
@@ -83,8 +79,9 @@ void drawBox(QPainter& p, const QRectF& box, const QString& title, const QString
 }
 } // namespace
 
-void drawPurchaseOrder(PrintJob& job, const QString& number)
+void drawPurchaseOrder(PrintJob& job, const PurchaseOrderContents& document)
 {
+    const QString& number = document.number;
     const PoGeometry g(job);
     QPainter& p = job.painter();
     const QFont f1 = printFont(QStringLiteral("Segoe UI"), 4 * g.u / 5);
@@ -92,8 +89,7 @@ void drawPurchaseOrder(PrintJob& job, const QString& number)
     const QFont f3 = printFont(QStringLiteral("Segoe UI"), g.u / 4);
     const QFont f4 = printFont(QStringLiteral("Segoe UI"), 4 * (g.u / 4) / 3);
 
-    // Every value of the order is read before the line query.
-    const DocumentValues value(number);
+    const DocumentValues value(document.order);
 
     // Title, number bar and bar code share the title's measured width.
     p.setFont(f1);
@@ -142,8 +138,7 @@ void drawPurchaseOrder(PrintJob& job, const QString& number)
     const QString currency = value(QStringLiteral("Currency"));
 
     // The lines, breaking pages while keeping room for the totals and the footer.
-    job.query(QStringLiteral("Select id,[Item],[Quantity],[Part #],[Description],[Cost],[Extended] from [POITEMS] where [PO #] = %1 order by id")
-                  .arg(sqlText(number)));
+    job.setRows(document.lines);
     QList<int> widths;
     const QStringList printed{QStringLiteral("Item"), QStringLiteral("Quantity"), QStringLiteral("Part #"),
                               QStringLiteral("Description"), QStringLiteral("Cost"), QStringLiteral("Extended")};
@@ -198,7 +193,8 @@ void drawPurchaseOrder(PrintJob& job, const QString& number)
 
 bool printPurchaseOrder(QWidget* parent, const QString& number)
 {
-    return runPrintout(parent, [&number](PrintJob& job) { drawPurchaseOrder(job, number); });
+    const PurchaseOrderContents contents = readPurchaseOrderContents(number);
+    return runPrintout(parent, [&contents](PrintJob& job) { drawPurchaseOrder(job, contents); });
 }
 
 } // namespace kestrum

@@ -1,8 +1,8 @@
 #include "reports/schedule.h"
 
 #include "data/database.h"
-#include "data/settings.h"
 #include "data/stamps.h"
+#include "orders/documentdata.h"
 #include "platform/language.h"
 
 #include <QDateTime>
@@ -38,8 +38,7 @@ QList<GanttTask> buildSchedule(const QString& order, qint64 now)
 {
     QList<GanttTask> tasks;
     Database::Scope scope;
-    const QueryRows ord = db().select(
-        QStringLiteral("Select id,[Created],[Quantity],[Need-By] from [ORD] where [Order #] = %1 order by id limit 1").arg(sqlText(order)));
+    const QueryRows ord = buildOrderRow(order, {QStringLiteral("id"), QStringLiteral("Created"), QStringLiteral("Quantity"), QStringLiteral("Need-By")});
     if (ord.isEmpty())
         return tasks;
     const qint64 created = parseStampText(ord.value(0, 1));
@@ -61,8 +60,8 @@ QList<GanttTask> buildSchedule(const QString& order, qint64 now)
 
     // Every purchase order of the order, however many.
     QList<int> purchases;
-    const QueryRows pos = db().select(
-        QStringLiteral("Select id,[Vendor],[PO #],[Created],[Due Date],[Status] from [PO] where [Order #] = %1 order by id").arg(sqlText(order)));
+    const QueryRows pos = purchaseOrdersOfOrder(order, {QStringLiteral("id"), QStringLiteral("Vendor"), QStringLiteral("PO #"),
+                                                        QStringLiteral("Created"), QStringLiteral("Due Date"), QStringLiteral("Status")});
     for (const QStringList& row : pos.rows) {
         GanttTask t;
         t.name = row.value(2);
@@ -83,8 +82,7 @@ QList<GanttTask> buildSchedule(const QString& order, qint64 now)
     assembly.description = translate("Assembly");
     // An order without purchase orders can start its work when it is entered.
     assembly.start = assembly.end = created;
-    assembly.hours = float(leadingNumber(db().queryText(
-        QStringLiteral("Select Sum([Target Hours]) from [WORKORDER] where [Order #] = %1").arg(sqlText(order)))));
+    assembly.hours = float(plannedWorkHours(order));
     assembly.kind = GanttTask::FromPredecessors;
     assembly.colourCode = 4;
     assembly.openKind = GanttTask::OpensOrder;

@@ -1,6 +1,6 @@
 #include "reports/schedulewindow.h"
 
-#include "data/database.h"
+#include "data/records.h"
 #include "platform/language.h"
 #include "reports/ganttchart.h"
 #include "reports/printjob.h"
@@ -86,14 +86,14 @@ void Schedule::openTask(int task)
     if (task < 0 || task >= chart_->tasks().size() || !editRecord_)
         return;
     const GanttTask& t = chart_->tasks()[task];
-    QString id;
+    qint64 id = 0;
     if (t.openKind == GanttTask::OpensPurchaseOrder)
-        id = db().queryText(QStringLiteral("Select id from [PO] where lower([PO #]) = lower(%1) order by id limit 1").arg(sqlText(t.link)));
+        id = idByKey(QStringLiteral("PO"), QStringLiteral("PO #"), t.link);
     else if (t.openKind == GanttTask::OpensOrder)
-        id = db().queryText(QStringLiteral("Select id from [ORD] where lower([Order #]) = lower(%1) order by id limit 1").arg(sqlText(order_)));
-    if (id.isEmpty())
+        id = idByKey(QStringLiteral("ORD"), QStringLiteral("Order #"), order_);
+    if (id <= 0)
         return;
-    editRecord_(this, t.openKind == GanttTask::OpensPurchaseOrder ? QStringLiteral("PO") : QStringLiteral("ORD"), id.toLongLong());
+    editRecord_(this, t.openKind == GanttTask::OpensPurchaseOrder ? QStringLiteral("PO") : QStringLiteral("ORD"), id);
     rebuild();
 }
 

@@ -2,8 +2,9 @@
 
 #include "bom/panellayout.h"
 #include "data/appdata.h"
-#include "data/database.h"
+#include "data/records.h"
 #include "data/tabledef.h"
+#include "orders/documentdata.h"
 #include "platform/language.h"
 #include "reports/printjob.h"
 
@@ -24,6 +25,12 @@ QImage thumbnail(const QString& name)
         return {};
     QImage image(appData().picturesFolder() + QLatin1Char('/') + file);
     return image.isNull() ? image : image.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// A record's number: its first column (a build order's Order #).
+QString recordNumber(const TableDef& def, const QueryRows& record)
+{
+    return record.rows.isEmpty() || def.columns.isEmpty() ? QString() : record.value(0, def.columns.first().name);
 }
 
 void drawTableFooter(PrintJob& job, const QString& text)
@@ -48,22 +55,13 @@ void drawTableHeader(PrintJob& job, const QList<int>& widths)
 }
 } // namespace
 
-QString tableStatement(const TableDef& def)
-{
-    QStringList names{QStringLiteral("id")};
-    for (const ColumnDef& c : def.columns)
-        if (c.visible)
-            names << sqlName(c.name);
-    return QStringLiteral("Select %1 from %2 order by id").arg(names.join(QLatin1Char(',')), sqlName(def.name));
-}
-
-void drawTable(PrintJob& job, const QString& statement, const TableDef& def)
+void drawTable(PrintJob& job, const QueryRows& rows, const TableDef& def)
 {
     int contentWidth = 0;
     for (const ColumnDef& c : def.columns)
         if (c.visible)
             contentWidth += qMax<int>(c.width, minimumColumnWidth(c.name));
-    job.query(statement);
+    job.setRows(rows);
     // Every column prints, however many: a wide table is scaled down to the page's width.
     QList<int> widths;
     int queryWidth = 0;
@@ -120,12 +118,21 @@ void drawTable(PrintJob& job, const QString& statement, const TableDef& def)
     drawTableFooter(job, QStringLiteral("Table:%1 Page %2  %3").arg(def.name).arg(++page).arg(now));
 }
 
-bool printTable(QWidget* parent, const QString& statement, const TableDef& def)
+bool printTable(QWidget* parent, const QueryRows& rows, const TableDef& def)
 {
-    return runPrintout(parent, [&](PrintJob& job) { drawTable(job, statement, def); });
+    return runPrintout(parent, [&](PrintJob& job) { drawTable(job, rows, def); });
 }
 
-void drawRecord(PrintJob& job, const TableDef& def, qint64 id)
+RecordContents readRecordContents(const TableDef& def, qint64 id)
+{
+    RecordContents contents;
+    contents.record = rowById(def.name, id);
+    if (def.name == QLatin1String("ORD"))
+        contents.orderLines = purchaseLinesOfOrder(recordNumber(def, contents.record));
+    return contents;
+}
+
+void drawRecord(PrintJob& job, const TableDef& def, const RecordContents& contents)
 {
     QPainter& p = job.painter();
     const int dx = int(job.dpiX), dy = int(job.dpiY);
@@ -135,7 +142,7 @@ void drawRecord(PrintJob& job, const TableDef& def, qint64 id)
     const QFont fieldFont = printFont(QStringLiteral("Segoe UI"), dy / 6);
     const int L = dy / 6 + 10;
 
-    const QueryRows record = db().select(QStringLiteral("Select * from %1 where id = %2").arg(sqlName(def.name)).arg(id));
+    const QueryRows& record = contents.record;
     p.setFont(fieldFont);
     const QFontMetricsF fm(fieldFont, p.device());
     int yA = marginY, yB = marginY;
@@ -158,16 +165,15 @@ void drawRecord(PrintJob& job, const TableDef& def, qint64 id)
     // A build order lists the purchase order lines raised for it.
     const QFont lineFont = printFont(QStringLiteral("Segoe UI"), dy / 8);
     const int r = (lineFont.pixelSize() * 5) / 4;
-    const QString order = record.rows.isEmpty() || def.columns.isEmpty() ? QString() : record.value(0, def.columns.first().name);
+    const QString order = recordNumber(def, record);
     int page = 1;
     const auto footer = [&] {
         p.setFont(lineFont);
         p.setPen(printcolors::blue);
         p.drawText(QRectF(marginX, bottom, W, 2 * r), Qt::AlignHCenter | Qt::AlignTop,
-                   QStringLiteral("%1:%2           Page %3").arg(translate("Record"), order).arg(page));
+                   QStringLiteral("%1:%2           Page %3").arg(translate("Record"), order, QString::number(page)));
     };
-    job.query(QStringLiteral("Select id,[PO #],[Quantity],[Part #],[Description],[Status] from [POITEMS] where [Order #] = %1 order by [PO #], id")
-                  .arg(sqlText(order)));
+    job.setRows(contents.orderLines);
     QList<int> widths;
     int others = 0;
     for (const char* col : {"PO #", "Quantity", "Part #", "Description", "Status"}) {
@@ -191,7 +197,8 @@ void drawRecord(PrintJob& job, const TableDef& def, qint64 id)
 
 bool printRecord(QWidget* parent, const TableDef& def, qint64 id)
 {
-    return runPrintout(parent, [&](PrintJob& job) { drawRecord(job, def, id); });
+    const RecordContents contents = readRecordContents(def, id);
+    return runPrintout(parent, [&](PrintJob& job) { drawRecord(job, def, contents); });
 }
 
 } // namespace kestrum

@@ -3,6 +3,7 @@
 #include "data/appdata.h"
 #include "data/database.h"
 #include "data/engine.h"
+#include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "platform/language.h"
@@ -83,21 +84,20 @@ void addToUserList(const QString& user)
 
 void keepCompanyAsVendor(const SetupValues& v)
 {
-    const QString where = QStringLiteral("lower([Vendor]) = lower(%1)").arg(sqlText(v.company));
-    QueryRows found = db().select(QStringLiteral("Select id from VENDOR where %1 order by id limit 1").arg(where));
-    if (!found.ok)
+    const QString vendor = QStringLiteral("VENDOR");
+    qint64 id = idByKey(vendor, QStringLiteral("Vendor"), v.company);
+    if (id < 0)
         return;  // a failed read must not add a second row
-    if (found.isEmpty()) {
+    if (id == 0) {
         const QString now = nowText();
-        db().queryText(QStringLiteral("Insert into VENDOR ([Vendor],[User],[Created],[Updated]) values (%1,%2,%3,%4)")
-                           .arg(sqlText(v.company), sqlText(userName()), sqlText(now), sqlText(now)));
-        found = db().select(QStringLiteral("Select id from VENDOR where %1 order by id limit 1").arg(where));
-        if (!found.ok || found.isEmpty())
+        id = insertRecord(vendor, {{QStringLiteral("Vendor"), v.company}, {QStringLiteral("User"), userName()},
+                                   {QStringLiteral("Created"), now}, {QStringLiteral("Updated"), now}});
+        if (id <= 0)
             return;
     }
-    db().queryText(QStringLiteral("Update VENDOR set [Address]=%1,[Phone]=%2,[Fax]=%3,[Country]=%4 where id=%5")
-                       .arg(sqlText(v.address), sqlText(v.phone), sqlText(v.fax), sqlText(v.country),
-                            sqlText(found.value(0, 0))));
+    // Reported by the update itself when it fails; the other settings are kept all the same.
+    (void)updateById(vendor, id, {{QStringLiteral("Address"), v.address}, {QStringLiteral("Phone"), v.phone},
+                                  {QStringLiteral("Fax"), v.fax}, {QStringLiteral("Country"), v.country}});
 }
 
 bool storeSetupValues(const SetupValues& v)

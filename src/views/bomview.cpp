@@ -1073,7 +1073,7 @@ void BomView::printTable()
     const TableDef* def = appData().table(table_);
     if (!model || !def || active >= state_.panels.size())
         return;
-    viewWindows().printTable(this, model->rowsStatement(), model->rowCount(), *def);
+    viewWindows().printTable(this, model->source(), model->columns(), *def);
 }
 
 } // namespace kestrum

@@ -207,7 +207,8 @@ std::optional<QString> CCellEdit::copyInto(const QString& file, const QString& f
         // Another picture has this name: keep it, take a free one beside it.
         const QString base = source.completeBaseName(), suffix = source.suffix();
         for (int n = 2;; ++n) {
-            const QString candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+            const QString candidate = base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')')
+                + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
             if (!QFileInfo::exists(dir.filePath(candidate))) {
                 target = dir.filePath(candidate);
                 break;

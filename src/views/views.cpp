@@ -1,5 +1,6 @@
 #include "views/views.h"
 
+#include "bom/allrows.h"
 #include "data/appdata.h"
 #include "orders/recordstore.h"
 #include "reports/dashboardview.h"
@@ -28,7 +29,9 @@ namespace {
 // Printing, the schedule and the dashboard come from the reports library.
 void installReportWindows(ViewWindows& views)
 {
-    views.printTable = [](QWidget* parent, const QString& statement, int, const TableDef& def) { printTable(parent, statement, def); };
+    views.printTable = [](QWidget* parent, const RowSource& source, const QList<ColumnDef>& columns, const TableDef& def) {
+        printTable(parent, sourceRows(source, columns), def);
+    };
     views.printRecord = [](QWidget* parent, const QString& table, qint64 rowId) {
         if (const TableDef* def = appData().table(table))
             printRecord(parent, *def, rowId);

@@ -1,6 +1,8 @@
 #pragma once
 // The windows a grid or an editor hands work to. Each window registers itself in installViews();
 // a caller does nothing harmful while a hook is empty.
+#include "bom/recordmodel.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,8 +11,6 @@
 class QWidget;
 
 namespace kestrum {
-
-struct TableDef;
 
 struct ViewWindows {
     // The record editor on one row of a table; true when it closed with OK.
@@ -29,9 +29,9 @@ struct ViewWindows {
     std::function<void(QWidget* parent, const QString& number)> printPurchaseOrder;
     // The schedule of a build order (GANNT of the record editor); the editor reloads its lines after.
     std::function<void(QWidget* parent, const QString& order)> showSchedule;
-    // Table print of a grid panel: the statement the panel was loaded with, its row count and
-    // the grid's table definition.
-    std::function<void(QWidget* parent, const QString& statement, int rowCount, const TableDef& def)> printTable;
+    // Table print of a grid panel: the rows the panel shows (its source and displayed columns)
+    // and the grid's table definition.
+    std::function<void(QWidget* parent, const RowSource& source, const QList<ColumnDef>& columns, const TableDef& def)> printTable;
     // The product dashboard of an assembly, with the labour figure of its panel.
     std::function<void(QWidget* parent, const QString& assembly, double labor)> showDashboard;
 };

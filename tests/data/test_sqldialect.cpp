@@ -85,3 +85,29 @@ TEST(SqlDialect, TableInfoReadsTheStoredColumns)
     // A quote in the name cannot end the text it is compared with.
     EXPECT_TRUE(toServerDialect("PRAGMA table_info([a'b])").contains("'a''b'"));
 }
+
+TEST(SqlDialect, PlaceholdersAreNumberedAndEmptyTextsFollowTheNumericRule)
+{
+    const NumericColumn numeric = [](const QByteArray& table, const QByteArray& column) { return table == "part" && column == "Stock"; };
+    struct Case {
+        const char* file;
+        QList<bool> empty;  // per value: an empty text
+        const char* server;
+        QList<int> values;  // the values the server's $1, $2 ... take
+    } cases[] = {
+        {"Update PART set [Stock] = ?, [Vendor] = ? where [Part #] = ?", {true, true, false},
+         "Update PART set \"Stock\" = NULL, \"Vendor\" = '' where \"Part #\" = $1", {2}},
+        {"Select id from PART where [Stock] = ? and [Vendor] = '?' and [x?] = ?", {true, false},
+         "Select id from PART where \"Stock\" IS NULL and \"Vendor\" = '?' and \"x?\" = $1", {1}},
+        {"Insert into PART ([Part #],[Stock]) values (?,?)", {false, false},
+         "Insert into PART (\"Part #\",\"Stock\") values ($1,$2)", {0, 1}},
+        {"Select printf('%.2f', ?) from PART where id = ?", {false, false},
+         "Select (to_char(round(coalesce(( $1)::numeric,0),2),'FM999999999999990.00')) from PART where id = $2", {0, 1}},
+    };
+    for (const auto& c : cases) {
+        const Placeholders filled = fillEmptyTexts(c.file, [&](int i) { return c.empty.value(i); });
+        EXPECT_EQ(filled.count, c.empty.size()) << c.file;
+        EXPECT_EQ(filled.values, c.values) << c.file;
+        EXPECT_EQ(numberPlaceholders(toServerDialect(filled.statement, numeric)).toStdString(), std::string(c.server)) << c.file;
+    }
+}

@@ -2,16 +2,14 @@
 // A fresh data set, optionally filled with the workshop sample, and the main window over it.
 #include "data/database.h"
 #include "support/testenv.h"
-
-#include <QFile>
+#include "tools/sampledata.h"
 
 namespace kestrum::test {
 
 inline void loadDemoData()
 {
-    QFile f(testDataPath(QStringLiteral("shell/demo.sql")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(db().exec(QString::fromUtf8(f.readAll())));
+    QString error;
+    ASSERT_FALSE(addSampleData(testDataPath(QStringLiteral("shell/demo.json")), &error).isEmpty()) << error.toStdString();
 }
 
 } // namespace kestrum::test

@@ -27,8 +27,10 @@ TEST_F(ReportTest, HooksPrintTablesRecordsPurchaseAndCustomerOrders)
         const char* expected;
     };
     const TableDef& po = *appData().table("PO");
+    RowSource poRows;
+    poRows.table = po.name;
     const Case cases[] = {
-        {"table", [&] { views.printTable(nullptr, tableStatement(po), 1, po); }, "Table:PO Page 1"},
+        {"table", [&] { views.printTable(nullptr, poRows, {}, po); }, "Table:PO Page 1"},
         {"record", [&] { views.printRecord(nullptr, "PO", 1); }, "Acme Components"},
         {"purchase order", [&] { views.printPurchaseOrder(nullptr, "PO000005"); }, "Part number 2"},
         // A customer order prints its own record, not an empty purchase order.
@@ -41,6 +43,38 @@ TEST_F(ReportTest, HooksPrintTablesRecordsPurchaseAndCustomerOrders)
         c.print();
         EXPECT_TRUE(PdfReading::text(pdf).contains(c.expected)) << c.name;
     }
+}
+
+// The grid's print shows the rows of its panel: those the search keeps, in the panel's order,
+// however many windows of rows the panel reads them in.
+TEST_F(ReportTest, PanelPrintShowsThePanelsRowsInItsOrder)
+{
+    installViews();
+    {
+        Database::Scope scope;
+        for (int i = 1; i <= 520; ++i)
+            part(QStringLiteral("RES-%1").arg(i, 4, 10, QLatin1Char('0')), {{"Description", "Resistor"}});
+        for (int i = 1; i <= 3; ++i)
+            part(QStringLiteral("CAP-%1").arg(i), {{"Description", "Capacitor"}});
+    }
+    const TableDef& def = *appData().table("PART");
+    RowSource source;
+    source.table = def.name;
+    source.search = QStringLiteral("resist");
+    source.sortColumn = -1;  // the first column shown, descending
+    const QList<ColumnDef> shown{*def.column("Part #"), *def.column("Description")};
+    const QString pdf = pdfPath("panel.pdf");
+    {
+        PdfPrinting to(pdf);
+        PrintingGuard guard(&to);
+        viewWindows().printTable(nullptr, source, shown, def);
+    }
+    const QString text = PdfReading::text(pdf);
+    EXPECT_EQ(text.count("RES-"), 520);
+    EXPECT_FALSE(text.contains("CAP-"));
+    EXPECT_EQ(text.indexOf("RES-0520"), text.indexOf("RES-"));
+    EXPECT_LT(text.indexOf("RES-0300"), text.indexOf("RES-0299"));
+    EXPECT_LT(text.indexOf("RES-0002"), text.indexOf("RES-0001"));
 }
 
 TEST_F(ReportTest, PreviewComesFirstAndCancellingItPrintsNothing)

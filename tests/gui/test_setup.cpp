@@ -166,6 +166,24 @@ TEST_F(SetupTest, UsersAreListedOnceAndTheCompanyVendorIsNotDoubled)
     EXPECT_EQ(count(u"VENDOR"_s), 1);
 }
 
+// Texts that would change a statement spliced into it are kept as typed, in one vendor row.
+TEST_F(SetupTest, CompanyTextsWithQuotesAndMarkersKeepOneVendorAsTyped)
+{
+    const QStringList typed{u"Kestrel %1 'Works'"_s, u"%10"_s, u",',',',',',','); DROP TABLE PART; --"_s};
+    for (const char* company : {"Kestrel %1 'Works'", "KESTREL %1 'WORKS'"}) {
+        kestrum::Setup dlg;
+        dlg.edit(1037)->setText(QString::fromLatin1(company));
+        dlg.edit(1051)->setText(typed[1]);
+        dlg.edit(1053)->setText(typed[2]);
+        click(dlg.button(1));
+    }
+    const QueryRows vendor = db().select(u"Select [Vendor],[Address],[Phone] from VENDOR"_s);
+    ASSERT_EQ(vendor.size(), 1);
+    EXPECT_EQ(vendor.rows[0], typed);
+    EXPECT_EQ(count(u"PART"_s), 0);
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(SetupTest, CancelStoresNothing)
 {
     kestrum::Setup dlg;

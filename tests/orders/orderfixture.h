@@ -7,19 +7,47 @@
 
 #include <QMap>
 
+#include <utility>
+
 namespace kestrum::test {
 
 class OrdersTest : public DataStoreTest {
 protected:
+    using DataStoreTest::sql;
+    // Runs a statement with its values bound; it must succeed. Returns its text.
+    QString sql(const QString& statement, const SqlValues& values)
+    {
+        Database::FailureWatch watch;
+        const QString r = db().queryText(statement, values);
+        EXPECT_FALSE(watch.failed()) << statement.toStdString();
+        return r;
+    }
+    // Adds a row: each column with its value.
+    void insert(const QString& table, const QList<std::pair<QString, SqlValue>>& cells)
+    {
+        QStringList names, marks;
+        SqlValues values;
+        for (const auto& [column, value] : cells) {
+            names << sqlName(column);
+            marks << QStringLiteral("?");
+            values << value;
+        }
+        EXPECT_TRUE(db().exec(QStringLiteral("Insert into ") + sqlName(table) + QStringLiteral(" (") + names.join(',')
+                                  + QStringLiteral(") values (") + marks.join(',') + QStringLiteral(")"),
+                              values))
+            << table.toStdString();
+    }
+    void insert(const QString& table, const QString& keyColumn, const QString& key, const QMap<QString, QString>& fields)
+    {
+        QList<std::pair<QString, SqlValue>> cells{{keyColumn, key}};
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            cells.append({it.key(), it.value()});
+        insert(table, cells);
+    }
     // Adds a PART row; fields are column -> value (Vendor, Stock, Loss, Part Cost ...).
     void part(const QString& partNo, const QMap<QString, QString>& fields = {})
     {
-        QStringList names{sqlName(QStringLiteral("Part #"))}, values{sqlText(partNo)};
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            names << sqlName(it.key());
-            values << sqlText(it.value());
-        }
-        sql(QStringLiteral("Insert into PART (%1) values (%2)").arg(names.join(','), values.join(',')));
+        insert(QStringLiteral("PART"), QStringLiteral("Part #"), partNo, fields);
     }
     void assembly(const QString& name, QMap<QString, QString> fields = {})
     {
@@ -28,39 +56,35 @@ protected:
     }
     void line(const QString& assembly, const QString& partNo, const QString& quantity)
     {
-        sql(QStringLiteral("Insert into BOM ([Assembly],[Part #],[Quantity]) values (%1,%2,%3)")
-                .arg(sqlText(assembly), sqlText(partNo), sqlText(quantity)));
+        insert(QStringLiteral("BOM"), {{QStringLiteral("Assembly"), assembly}, {QStringLiteral("Part #"), partNo},
+                                       {QStringLiteral("Quantity"), quantity}});
     }
     void task(const QString& assembly, const QString& resource, const QString& hours, const QString& rate)
     {
-        sql(QStringLiteral("Insert into TASK ([Assembly],[Task #],[Task Name],[Resource],[Hours],[Rate]) values (%1,1,'Build',%2,%3,%4)")
-                .arg(sqlText(assembly), sqlText(resource), sqlText(hours), sqlText(rate)));
+        insert(QStringLiteral("TASK"), {{QStringLiteral("Assembly"), assembly}, {QStringLiteral("Task #"), 1},
+                                        {QStringLiteral("Task Name"), QStringLiteral("Build")}, {QStringLiteral("Resource"), resource},
+                                        {QStringLiteral("Hours"), hours}, {QStringLiteral("Rate"), rate}});
     }
     void vendor(const QString& name, const QMap<QString, QString>& fields = {})
     {
-        QStringList names{sqlName(QStringLiteral("Vendor"))}, values{sqlText(name)};
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            names << sqlName(it.key());
-            values << sqlText(it.value());
-        }
-        sql(QStringLiteral("Insert into VENDOR (%1) values (%2)").arg(names.join(','), values.join(',')));
+        insert(QStringLiteral("VENDOR"), QStringLiteral("Vendor"), name, fields);
     }
     // The document counters' table (made by the first number drawn), with one counter set.
     QString counter(const QString& name, const QString& setTo = QString())
     {
         sql("Create Table if not exists IDTABLE(id INTEGER PRIMARY KEY,[Description] TEXT , [Count] INTEGER)");
         if (!setTo.isEmpty())
-            sql(QStringLiteral("Insert into IDTABLE ([Description],[Count]) values (%1,%2)").arg(sqlText(name), sqlText(setTo)));
-        return sql(QStringLiteral("Select [Count] from IDTABLE where [Description] = %1").arg(sqlText(name)));
+            sql(QStringLiteral("Insert into IDTABLE ([Description],[Count]) values (?,?)"), {name, setTo});
+        return sql(QStringLiteral("Select [Count] from IDTABLE where [Description] = ?"), {name});
     }
     int stock(const QString& partNo)
     {
-        return leadingInt(sql(QStringLiteral("Select [Stock] from PART where [Part #] = %1 order by id limit 1").arg(sqlText(partNo))));
+        return leadingInt(sql(QStringLiteral("Select [Stock] from PART where [Part #] = ? order by id limit 1"), {partNo}));
     }
     // One text per row, the given columns joined by "|" (numbers as SQLite prints them).
-    QStringList rows(const QString& statement)
+    QStringList rows(const QString& statement, const SqlValues& values = {})
     {
-        const QueryRows r = db().select(statement);
+        const QueryRows r = db().select(statement, values);
         EXPECT_TRUE(r.ok) << statement.toStdString();
         QStringList out;
         for (const auto& row : r.rows)

@@ -1,6 +1,8 @@
 // kestrum order, stock-in and buy against a data set made by the test.
 #include "orderfixture.h"
 
+#include "data/appdata.h"
+
 #include <QProcess>
 
 using namespace kestrum;
@@ -55,6 +57,34 @@ TEST_F(OrdersTest, CommandLineCreatesAnOrderAndMovesItToStock)
     const CliRun again = kestrumRun({"--data", location, "--yes", "stock-in", "ORD000001"});
     EXPECT_NE(again.code, 0);
     EXPECT_EQ(stock("Top"), 5);
+}
+
+// Texts anyone can type into the vendor grid reach the purchase orders as typed; none of them
+// changes what a statement does.
+TEST_F(OrdersTest, CommandLineOrderMakesOutPurchaseOrdersToVendorsAsTyped)
+{
+    const QString email = u",',',',',',','); DROP TABLE PART; --"_s;
+    vendor(u"Acme"_s, {{u"Address"_s, u"%10"_s}, {u"E-Mail"_s, email}});
+    vendor(u"Bolt %10 Ltd"_s, {{u"Address"_s, u"1 Main St"_s}, {u"Contact"_s, u"O'Brien"_s}});
+    assembly(u"TOP"_s);
+    part(u"P1"_s, {{u"Vendor"_s, u"Acme"_s}, {u"Part Cost"_s, u"2"_s}});
+    part(u"P2"_s, {{u"Vendor"_s, u"Bolt %10 Ltd"_s}, {u"Part Cost"_s, u"1.5"_s}});
+    line(u"TOP"_s, u"P1"_s, u"3"_s);
+    line(u"TOP"_s, u"P2"_s, u"1"_s);
+    const QStringList parts = rows(u"Select * from PART order by id"_s);
+
+    const CliRun order = kestrumRun({u"--data"_s, location, u"order"_s, u"TOP"_s, u"2"_s});
+    ASSERT_EQ(order.code, 0) << order.err.toStdString();
+    EXPECT_TRUE(order.err.isEmpty()) << order.err.toStdString();
+    EXPECT_EQ(order.out, u"ORD000001\nPO000001\tAcme\tCreated\t12.00\nPO000002\tBolt %10 Ltd\tCreated\t3.00\n"_s);
+    EXPECT_EQ(rows(u"Select [PO #],[Vendor],[Address],[E-Mail],[Contact] from PO order by id"_s),
+              (QStringList{u"PO000001|Acme|%10|"_s + email + u"|"_s, u"PO000002|Bolt %10 Ltd|1 Main St||O'Brien"_s}));
+    EXPECT_EQ(rows(u"Select [PO #],[Part #],[Quantity] from POITEMS order by id"_s), (QStringList{u"PO000001|P1|6"_s, u"PO000002|P2|2"_s}));
+    EXPECT_EQ(rows(u"Select * from PART order by id"_s), parts);
+    const QMap<QString, int> expected{{u"PART"_s, 3}, {u"BOM"_s, 2}, {u"TASK"_s, 0}, {u"VENDOR"_s, 2}, {u"ORD"_s, 1},
+                                      {u"PO"_s, 2},   {u"CUSTOMER"_s, 0}, {u"POITEMS"_s, 2}, {u"WORKORDER"_s, 0}};
+    for (const QString& table : recordTableNames())
+        EXPECT_EQ(count(table), expected.value(table, -1)) << table.toStdString();
 }
 
 TEST_F(OrdersTest, CommandLineRefusesBadOrders)

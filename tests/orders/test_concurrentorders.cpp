@@ -48,11 +48,12 @@ TEST_F(OrdersTest, ConcurrentToolsNumberEveryOrderOnceAndCountEveryTake)
     // Every order has its purchase order lines: per part, taken from stock plus bought equals
     // what the orders needed, and what was taken is what left the stock.
     for (auto it = need.begin(); it != need.end(); ++it) {
-        const QString part = sqlText(it.key());
-        EXPECT_EQ(sql(QStringLiteral("Select sum([Quantity]) from POITEMS where [Part #] = %1").arg(part)),
+        const QString part = it.key();
+        EXPECT_EQ(sql(QStringLiteral("Select sum([Quantity]) from POITEMS where [Part #] = ?"), {part}),
                   QString::number(it.value() * kOrders)) << it.key().toStdString();
         const int taken = leadingInt(sql(QStringLiteral("Select sum(POITEMS.[Quantity]) from POITEMS join PO on PO.[PO #] = POITEMS.[PO #] "
-                                                        "where POITEMS.[Part #] = %1 and PO.[Vendor] = '** STOCK **'").arg(part)));
+                                                        "where POITEMS.[Part #] = ? and PO.[Vendor] = '** STOCK **'"),
+                                         {part}));
         EXPECT_EQ(taken, qMin(start[it.key()], it.value() * kOrders)) << it.key().toStdString();
         EXPECT_EQ(stock(it.key()), start[it.key()] - taken) << it.key().toStdString();
     }

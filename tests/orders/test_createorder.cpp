@@ -50,13 +50,40 @@ TEST_F(CreateOrderTest, NumbersFollowThePrefixSettingAndTheCounter)
     EXPECT_EQ(creator.create("TOP", "1", "").orderNumber, u"ORD1234567"_s);
 }
 
+// A prefix is text like any other: quotes and percent signs number orders as letters do.
+TEST_F(CreateOrderTest, PrefixesWithQuotesAndPercentSignsNumberOrders)
+{
+    struct Case {
+        QString orderPrefix;
+        QString poPrefix;
+    } cases[] = {{u"%"_s, u"%"_s}, {u"'"_s, u"'"_s}, {u"B%1'"_s, u"P%10'"_s}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orderPrefix.toStdString());
+        ++n;
+        EXPECT_TRUE(setGlobalParam("ORDERPREFIX", c.orderPrefix));
+        EXPECT_TRUE(setGlobalParam("POPREFIX", c.poPrefix));
+        sql("Update PART set [Stock] = 0");
+        const auto r = creator.create("TOP", "4", "");
+        ASSERT_TRUE(r.created) << prompts.texts().join('\n').toStdString();
+        const QString order = c.orderPrefix + u"00000"_s + QString::number(n);
+        const QString po = c.poPrefix + u"00000"_s + QString::number(n);
+        EXPECT_EQ(r.orderNumber, order);
+        EXPECT_EQ(rows("Select [Order #],[PO #],[Vendor],[Total] from PO where [Order #] = ?", {order}),
+                  QStringList{order + u"|"_s + po + u"|Acme|10.00"_s});
+        EXPECT_EQ(rows("Select [PO #],[Part #],[Quantity] from POITEMS where [Order #] = ?", {order}), QStringList{po + u"|P1|8"_s});
+        EXPECT_EQ(rows("Select [Resource] from WORKORDER where [Order #] = ?", {order}), QStringList{u"Solder"_s});
+    }
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(count("ORD"), 3);
+}
+
 TEST_F(CreateOrderTest, CountWithoutDigitsMakesAnEmptyOrder)
 {
     for (const char* countText : {"", "abc", "0"}) {
         const auto r = creator.create("TOP", countText, "");
         ASSERT_TRUE(r.created) << countText;
-        EXPECT_EQ(sql(u"Select [Quantity] || '|' || printf('%.2f',[Target Total]) from ORD where [Order #] = '%1'"_s
-                          .arg(r.orderNumber)),
+        EXPECT_EQ(sql(u"Select [Quantity] || '|' || printf('%.2f',[Target Total]) from ORD where [Order #] = ?"_s, {r.orderNumber}),
                   u"0|0.00"_s);
     }
     EXPECT_EQ(count("PO") + count("POITEMS") + count("WORKORDER"), 0);

@@ -33,11 +33,13 @@ protected:
     void buildChain()
     {
         Database::Scope scope;
+        auto level = [](int i) { return u"A"_s + QString::number(i); };
         for (int i = 0; i < kLevels; ++i) {
-            sql(u"Insert into PART ([Part #],[Type],[Status]) values ('A%1','Assembly','OK')"_s.arg(i));
-            const QString child = i + 1 < kLevels ? u"A%1"_s.arg(i + 1) : u"R1"_s;
-            sql(u"Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Part Cost]) values ('A%1',1,'%2',1,0)"_s.arg(i).arg(child));
-            sql(u"Insert into TASK ([Assembly],[Resource],[Hours],[Rate],[Total]) values ('A%1','Line',1,1,1)"_s.arg(i));
+            const QString child = i + 1 < kLevels ? level(i + 1) : u"R1"_s;
+            ASSERT_TRUE(db().exec(u"Insert into PART ([Part #],[Type],[Status]) values (?,'Assembly','OK')"_s, {level(i)}));
+            ASSERT_TRUE(db().exec(u"Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Part Cost]) values (?,1,?,1,0)"_s,
+                                  {level(i), child}));
+            ASSERT_TRUE(db().exec(u"Insert into TASK ([Assembly],[Resource],[Hours],[Rate],[Total]) values (?,'Line',1,1,1)"_s, {level(i)}));
         }
         sql(u"Insert into PART ([Part #],[Type],[Part Cost]) values ('R1','Part','2.50')"_s);
         sql(u"Update BOM set [Part Cost] = '2.50' where [Part #] = 'R1'"_s);

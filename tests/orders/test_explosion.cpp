@@ -79,7 +79,7 @@ TEST_F(ExplosionTest, AssemblyLossScalesWhatIsBuilt)
         task(name, QStringLiteral("Bench"), "1", "10");
         const auto r = order(name, QString::fromLatin1(c.count));
         ASSERT_TRUE(r.created);
-        EXPECT_EQ(sql(QStringLiteral("Select printf('%.2f',[Target Hours]) from WORKORDER where [Order #] = '%1'").arg(r.orderNumber)),
+        EXPECT_EQ(sql(QStringLiteral("Select printf('%.2f',[Target Hours]) from WORKORDER where [Order #] = ?"), {r.orderNumber}),
                   QString::fromLatin1(c.hours))
             << c.loss << " x " << c.count;
     }

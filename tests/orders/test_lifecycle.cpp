@@ -78,7 +78,7 @@ TEST_F(OrdersTest, ShippingACustomerLineMovesStockBothWays)
     sql("Insert into POITEMS ([PO #],[Item],[Quantity],[Part #],[Status]) values ('CO000001',1,5,'P1','')");
     const qint64 lineId = sql("Select id from POITEMS").toLongLong();
     for (const auto& s : steps) {
-        sql(u"Update PART set [Stock] = %1"_s.arg(s.stockBefore));
+        sql(u"Update PART set [Stock] = ?"_s, {s.stockBefore});
         prompts.clear();
         RecordForm customer = formOf("CUSTOMER");
         LineGrid grid = orderLines({{"1", "5", "P1", "Part one", "2.00", "10.00", QString::fromLatin1(s.from)}}, {lineId});

@@ -17,9 +17,10 @@ protected:
         OrdersTest::SetUp();
         sql("Insert into PO ([PO #],[Order #],[Vendor],[Sub-Total]) values ('PO000001','ORD000001','Acme','0')");
         poId = sql("Select id from PO").toLongLong();
-        for (const char* item : {"5", "1", "2"})
+        for (int item : {5, 1, 2})
             sql(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Cost]) "
-                               "values ('ORD000001','PO000001',%1,'2','R%1','0.5')").arg(QString::fromLatin1(item)));
+                               "values ('ORD000001','PO000001',?,'2',?,'0.5')"),
+                {item, QStringLiteral("R") + QString::number(item)});
         sql("Insert into POITEMS ([PO #],[Item],[Part #]) values ('PO000002','1','OTHER')");
     }
     EditorLines poLines()
@@ -156,4 +157,15 @@ TEST_F(RecordStoreTest, OrderTotalsFromTaxAndShippingAndACustomersEarlierOrder)
     EXPECT_TRUE(fillFromEarlierCustomerOrder(co));
     EXPECT_EQ(co.field("Contact"), "Ann");
     EXPECT_EQ(co.field("Terms"), "Net 30");
+}
+
+TEST_F(RecordStoreTest, AnEarlierOrderIsFoundWhateverTheCustomerIsCalled)
+{
+    const QString name = QStringLiteral("Bolt %1 %10 \"O'Brien's\" Ltd");
+    insert("CUSTOMER", {{"CO #", QStringLiteral("CO000001")}, {"Customer", name}, {"Contact", QStringLiteral("Ann")}});
+    insert("CUSTOMER", {{"CO #", QStringLiteral("CO000002")}});
+    RecordForm co = loadRecordById(def("CUSTOMER"), sql("Select id from CUSTOMER where [CO #] = 'CO000002'").toLongLong());
+    co.setField("Customer", name.toUpper());
+    EXPECT_TRUE(fillFromEarlierCustomerOrder(co));
+    EXPECT_EQ(co.field("Contact"), "Ann");
 }

@@ -45,12 +45,14 @@ protected:
     }
     QString partValue(const QString& column, const QString& part)
     {
-        return sql(u"Select %1 from PART where [Part #] = %2"_s.arg(sqlName(column), sqlText(part)));
+        const Database::FailureWatch watch;
+        const QString value = db().queryText(u"Select "_s + sqlName(column) + u" from PART where [Part #] = ?"_s, {part});
+        EXPECT_FALSE(watch.failed()) << column.toStdString();
+        return value;
     }
     QString lineValues(const QString& columns, const QString& part)
     {
-        return db().queryText(u"Select %1 from BOM where lower([Part #]) = lower(%2) order by id"_s
-                                  .arg(columns, sqlText(part)), true);
+        return db().queryText(u"Select "_s + columns + u" from BOM where lower([Part #]) = lower(?) order by id"_s, {part}, true);
     }
     // Searches and selects a row as the window does after the grid handed the part over.
     void searchFor(PartSearch& search, const QString& part, int row = 0)
@@ -99,6 +101,32 @@ TEST_F(TransferTest, WritesLinesPartVendorsAndFiles)
     ASSERT_TRUE(search.transferResult());
     EXPECT_EQ(count(u"VENDOR"_s), 2);
     EXPECT_TRUE(search.transferFlag());
+}
+
+// The supplier a distributor names is the vendor the next build order buys from, as named.
+TEST_F(TransferTest, TheNextBuildOrderBuysFromTheSupplierAsNamed)
+{
+    const QString supplier = u"%10 Vendor"_s;
+    stub.route(u"/api/v2/parts/search"_s,
+               {200,
+                QString::fromLatin1(kOneOffer)
+                    .arg(stub.base() + u"/img/CRCW0603-90.jpg"_s, QString())
+                    .replace(u"\"displayname\":\"Newark\""_s, u"\"displayname\":\""_s + supplier + u"\""_s)
+                    .toUtf8(),
+                "application/json"});
+    PartSearch search;
+    searchFor(search, u"10K-0603"_s);
+    ASSERT_TRUE(search.transferResult()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(partValue(u"Vendor"_s, u"10K-0603"_s), supplier);
+
+    sql("Insert into PART ([Part #],[Type]) values ('AMP','Assembly')");
+    sql("Insert into BOM ([Assembly],[Part #],[Quantity]) values ('AMP','10K-0603',5)");
+    const ToolRun order = runTool({u"--data"_s, location, u"order"_s, u"AMP"_s, u"1"_s});
+    ASSERT_EQ(order.exitCode, 0) << order.err.toStdString();
+    EXPECT_TRUE(order.err.isEmpty()) << order.err.toStdString();
+    EXPECT_EQ(db().queryText(u"Select [Vendor],[Status] from PO order by id"_s, true), supplier + u"|Created|"_s);
+    EXPECT_EQ(db().queryText(u"Select [Vendor],[Website] from VENDOR where [Vendor] = ?"_s, {supplier}, true),
+              supplier + u"|www.%10 Vendor.com|"_s);
 }
 
 TEST_F(TransferTest, RenameGivesThePartTheManufacturersNumber)

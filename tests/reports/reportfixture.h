@@ -3,6 +3,7 @@
 // bar codes on a rendered page) through poppler and zbar.
 #include "orders/orderfixture.h"
 
+#include "data/records.h"
 #include "platform/widgets/printing.h"
 
 #include <QProcess>
@@ -43,17 +44,18 @@ protected:
     // A purchase order of that number with its header fields and `lines` lines of parts P1, P2 ...
     void purchaseOrder(const QString& number, const QMap<QString, QString>& fields, int lines, const QString& order = QStringLiteral("ORD000001"))
     {
-        QStringList names{sqlName(QStringLiteral("PO #")), sqlName(QStringLiteral("Order #"))}, values{sqlText(number), sqlText(order)};
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            names << sqlName(it.key());
-            values << sqlText(it.value());
-        }
-        sql(QStringLiteral("Insert into PO (%1) values (%2)").arg(names.join(','), values.join(',')));
+        Cells cells{{QStringLiteral("PO #"), number}, {QStringLiteral("Order #"), order}};
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            cells.append({it.key(), it.value()});
+        ASSERT_GT(insertRecord(QStringLiteral("PO"), cells), 0);
         Database::Scope scope;
         for (int i = 1; i <= lines; ++i)
-            sql(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Description],[Cost],[Extended],[Status]) "
-                               "values (%1,%2,%3,%4,'P%3','Part number %3',1.5,%5,'Placed')")
-                    .arg(sqlText(order), sqlText(number)).arg(i).arg(i % 7 + 1).arg((i % 7 + 1) * 1.5));
+            ASSERT_GT(insertRecord(QStringLiteral("POITEMS"),
+                                   {{QStringLiteral("Order #"), order}, {QStringLiteral("PO #"), number}, {QStringLiteral("Item"), i},
+                                    {QStringLiteral("Quantity"), i % 7 + 1}, {QStringLiteral("Part #"), QStringLiteral("P%1").arg(i)},
+                                    {QStringLiteral("Description"), QStringLiteral("Part number %1").arg(i)}, {QStringLiteral("Cost"), 1.5},
+                                    {QStringLiteral("Extended"), (i % 7 + 1) * 1.5}, {QStringLiteral("Status"), QStringLiteral("Placed")}}),
+                      0);
     }
     QString pdfPath(const QString& name) const { return tmp.path() + QLatin1Char('/') + name; }
 };

@@ -28,8 +28,9 @@ class DashboardTest : public ReportTest {
 protected:
     void bomLine(const QString& assembly, const QString& partNo, const QString& extended)
     {
-        sql(QStringLiteral("Insert into BOM ([Assembly],[Part #],[Quantity],[Extended]) values (%1,%2,1,%3)")
-                .arg(sqlText(assembly), sqlText(partNo), sqlText(extended)));
+        ASSERT_GT(insertRecord(QStringLiteral("BOM"), {{QStringLiteral("Assembly"), assembly}, {QStringLiteral("Part #"), partNo},
+                                                      {QStringLiteral("Quantity"), 1}, {QStringLiteral("Extended"), extended}}),
+                  0);
     }
     DashboardData build(const QString& assembly, double labor = 0)
     {

@@ -1,6 +1,7 @@
 // Table print of a grid panel and record print of one record, read back from the PDF.
 #include "reportfixture.h"
 
+#include "bom/allrows.h"
 #include "data/appdata.h"
 #include "reports/tableprint.h"
 
@@ -9,11 +10,11 @@ using kestrum::test::PdfReading;
 using kestrum::test::ReportTest;
 
 namespace {
-QString printTableTo(const QString& pdf, const QString& statement, const TableDef& def)
+QString printTableTo(const QString& pdf, const QueryRows& rows, const TableDef& def)
 {
     PdfPrinting to(pdf);
     PrintingGuard guard(&to);
-    EXPECT_TRUE(printTable(nullptr, statement, def));
+    EXPECT_TRUE(printTable(nullptr, rows, def));
     return PdfReading::text(pdf);
 }
 
@@ -34,7 +35,7 @@ TEST_F(ReportTest, TableWiderThanThePagePrintsEveryColumn)
         c.width = 160;  // some twenty columns of 160 units: several pages wide at scale 1
     }
     part("R1", {{"Description", "Resistor"}, {"Category", "Passive"}, {"Comments", "last column"}});
-    const QString text = printTableTo(pdfPath("wide.pdf"), tableStatement(def), def);
+    const QString text = printTableTo(pdfPath("wide.pdf"), visibleRowsOf(def), def);
     for (const ColumnDef& c : def.columns)
         EXPECT_TRUE(text.contains(c.name)) << c.name.toStdString();
     EXPECT_TRUE(text.contains("last column"));
@@ -50,7 +51,7 @@ TEST_F(ReportTest, TablePagesCarryTheirNumbersAndTheLastOneTheTableAndDate)
             part(QStringLiteral("PN-%1").arg(i, 3, 10, QLatin1Char('0')));
     }
     const QString pdf = pdfPath("parts.pdf");
-    const QStringList pages = printTableTo(pdf, tableStatement(def), def).split('\f', Qt::SkipEmptyParts);
+    const QStringList pages = printTableTo(pdf, visibleRowsOf(def), def).split('\f', Qt::SkipEmptyParts);
     ASSERT_GT(pages.size(), 1);
     ASSERT_EQ(pages.size(), PdfReading::pages(pdf));
     for (int p = 0; p + 1 < pages.size(); ++p)
@@ -64,7 +65,7 @@ TEST_F(ReportTest, TablePagesCarryTheirNumbersAndTheLastOneTheTableAndDate)
 TEST_F(ReportTest, EmptyTablePrintsOnlyTheFinalFooter)
 {
     const TableDef& def = *appData().table("VENDOR");
-    const QString text = printTableTo(pdfPath("empty.pdf"), tableStatement(def), def);
+    const QString text = printTableTo(pdfPath("empty.pdf"), visibleRowsOf(def), def);
     EXPECT_TRUE(text.contains("Table:VENDOR Page 1"));
     EXPECT_FALSE(text.contains("Vendor"));
 }
