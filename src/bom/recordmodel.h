@@ -82,9 +82,6 @@ public:
     QString storedText(qint64 id, const QString& column) const;
     QString text(int row, int column) const;
     bool readFailed() const { return failed_; }
-    // The statement of every row of the source, in order (the table print's input); its
-    // placeholders take whereClause().values.
-    QString rowsStatement() const;
     // The condition of the source's rows with its values (for summary figures); empty when none.
     RowFilter whereClause() const;
 
@@ -92,6 +89,9 @@ private:
     void readRows(int first, int count) const;
     // "Select id,<the displayed columns> from <the table>".
     QString selectColumns() const;
+    // The statement of every row of the source, in display order; its placeholders take
+    // whereClause().values.
+    QString rowsStatement() const;
     bool holds(int row) const { return row >= first_ && row < first_ + int(ids_.size()); }
 
     RowSource source_;

@@ -113,7 +113,6 @@ TEST_F(LineRulesTest, RenamingAPartAsksOnceAndRenamesBillsOnYes)
 // that no part has, and no bill may lose its assembly.
 TEST_F(LineRulesTest, AnAssemblyRenameThatCannotFinishChangesNothing)
 {
-    SKIP_ON_SERVER("a trigger in the file engine's language");
     assembly(u"TOP"_s);
     const qint64 sub = assembly(u"SUB"_s);
     part(u"C1"_s);

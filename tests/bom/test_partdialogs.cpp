@@ -143,7 +143,6 @@ TEST_F(PartDialogsTest, StoredListKeepsOneCharacterNumbers)
 // A list the database refused is not shown as stored: each change is undone in the dialog too.
 TEST_F(PartDialogsTest, ApprovedListThatCannotBeStoredStaysAsItWas)
 {
-    SKIP_ON_SERVER("a trigger in the file engine's language");
     const qint64 a = part(u"A"_s);
     ApprovedParts list(a, u"X;Y;"_s);
     refuseChanges(u"PART"_s);
