@@ -85,8 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ImportOutcome outcome = runImport(preview, assembly);
     // Whatever the file holds, every statement of the import is well formed.
     fuzz::require(!watch.failed(), "no statement of the import fails");
-    fuzz::require(outcome.ran, "the import runs");
-    if (preview.columnCount > 0) {
+    // A file that is not text (control characters throughout) is refused and changes nothing.
+    const bool refused = !preview.fileProblem().isEmpty();
+    fuzz::require(outcome.ran != refused, "the import runs unless the file is refused");
+    if (refused) {
+        fuzz::require(count(QStringLiteral("Select count(*) from PART")) == 0, "a refused file adds nothing");
+    } else if (preview.columnCount > 0) {
         fuzz::require(count(QStringLiteral("Select count(*) from PART where ") + keyMatches(QStringLiteral("Part #")), {assembly}) == 1,
                       "the assembly record exists once");
         // A column mapped to Assembly may send lines to the bills its cells name (the store is
