@@ -2,6 +2,7 @@
 
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/outputfile.h"
 #include "data/records.h"
 #include "data/settings.h"
 #include "platform/language.h"
@@ -97,6 +98,8 @@ QString addAttachment(const QString& sourcePath)
         if (const std::optional<qint64> id = nextFileId()) {
             target = attachmentName(file, *id);
             const QString path = folder + QLatin1Char('/') + target;
+            if (!outputFileUsable(path, translate("File Select")))
+                return {};
             QFile::remove(path);  // a file of that name is replaced
             copied = QFile::copy(sourcePath, path);
         }

@@ -1,6 +1,7 @@
 #include "exchange/csvexport.h"
 
 #include "data/database.h"
+#include "data/outputfile.h"
 #include "data/stamps.h"
 #include "data/tabledef.h"
 #include "platform/desktop.h"
@@ -10,8 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <filesystem>
 
 namespace kestrum {
 
@@ -100,36 +99,17 @@ void refuse(const QString& fileName, const char* why)
 // database or one of its journals; a device, a pipe or a folder is never turned into a file.
 bool targetUsable(const QString& fileName)
 {
-    const QFileInfo target(fileName);
-    const QString database = db().path();
-    if (!database.isEmpty()) {
-        const QFileInfo live(database);
-        const QString dbFolder = live.absoluteDir().canonicalPath();
-        const QString folder = target.absoluteDir().canonicalPath();
-        const QString name = target.fileName();
-        bool own = !folder.isEmpty() && folder == dbFolder;
-        own = own && [&] {
-            for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-                if (name.compare(live.fileName() + QLatin1String(suffix), Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        }();
-        std::error_code ec;
-        own = own || (target.exists() && live.exists()
-                      && std::filesystem::equivalent(QFile::encodeName(target.absoluteFilePath()).toStdString(),
-                                                     QFile::encodeName(live.absoluteFilePath()).toStdString(), ec));
-        if (own) {
-            refuse(fileName, "The file %1 is the program's own database and is not overwritten by an export.");
-            return false;
-        }
-    }
-    std::error_code ec;
-    const auto status = std::filesystem::status(QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
-    if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::regular) {
+    switch (outputTarget(fileName)) {
+    case OutputTarget::Usable:
+        return true;
+    case OutputTarget::OwnDatabase:
+        refuse(fileName, "The file %1 is the program's own database and is not overwritten by an export.");
+        return false;
+    case OutputTarget::NotRegular:
         refuse(fileName, "%1 is not a regular file; the export was not written.");
         return false;
     }
-    return true;
+    return false;
 }
 
 // Writes the whole file in one go; the previous file stays when anything fails, and a file

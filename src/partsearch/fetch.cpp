@@ -1,5 +1,6 @@
 #include "partsearch/fetch.h"
 
+#include "data/outputfile.h"
 #include "partsearch/httpclient.h"
 #include "platform/language.h"
 #include "platform/progress.h"
@@ -88,6 +89,8 @@ bool downloadFile(const QUrl& address, const QString& localPath)
     progress().setStatus(translate("Opening:") + name);
     progress().pump();
 
+    if (!outputFileUsable(localPath, translate("Download")))
+        return false;
     QSaveFile file(localPath);
     if (!file.open(QIODevice::WriteOnly)) {
         progress().setStatus(QString());

@@ -8,6 +8,7 @@
 #include "bom/textformat.h"
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/outputfile.h"
 #include "data/records.h"
 #include "data/stamps.h"
 #include "partsearch/fetch.h"
@@ -74,6 +75,8 @@ struct StagedFile {
         if (!wanted())
             return true;
         const QString target = folder + QLatin1Char('/') + name;
+        if (!outputFileUsable(target, translate("Download")))
+            return false;
         std::error_code error;
         std::filesystem::rename(temporary->fileName().toStdWString(), target.toStdWString(), error);
         if (error) {

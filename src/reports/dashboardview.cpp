@@ -1,6 +1,7 @@
 #include "reports/dashboardview.h"
 
 #include "data/appdata.h"
+#include "data/outputfile.h"
 #include "platform/language.h"
 #include "reports/printjob.h"
 
@@ -145,6 +146,8 @@ void DashboardScene::render(QPainter& painter, const QRectF& target)
 
 bool saveDashboard(const DashboardData& data, const QString& fileName)
 {
+    if (!outputFileUsable(fileName, translate("Product Dashboard")))
+        return false;
     DashboardScene scene(data);
     const QSizeF size = scene.sceneRect().size();
     if (fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {

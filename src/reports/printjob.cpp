@@ -1,5 +1,7 @@
 #include "reports/printjob.h"
 
+#include "data/outputfile.h"
+#include "platform/language.h"
 #include "platform/widgets/printing.h"
 
 #include <QFontMetricsF>
@@ -141,6 +143,13 @@ double PrintJob::drawDataRow(double top, double height, const QList<int>& widths
 bool runPrintout(QWidget* parent, const std::function<void(PrintJob&)>& draw, const QString& documentName, bool landscape)
 {
     return printing().print(parent, documentName, [&draw](QPrinter& printer) {
+        // A file chosen in the print dialog (or handed to the tool) is checked before the
+        // printer opens it: opening already empties the file.
+        const QString file = printer.outputFileName();
+        if (!file.isEmpty() && !outputFileUsable(file, translate("Print"))) {
+            printer.setOutputFileName(QString());
+            return false;
+        }
         PrintJob job(printer);
         if (!job.isActive())
             return false;

@@ -1,6 +1,7 @@
 #include "views/celledit.h"
 
 #include "data/appdata.h"
+#include "data/outputfile.h"
 #include "data/stamps.h"
 #include "data/usercolumns.h"
 #include "platform/desktop.h"
@@ -215,7 +216,7 @@ std::optional<QString> CCellEdit::copyInto(const QString& file, const QString& f
             }
         }
     }
-    if (!QFile::copy(file, target))
+    if (!outputFileUsable(target, translate("Select File")) || !QFile::copy(file, target))
         return std::nullopt;
     return QFileInfo(target).fileName();
 }
