@@ -38,5 +38,8 @@ public:
 bool isServerLocation(const QString& location);
 // The location as it may be shown: any password in it replaced.
 QString displayLocation(const QString& location);
+// A text (an error of the server's client library, a message) with any password of the
+// location replaced by "***" and the location itself by its shown form.
+QString withoutPasswords(QString text, const QString& location);
 
 } // namespace kestrum

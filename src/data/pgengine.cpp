@@ -90,16 +90,57 @@ bool isServerLocation(const QString& location)
         || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
+namespace {
+// The passwords an address carries: in its user part and as "password=" parameters.
+QStringList addressPasswords(const QString& location)
+{
+    QStringList found;
+    const QUrl url(location);
+    if (!url.password(QUrl::FullyDecoded).isEmpty())
+        found << url.password(QUrl::FullyDecoded) << url.password(QUrl::FullyEncoded);
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        if (key.trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0 && !value.isEmpty())
+            found << value << QString::fromUtf8(QUrl::toPercentEncoding(value));
+    // What a parser that gave up on the address would still show: the text between the last
+    // ':' and the '@' of the user part.
+    const qsizetype start = location.indexOf(QLatin1String("://"));
+    const qsizetype at = location.indexOf(QLatin1Char('@'), start + 3);
+    const qsizetype colon = start < 0 || at < 0 ? -1 : location.lastIndexOf(QLatin1Char(':'), at);
+    if (colon > start + 2 && colon + 1 < at)
+        found << location.mid(colon + 1, at - colon - 1);
+    found.removeDuplicates();
+    return found;
+}
+} // namespace
+
 QString displayLocation(const QString& location)
 {
     if (!isServerLocation(location))
         return location;
     QUrl url(location);
+    if (!url.isValid()) {
+        QString shown = location;
+        for (const QString& secret : addressPasswords(location))
+            shown.replace(secret, QStringLiteral("***"));
+        return shown;
+    }
     url.setPassword(QString());
     QUrlQuery query(url);
-    query.removeAllQueryItems(QStringLiteral("password"));
-    url.setQuery(query);
+    QUrlQuery kept;
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyEncoded))
+        if (QUrl::fromPercentEncoding(key.toUtf8()).trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) != 0)
+            kept.addQueryItem(key, value);
+    url.setQuery(kept);
     return url.toString();
+}
+
+QString withoutPasswords(QString text, const QString& location)
+{
+    if (!isServerLocation(location))
+        return text;
+    for (const QString& secret : addressPasswords(location))
+        text.replace(secret, QStringLiteral("***"));
+    return text.replace(location, displayLocation(location));
 }
 
 PgEngine::~PgEngine()
@@ -123,7 +164,8 @@ bool PgEngine::open(const QString& location, void** handle, int* code, QString* 
     if (PQstatus(conn_) != CONNECTION_OK) {
         *code = 1;
         *error = QStringLiteral("could not connect to %1: %2")
-                     .arg(displayLocation(location), QString::fromLocal8Bit(PQerrorMessage(conn_)).trimmed());
+                     .arg(displayLocation(location),
+                          withoutPasswords(QString::fromLocal8Bit(PQerrorMessage(conn_)).trimmed(), location));
         PQfinish(conn_);
         conn_ = nullptr;
         return false;

@@ -250,7 +250,9 @@ bool initSchema(AppData& app, QString* failure)
         usable = db().checkUsable();
     }
     if (!usable.usable) {
-        const QString text = QStringLiteral("The database %1 cannot be used: %2").arg(QDir::toNativeSeparators(db().path()), usable.reason);
+        // A server address is shown without its password, and so is anything the reason repeats.
+        const QString text = QStringLiteral("The database %1 cannot be used: %2")
+                                 .arg(QDir::toNativeSeparators(displayLocation(db().path())), withoutPasswords(usable.reason, db().path()));
         if (failure)
             *failure = text;
         else

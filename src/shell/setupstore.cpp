@@ -7,6 +7,7 @@
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "platform/language.h"
+#include "platform/prompter.h"
 #include "platform/usersettings.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ SetupValues loadSetupValues()
     v.language = UserSettings::readInt(QString::fromLatin1(kLanguageKey), 0);
     // With a server database the field shows the server's address (its files folder is a
     // per-user setting of its own).
-    v.dataFolder = appData().serverAddress.isEmpty() ? appData().dataFolder : appData().serverAddress;
+    v.dataFolder = appData().serverAddress.isEmpty() ? appData().dataFolder : displayLocation(appData().serverAddress);
     v.sharedFiles = UserSettings::readText(QString::fromLatin1(kSharedFilesKey));
     v.user = UserSettings::readText(QString::fromLatin1(kUserNameKey), QStringLiteral("User"));
     // The provider and its key come from one reading of the setting.
@@ -135,6 +136,12 @@ bool storeSetupValues(const SetupValues& v)
     if (sharedChanged)
         UserSettings::writeText(QString::fromLatin1(kSharedFilesKey), shared == QLatin1String(".") ? QString() : shared);
     const QString location = chosenLocation(v.dataFolder);
+    if (isServerLocation(v.dataFolder.trimmed()) && displayLocation(v.dataFolder.trimmed()) != v.dataFolder.trimmed())
+        messageBox(QStringLiteral("The password in the server address is not stored. The connection uses %1; keep the password "
+                                  "in the PostgreSQL password file ~/.pgpass (a line host:port:database:user:password, "
+                                  "made readable by you alone with chmod 600) or in the PGPASSWORD environment variable.")
+                       .arg(displayLocation(v.dataFolder.trimmed())),
+                   QStringLiteral("Setup"), MsgButtons::Ok, MsgIcon::Information);
     if (location.isEmpty())
         return sharedChanged && !appData().serverAddress.isEmpty();
     UserSettings::writeText(QString::fromLatin1(kDataLocationKey), location);
@@ -145,8 +152,12 @@ QString chosenLocation(const QString& folderText)
 {
     // A server's address is a location as typed; it is no folder to clean up.
     const QString text = folderText.trimmed();
-    if (isServerLocation(text))
-        return text == appData().serverAddress ? QString() : text;
+    // A password typed into the address is never kept: libpq's password file or environment
+    // serves it instead.
+    if (isServerLocation(text)) {
+        const QString address = displayLocation(text);
+        return address == displayLocation(appData().serverAddress) ? QString() : address;
+    }
     const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(folderText.trimmed()));
     if (folder.isEmpty() || folder == QDir::cleanPath(appData().dataFolder))
         return {};

@@ -27,13 +27,14 @@ QString searchProvider(const QString& setting);
 QString storedApiKey(const QString& provider);
 // Stores every value (the search service only when the provider changed, so that a value the
 // part search reads the same way is kept as it is); returns true when the data folder was changed, in which case the text
-// is stored as the new data location (the data then lives in its "Kestrum" folder).
+// is stored as the new data location (the data then lives in its "Kestrum" folder). A password
+// in a server address is dropped and the user told where libpq finds it instead.
 bool storeSetupValues(const SetupValues& v);
 
 // The data location the Setup dialog's folder text stands for; empty when it names the data
 // folder in use (the text may differ in separators or a trailing '/'). A data folder (a
 // "Kestrum" folder holding BOM.db) stands for the location it lies in. A database server's
-// address (postgresql://user@host/dbname) is taken as typed.
+// address (postgresql://user@host/dbname) is taken as typed, less any password in it.
 QString chosenLocation(const QString& folderText);
 
 // Adds the user to the data set's list of users unless a name equal ignoring case is there.

@@ -2,6 +2,7 @@
 #include "support/testenv.h"
 
 #include "data/engine.h"
+#include "data/schema.h"
 
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
@@ -20,6 +21,30 @@ TEST_F(DataStoreTest, FailedServerConnectionNamesTheServerNeverThePassword)
     EXPECT_FALSE(said.contains("Other1")) << said.toStdString();
     db().setPath(saved);
     prompts.clear();
+}
+
+// The start-up check names the database it could not use: never with the password of the address
+// (in its user part, as a parameter, or repeated by the client library's complaint about it).
+TEST_F(DataStoreTest, UnusableServerDatabaseIsNamedWithoutItsPassword)
+{
+    const QString saved = db().path();
+    const QString host = tmp.path() + QStringLiteral("/nowhere");
+    const QString addresses[] = {
+        QStringLiteral("postgresql://shop:WrOnGpAsS99@/kestrum?host=") + host,
+        QStringLiteral("postgresql://shop@/kestrum?host=") + host + QStringLiteral("&password=WrOnGpAsS99"),
+        QStringLiteral("postgresql://shop@/kestrum?host=") + host + QStringLiteral("&PassWord=WrOnGpAsS99"),
+        QStringLiteral("postgresql://shop:WrOnG%ZZpAsS99@/kestrum?host=") + host,
+    };
+    for (const QString& address : addresses) {
+        db().setPath(address);
+        QString failure;
+        EXPECT_FALSE(initSchema(appData(), &failure)) << address.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("postgresql://shop"))) << failure.toStdString();
+        EXPECT_FALSE(failure.contains(QStringLiteral("pAsS99"))) << failure.toStdString();
+        EXPECT_FALSE(prompts.texts().join('\n').contains(QStringLiteral("pAsS99"))) << prompts.texts().join('\n').toStdString();
+        prompts.clear();
+    }
+    db().setPath(saved);
 }
 
 TEST(ServerLocation, AddressesAreToldFromFolders)

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,6 +273,27 @@ TEST_F(SetupTest, SetupWithTheLocationUnchangedKeepsTheDataSetOpen)
     QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->itemLeft(10) + 5 + menu->items()[10].width / 2, 60));
     EXPECT_EQ(main.tree()->topLevelItem(0), before);  // the tree was not rebuilt
     EXPECT_TRUE(UserSettings::readText(QString::fromLatin1(kDataLocationKey)).isEmpty());
+}
+
+TEST_F(SetupTest, AServerAddressIsStoredWithoutItsPassword)
+{
+    SetupValues v = loadSetupValues();
+    v.dataFolder = u"postgresql://shop:WrOnGpAsS99@db/kestrum?sslmode=require&password=Other1"_s;
+    EXPECT_TRUE(storeSetupValues(v));
+    const QString stored = UserSettings::readText(QString::fromLatin1(kDataLocationKey));
+    EXPECT_EQ(stored, u"postgresql://shop@db/kestrum?sslmode=require"_s);
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts()[0].contains(u".pgpass"_s)) << prompts.texts()[0].toStdString();
+    EXPECT_FALSE(prompts.texts()[0].contains(u"WrOnGpAsS99"_s));
+    // Nor does any settings file hold it.
+    QDirIterator files(tmp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile f(files.next());
+        if (f.fileName().endsWith(u".conf"_s) || f.fileName().endsWith(u".ini"_s)) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(f.readAll().contains("pAsS99")) << f.fileName().toStdString();
+        }
+    }
 }
 
 TEST_F(SetupTest, TheFolderTextStandsForALocation)
