@@ -6,6 +6,7 @@
 #include "platform/prompter.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace kestrum {
 
@@ -123,10 +124,8 @@ AssemblyTree fillAssemblyTree(const AssemblyList& list, const QString& select)
     for (const QStringList& r : lines.rows)
         st.lines[partKey(r.value(0))].append(r.value(1));
 
-    for (qsizetype i = 0; i < list.entries.size(); ++i) {
+    const auto addRoot = [&](qsizetype i) {
         const AssemblyEntry& e = list.entries[i];
-        if (usedCount.value(partKey(e.name)) > 0)
-            continue;
         TreeItem item;
         item.text = e.name;
         item.image = 2 * e.status;
@@ -136,7 +135,34 @@ AssemblyTree fillAssemblyTree(const AssemblyList& list, const QString& select)
         if (!st.selectKey.isNull() && e.name.toLower() == st.selectKey)
             st.selectPath = st.indexPath;
         addSubAssemblies(st, tree.roots.last(), e.name);
-    }
+    };
+    // Every assembly the bills lead to from a root, whatever its depth.
+    QSet<QString> reached;
+    const auto reach = [&](const QString& name) {
+        QStringList work{partKey(name)};
+        reached.insert(work.first());
+        while (!work.isEmpty()) {
+            const QString key = work.takeLast();
+            for (const QString& part : st.lines.value(key))
+                if (!reached.contains(partKey(part))) {
+                    reached.insert(partKey(part));
+                    work << partKey(part);
+                }
+        }
+    };
+    for (qsizetype i = 0; i < list.entries.size(); ++i)
+        if (usedCount.value(partKey(list.entries[i].name)) == 0) {
+            addRoot(i);
+            reach(list.entries[i].name);
+        }
+    // An assembly no root reaches lies on bills that contain each other with nothing above
+    // them (a bill listing its own assembly, two listing each other): the first of them
+    // becomes a root, so the cycle is shown and named instead of hiding its assemblies.
+    for (qsizetype i = 0; i < list.entries.size(); ++i)
+        if (!reached.contains(partKey(list.entries[i].name))) {
+            addRoot(i);
+            reach(list.entries[i].name);
+        }
     tree.selectPath = st.selectPath;
     tree.cycles = st.cycles;
     tree.tooDeep = st.tooDeep;

@@ -148,6 +148,7 @@ public:
     int added = 0;
     int skipped = 0;
     QStringList usedOnPending;  // the parts given a line
+    QStringList refused;        // parts left out: the assembly itself or one that contains it
 
     // Description and cost of every part the file names, read together before the rows.
     void readParts()
@@ -212,6 +213,13 @@ public:
         const QString part = p_.partNumber(r);
         if (part.isEmpty()) {
             ++skipped;
+            return false;
+        }
+        // A bill never holds its own assembly or one that holds it: the line is left out and
+        // named once the import is done.
+        if (partKey(part) == partKey(assembly_) || createsCycle(part, assembly_)) {
+            if (!refused.contains(part, Qt::CaseInsensitive))
+                refused << part;
             return false;
         }
         progress().setStatus(QStringLiteral("Adding Line %1  Part:%2").arg(r + 1).arg(part));
@@ -513,6 +521,10 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     outcome.rowsSkipped = rows.skipped;
     if (rows.added > 0)
         outcome.resultName = assemblyName;
+    if (!rows.refused.isEmpty())
+        messageBox(QStringLiteral("Error! Part # can not be a parent or the same as the assembly. These lines were not imported into %1: %2")
+                       .arg(assemblyName, rows.refused.join(QStringLiteral(", "))),
+                   caption, MsgButtons::Ok, MsgIcon::Warning);
     messageBoxUntranslated(importResultText(rows.added, rows.skipped), translate(caption), MsgButtons::Ok,
                            MsgIcon::Information);
     return outcome;

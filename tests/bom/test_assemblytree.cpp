@@ -97,13 +97,34 @@ TEST_F(AssemblyTreeTest, SelectsTheLastItemCarryingTheName)
     EXPECT_TRUE(t.selectPath.isEmpty());
 }
 
-TEST_F(AssemblyTreeTest, BillsThatContainEachOtherAreNotTopLevel)
+// Bills that contain each other with nothing above them: the first of them stands as a root, the
+// cycle is drawn once and named; nothing vanishes from the tree.
+TEST_F(AssemblyTreeTest, CycleWithoutARootIsShownAndNamed)
 {
-    assembly(u"A"_s);
-    assembly(u"B"_s);
-    line(u"A"_s, u"1"_s, u"B"_s);
-    line(u"B"_s, u"1"_s, u"A"_s);
-    EXPECT_TRUE(fillAssemblyTree(QString()).roots.isEmpty());
+    struct Case {
+        QList<std::pair<const char*, const char*>> lines;  // assembly, part
+        QString tree;
+        QString cycle;
+    };
+    const Case cases[] = {
+        {{{"A", "B"}, {"B", "A"}}, u"A/0/0\n  B/1/1\n    A/1/0\n"_s, u"A"_s},
+        {{{"A", "A"}}, u"B/0/1\nA/0/0\n  A/1/0\n"_s, u"A"_s},
+        {{{"A", "B"}, {"B", "B"}}, u"A/0/0\n  B/1/1\n    B/1/1\n"_s, u"B"_s},
+    };
+    for (const Case& c : cases) {
+        sql(u"Delete from PART"_s);
+        sql(u"Delete from BOM"_s);
+        prompts.clear();
+        assembly(u"A"_s);
+        assembly(u"B"_s);
+        for (const auto& [a, part] : c.lines)
+            line(QString::fromLatin1(a), u"1"_s, QString::fromLatin1(part));
+        const AssemblyTree t = fillAssemblyTree(QString());
+        EXPECT_EQ(render(t.roots), c.tree);
+        EXPECT_EQ(t.cycles, QStringList{c.cycle});
+        ASSERT_EQ(prompts.messages().size(), 1) << c.tree.toStdString();
+        EXPECT_TRUE(prompts.messages()[0].text.contains(c.cycle));
+    }
 }
 
 TEST_F(AssemblyTreeTest, CycleBelowATopLevelItemStopsOnThePathAndWarns)

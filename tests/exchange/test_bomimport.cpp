@@ -155,6 +155,31 @@ TEST_F(BomImportTest, RefusesBlankOrExistingAssemblyName)
     EXPECT_EQ(count("VENDOR"), 0);
 }
 
+// A row naming the assembly itself, or an assembly whose bill already holds it, is left out and
+// named; the other rows are imported and the assembly stays in the tree.
+TEST_F(BomImportTest, RowsThatWouldMakeTheBillContainItselfAreRefusedByName)
+{
+    sql("Insert into PART ([Part #],[Type]) values ('TOP','Assembly')");
+    sql("Insert into PART ([Part #],[Type]) values ('SELF','Part')");
+    sql("Insert into BOM ([Assembly],[Item],[Part #],[Quantity]) values ('TOP','1','SELF','1')");
+    load(write("Part,Qty\r\nR1,2\r\nself,1\r\nTOP,1\r\nC1,3\r\n"), {{"Part", "Part #"}, {"Qty", "Quantity"}});
+    const ImportOutcome out = run(QStringLiteral("SELF"));
+    ASSERT_TRUE(out.ran);
+    EXPECT_EQ(out.linesAdded, 2);
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'SELF'"), 2);
+    EXPECT_EQ(count("BOM", "where lower([Part #]) in ('self','top') and [Assembly] = 'SELF'"), 0);
+    ASSERT_EQ(prompts.messages().size(), 2) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(prompts.messages()[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(prompts.texts()[0].contains("SELF: self, TOP")) << prompts.texts()[0].toStdString();
+    prompts.clear();
+    const AssemblyTree tree = fillAssemblyTree(QString());
+    ASSERT_EQ(tree.roots.size(), 1);
+    EXPECT_EQ(tree.roots[0].text, QStringLiteral("TOP"));
+    ASSERT_EQ(tree.roots[0].children.size(), 1);
+    EXPECT_EQ(tree.roots[0].children[0].text, QStringLiteral("SELF"));
+    EXPECT_TRUE(tree.cycles.isEmpty());
+}
+
 TEST_F(BomImportTest, OnlyPartNumberMappedAndExistingParts)
 {
     // An existing part lends its description and cost; a part of that name typed "Part" becomes
