@@ -58,6 +58,11 @@ std::optional<qint64> nextFileId()
 
 QString attachmentName(const QString& fileName, qint64 id)
 {
+    // ";" separates the names of a stored list: a name holding it would read back as two.
+    if (fileName.contains(QLatin1Char(';'))) {
+        QString kept = fileName;
+        return attachmentName(kept.replace(QLatin1Char(';'), QLatin1Char('_')), id);
+    }
     const QString number = QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0'));
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
@@ -101,7 +106,7 @@ QString addAttachment(const QString& sourcePath)
             if (!outputFileUsable(path, translate("File Select")))
                 return {};
             QFile::remove(path);  // a file of that name is replaced
-            copied = QFile::copy(sourcePath, path);
+            copied = QFile::copy(sourcePath, path) && setNewFileMode(path);
         }
     }
     if (!copied) {

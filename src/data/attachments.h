@@ -19,7 +19,8 @@ int attachmentIcon(const QString& name);
 // The next attachment number from the FILEID setting, which is advanced; none when the setting
 // could not be read or advanced (a number handed out twice would replace an attached file).
 [[nodiscard]] std::optional<qint64> nextFileId();
-// "name&&NNNNNN.ext" for a chosen file's name; a name without extension keeps none.
+// "name&&NNNNNN.ext" for a chosen file's name; a name without extension keeps none. A ";" (the
+// list separator) becomes "_".
 QString attachmentName(const QString& fileName, qint64 id);
 
 // The file name alone of a name handed over from outside (a chooser, a stored list): folders

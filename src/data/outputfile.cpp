@@ -9,6 +9,10 @@
 
 #include <filesystem>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace kestrum {
 
 namespace {
@@ -86,6 +90,18 @@ bool outputFileUsable(const QString& fileName, const QString& title)
     }
     messageBoxUntranslated(translate(why).arg(QFileInfo(fileName).fileName()), title, MsgButtons::Ok, MsgIcon::Warning);
     return false;
+}
+
+bool setNewFileMode(const QString& fileName)
+{
+#ifdef Q_OS_UNIX
+    // Reading the mask means setting it: put straight back.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::chmod(QFile::encodeName(fileName).constData(), 0666 & ~mask) == 0;
+#else
+    return QFile::exists(fileName);
+#endif
 }
 
 } // namespace kestrum

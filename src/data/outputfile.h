@@ -19,4 +19,8 @@ enum class OutputTarget {
 // written.
 [[nodiscard]] bool outputFileUsable(const QString& fileName, const QString& title);
 
+// Gives a file the program just created the mode a new file takes under the process's umask
+// (copies and downloads otherwise carry their source's or temporary file's mode).
+bool setNewFileMode(const QString& fileName);
+
 } // namespace kestrum

@@ -18,6 +18,7 @@
 #include "platform/prompter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -77,12 +78,20 @@ struct StagedFile {
         const QString target = folder + QLatin1Char('/') + name;
         if (!outputFileUsable(target, translate("Download")))
             return false;
+        // The download was written into a private temporary file: the placed file keeps the
+        // mode of the file it replaces, or takes a new file's mode under the umask.
+        const bool replacing = QFileInfo::exists(target);
+        const QFileDevice::Permissions mode = replacing ? QFile::permissions(target) : QFileDevice::Permissions();
         std::error_code error;
         std::filesystem::rename(temporary->fileName().toStdWString(), target.toStdWString(), error);
         if (error) {
             warn(translate("The file could not be written:") + QLatin1Char(' ') + target);
             return false;
         }
+        if (replacing)
+            QFile::setPermissions(target, mode);
+        else
+            setNewFileMode(target);
         return true;
     }
 };

@@ -216,7 +216,7 @@ std::optional<QString> CCellEdit::copyInto(const QString& file, const QString& f
             }
         }
     }
-    if (!outputFileUsable(target, translate("Select File")) || !QFile::copy(file, target))
+    if (!outputFileUsable(target, translate("Select File")) || !QFile::copy(file, target) || !setNewFileMode(target))
         return std::nullopt;
     return QFileInfo(target).fileName();
 }

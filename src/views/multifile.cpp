@@ -113,6 +113,9 @@ void MultiFile::openAttachments()
         const QString path = attachmentPath(item->text());
         if (!path.isEmpty() && QFileInfo::exists(path))
             desktop().openFile(path);
+        else
+            messageBoxUntranslated(translate("The file %1 is not in the Data folder; it cannot be opened.").arg(item->text()), translate("File Select"),
+                                   MsgButtons::Ok, MsgIcon::Warning);
     }
 }
 

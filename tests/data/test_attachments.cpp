@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 using namespace kestrum;
 using namespace Qt::StringLiterals;
 using kestrum::test::DataStoreTest;
@@ -60,6 +62,29 @@ TEST_F(AttachmentsTest, ACounterThatCannotAdvanceCopiesNothing)
     EXPECT_EQ(addAttachment(source()), QString());
     EXPECT_FALSE(QFile::exists(stored(1)));
     EXPECT_EQ(read(stored(0)), "new");
+}
+
+// A name holding the list separator is stored without it, so the list reads back the one name;
+// the copy is a new file under the umask, also when the chosen file is a link.
+TEST_F(AttachmentsTest, CopiesAreListedWholeAndTakeANewFilesMode)
+{
+    const QString chosen = write(tmp.path() + u"/spec;rev B.pdf"_s, "spec");
+    const QString link = tmp.path() + u"/link.pdf"_s;
+    ASSERT_TRUE(QFile::link(chosen, link));
+    const mode_t previous = ::umask(022);
+    const QString name = addAttachment(chosen);
+    const QString linked = addAttachment(link);
+    ::umask(previous);
+    EXPECT_EQ(name, u"spec_rev B&&000000.pdf"_s);
+    EXPECT_EQ(splitAttachments(joinAttachments({name, linked})), (QStringList{name, linked}));
+    for (const QString& stored : {name, linked}) {
+        EXPECT_EQ(read(attachmentPath(stored)), "spec");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(attachmentPath(stored)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << stored.toStdString();
+    }
+    // A list written before keeps reading as it did.
+    EXPECT_EQ(splitAttachments(u"a&&000001.pdf;b&&000002.txt;"_s), (QStringList{u"a&&000001.pdf"_s, u"b&&000002.txt"_s}));
 }
 
 } // namespace

@@ -137,8 +137,22 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
     MultiFile hostile("../../etc/passwd;/etc/hosts;", false, nullptr);
     hostile.list()->selectAll();
     test::recordingDesktop().opened.clear();
+    prompts.clear();
     hostile.openAttachments();
     EXPECT_TRUE(test::recordingDesktop().opened.isEmpty());
+    // Neither is opened, and the user hears why; so for a copy deleted since.
+    EXPECT_EQ(prompts.messages().size(), 2) << prompts.texts().join('\n').toStdString();
+    ASSERT_TRUE(QFile::remove(appData().documentsFolder() + "/layout&&000008.zip"));
+    dlg.list()->clearSelection();
+    dlg.list()->item(1)->setSelected(true);
+    prompts.clear();
+    click(dlg.button(6));
+    EXPECT_EQ(test::recordingDesktop().opened.size(), 0);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.texts()[0].contains("layout&&000008.zip")) << prompts.texts()[0].toStdString();
+    prompts.clear();
+    dlg.list()->clearSelection();
+    dlg.list()->item(0)->setSelected(true);
 
     // Remove: No keeps everything, Yes drops the selected entries and leaves the files.
     prompts.script({MsgAnswer::No, MsgAnswer::Yes});

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <functional>
+
+#include <sys/stat.h>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -101,6 +103,29 @@ TEST_F(TransferTest, WritesLinesPartVendorsAndFiles)
     ASSERT_TRUE(search.transferResult());
     EXPECT_EQ(count(u"VENDOR"_s), 2);
     EXPECT_TRUE(search.transferFlag());
+}
+
+// A downloaded picture or data sheet is a new file under the user's umask (a shared folder needs
+// group access); one that is replaced keeps its mode.
+TEST_F(TransferTest, PlacedFilesFollowTheUmaskOrKeepTheirMode)
+{
+    const mode_t previous = ::umask(027);
+    QDir().mkpath(appData().documentsFolder());
+    const QString sheet = appData().documentsFolder() + u"/crcw.pdf"_s;
+    QFile(sheet).open(QIODevice::WriteOnly);
+    ::chmod(QFile::encodeName(sheet).constData(), 0604);
+    PartSearch search;
+    search.transferPdf = true;
+    searchFor(search, u"10K-0603"_s);
+    const bool transferred = search.transferResult();
+    ::umask(previous);
+    ASSERT_TRUE(transferred);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(appData().picturesFolder() + u"/10K-0603.jpg"_s).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ASSERT_EQ(::stat(QFile::encodeName(sheet).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    EXPECT_EQ(fileBytes(sheet), QByteArray("%PDF-1.4 crcw"));
 }
 
 // The supplier a distributor names is the vendor the next build order buys from, as named.
