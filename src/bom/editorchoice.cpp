@@ -49,6 +49,12 @@ QStringList statusValues(const QString& table)
     return {};
 }
 
+bool isDateColumn(const QString& column)
+{
+    return column == QLatin1String("Due Date") || column == QLatin1String("Need-By") || column == QLatin1String("Ship Date")
+        || column == QLatin1String("Promise Date");
+}
+
 EditorChoice chooseCellEditor(const QString& table, const QString& column)
 {
     // Rules in order; a later match replaces an earlier one.
@@ -72,7 +78,7 @@ EditorChoice chooseCellEditor(const QString& table, const QString& column)
         c = typing(distinctOf(column, table), "USD,EUR,GBP,CAD,AUD,CNY,JPY");
     if (is("Shipping Method"))
         c = typing(distinctOf(column, table), "UPS,FedEx,Post,Common Carrier");
-    if (is("Due Date") || is("Need-By") || is("Ship Date") || is("Promise Date"))
+    if (isDateColumn(column))
         c = EditorChoice{EditorKind::Date, {}, {}, {}};
     if (is("Status") && !statusValues(table).isEmpty())
         c = fixed(statusValues(table));

@@ -16,6 +16,8 @@ struct EditorChoice {
 };
 
 EditorChoice chooseCellEditor(const QString& table, const QString& column);
+// Whether the column holds a date (edited with the date editor in every table).
+bool isDateColumn(const QString& column);
 
 // The items of a typing list: the query's non-empty values, then each extra value that no item
 // already begins with (ignoring case); each once, sorted ignoring case.

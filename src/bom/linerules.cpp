@@ -1,11 +1,15 @@
 #include "bom/linerules.h"
 
+#include "bom/recordmodel.h"
+
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
 #include "bom/partrename.h"
+#include "bom/recordmodel.h"
 #include "bom/rollup.h"
 #include "bom/textformat.h"
 #include "bom/whereused.h"
+#include "data/appdata.h"
 #include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
@@ -193,6 +197,10 @@ bool commitCustomer(const EditContext& e)
 
 bool commitCell(GridState& grid, const EditContext& e)
 {
+    // Every way into a cell (grid, record editor, command line) meets the same value rules.
+    if (const TableDef* def = appData().table(e.table))
+        if (const ColumnDef* column = def->column(e.column); column && !acceptsNumber(*column, e.newText))
+            return false;
     const Database::FailureWatch watch;
     bool accepted = true;
     bool written = true;

@@ -1,12 +1,16 @@
 #include "bom/recordmodel.h"
 
+#include "bom/editorchoice.h"
 #include "bom/linerules.h"
 #include "bom/textformat.h"
 #include "data/appdata.h"
 #include "data/records.h"
+#include "data/stamps.h"
 #include "data/usercolumns.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
+
+#include <cmath>
 
 namespace kestrum {
 
@@ -26,26 +30,48 @@ QString searchCondition(const TableDef& def, const QString& text, SqlValues* val
     return parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(" or "));
 }
 
-bool acceptsValue(const ColumnDef& column, const QString& text)
+bool isNumberColumn(const QString& column, const QString& type)
 {
-    const QString type = column.type.toUpper();
-    if (type != QLatin1String("INTEGER") && type != QLatin1String("REAL"))
-        return true;
+    // Costs of parts and lines are kept as text, but they are numbers all the same.
+    const QString t = type.toUpper();
+    return t == QLatin1String("INTEGER") || t == QLatin1String("REAL") || column == QLatin1String("Part Cost");
+}
+
+QString valueProblem(const QString& column, const QString& type, const QString& text)
+{
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return true;
+        return {};
+    if (isDateColumn(column)) {
+        if (isValidStampText(t))
+            return {};
+        return formatText(QStringLiteral("%s must be a date written yyyy-mm-dd hh:mm:ss; \"%s\" is not one."), {translate(column), text});
+    }
+    if (!isNumberColumn(column, type))
+        return {};
     bool ok = false;
-    t.toDouble(&ok);
-    return ok;
+    const double v = t.toDouble(&ok);
+    // "nan" and "inf" read as numbers, but no count or price is one.
+    if (!ok || !std::isfinite(v))
+        return formatText(QStringLiteral("%s must be a number; \"%s\" is not one."), {translate(column), text});
+    if (v < 0)
+        return formatText(QStringLiteral("%s must not be negative; \"%s\" is."), {translate(column), text});
+    if (v > kMaxCellNumber)
+        return formatText(QStringLiteral("%s must be at most %s; \"%s\" is more."),
+                          {translate(column), QString::number(kMaxCellNumber, 'f', 0), text});
+    return {};
 }
+
+bool acceptsValue(const ColumnDef& column, const QString& text) { return valueProblem(column.name, column.type, text).isEmpty(); }
 
 bool acceptsNumber(const ColumnDef& column, const QString& text)
 {
-    if (acceptsValue(column, text))
+    const QString problem = valueProblem(column.name, column.type, text);
+    if (problem.isEmpty())
         return true;
-    // A quantity of "abc" would otherwise be stored and count as nothing.
-    messageBoxUntranslated(formatText(QStringLiteral("%s must be a number; \"%s\" is not one."), {translate(column.name), text}),
-                           translate(column.name), MsgButtons::Ok, MsgIcon::Warning);
+    // A quantity of "abc" would otherwise be stored and count as nothing, a negative one add
+    // stock, and a huge one make every total meaningless.
+    messageBoxUntranslated(problem, translate(column.name), MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
 

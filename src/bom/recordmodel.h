@@ -29,8 +29,18 @@ struct RowSource {
 // given, they are appended there.
 QString searchCondition(const TableDef& def, const QString& text, SqlValues* values = nullptr);
 
-// Whether a typed value may enter a column declared INTEGER or REAL: a number after trimming,
-// or empty. Other columns take any text.
+// The largest number a cell takes: counts, costs, hours and rates beyond it are typing
+// mistakes, and their products would overflow every total.
+constexpr double kMaxCellNumber = 1e9;
+
+// Whether the column holds numbers: declared INTEGER or REAL, or a part's cost.
+bool isNumberColumn(const QString& column, const QString& type);
+// Why a typed value may not enter the column, naming the column and the value; empty when it
+// may. Numbers are finite, not negative and at most kMaxCellNumber; dates are real dates
+// (yyyy-mm-dd with an optional time); empty cells and other columns take any text. The grid,
+// the record editor, the line grids, import and the command line all ask this.
+QString valueProblem(const QString& column, const QString& type, const QString& text);
+// Whether valueProblem has nothing to say.
 bool acceptsValue(const ColumnDef& column, const QString& text);
 // acceptsValue, telling the user when the value is refused.
 bool acceptsNumber(const ColumnDef& column, const QString& text);

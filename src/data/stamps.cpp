@@ -36,6 +36,17 @@ qint64 parseStampText(const QString& text)
     return QDateTime(date, QTime(hour, minute, second)).toSecsSinceEpoch();
 }
 
+bool isValidStampText(const QString& text)
+{
+    // Date and time apart: a local time that a clock change skips is still a typed time.
+    const QString t = text.trimmed();
+    if (t.size() < 10 || !QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
+        return false;
+    const QString time = t.mid(10);
+    return time.isEmpty() || (time.size() == 6 && time[0] == QLatin1Char(' ') && QTime::fromString(time.mid(1), QStringLiteral("HH:mm")).isValid())
+        || (time.size() == 9 && time[0] == QLatin1Char(' ') && QTime::fromString(time.mid(1), QStringLiteral("HH:mm:ss")).isValid());
+}
+
 QString userName() { return appData().userName; }
 
 void loadUserName()

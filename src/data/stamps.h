@@ -7,6 +7,9 @@ namespace kestrum {
 QString nowText();
 QString stampText(qint64 secondsSinceEpoch);
 qint64 parseStampText(const QString& text);
+// Whether a typed date is a real one: "yyyy-MM-dd", optionally followed by " HH:mm" or
+// " HH:mm:ss", every field in range (no 30th of February, no hour 24).
+bool isValidStampText(const QString& text);
 
 // The user name stamped on records (the per-user "User Name", default "User").
 QString userName();

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <limits>
 
 namespace kestrum {
@@ -56,7 +57,8 @@ void drawArrow(QPainter& p, QPointF from, QPointF to)
 
 QRectF GanttGeometry::barRect(const GanttTask& task, int row) const
 {
-    return QRectF(x(task.start), y(row), qMax(1.0, x(task.end) - x(task.start)), rowHeight / 1.5);
+    const qint64 start = qBound(chartStart, task.start, chartEnd()), end = qBound(chartStart, task.end, chartEnd());
+    return QRectF(x(start), y(row), qMax(1.0, x(end) - x(start)), rowHeight / 1.5);
 }
 
 int GanttGeometry::rowAt(double yy) const
@@ -79,15 +81,27 @@ GanttGeometry ganttGeometry(const QList<GanttTask>& tasks, int nameWidth, double
     g.dayWidth = 3 * fm.lineSpacing();
     g.nameWidth = clampNameWidth(nameWidth, chartWidth);
     g.rows = int(tasks.size());
-    qint64 first = std::numeric_limits<qint64>::max(), last = std::numeric_limits<qint64>::min();
+    QList<qint64> starts, times;
     for (const GanttTask& t : tasks) {
-        first = qMin(first, t.start);
-        last = qMax(last, t.end);
+        starts << t.start;
+        times << t.start << t.end;
     }
-    if (tasks.isEmpty())
-        first = last = QDateTime::currentSecsSinceEpoch();
+    if (times.isEmpty())
+        starts = times = {QDateTime::currentSecsSinceEpoch()};
+    std::sort(starts.begin(), starts.end());
+    std::sort(times.begin(), times.end());
+    // The chart begins at the earliest start, unless that start lies far before most of the
+    // others (a date typed decades off): then at the earliest start near the median one.
+    const qint64 reach = qint64(kMaxChartDays - 3) * kDay;
+    const qint64 median = starts[starts.size() / 2];
+    const qint64 first = *std::lower_bound(starts.begin(), starts.end(), median - reach);
     g.chartStart = localMidnight(first - kDay);
-    g.days = int((last - g.chartStart) / kDay) + 2;
+    qint64 last = first;
+    for (qint64 t : std::as_const(times))
+        if (t <= g.chartStart + qint64(kMaxChartDays - 2) * kDay)
+            last = qMax(last, t);
+    // Two weeks at least, so the texts beside the last bars have room.
+    g.days = int(qBound<qint64>(14, (last - g.chartStart) / kDay + 2, qint64(kMaxChartDays)));
     return g;
 }
 
@@ -183,6 +197,21 @@ void renderGantt(QPainter& p, const QRectF& area, const QList<GanttTask>& tasks,
         }
     }
     drawBars();
+    // What lies beyond the chart's days: the date, at the edge the bar stops at.
+    p.setFont(font);
+    p.setPen(QColor(0x8B, 0, 0));
+    const auto dateOf = [](qint64 t) { return QDateTime::fromSecsSinceEpoch(t).toString(QStringLiteral("yyyy-MM-dd")); };
+    for (int i = 0; i < tasks.size(); ++i) {
+        const GanttTask& t = tasks[i];
+        const QRectF bar = g.barRect(t, i);
+        const double edgeRight = g.x(g.chartEnd()), edgeLeft = g.x(g.chartStart);
+        if (g.after(t))
+            p.drawText(QRectF(edgeRight - 12 * g.dayWidth, bar.top(), 12 * g.dayWidth - 4, bar.height()), Qt::AlignRight | Qt::AlignVCenter,
+                       QStringLiteral("\u2192 ") + dateOf(t.isMilestone() && t.kind != GanttTask::Summary ? t.start : t.end));
+        if (g.before(t))
+            p.drawText(QRectF(edgeLeft + 4, bar.top(), 12 * g.dayWidth, bar.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       dateOf(t.start) + QStringLiteral(" \u2190"));
+    }
     p.restore();
 
     // The name column over everything, fixed while the days scroll.

@@ -11,6 +11,10 @@ class QPainter;
 
 namespace kestrum {
 
+// The most day columns a chart has (a little over a year). Dates typed far off (9999-12-31)
+// would otherwise make a chart of millions of days that no window or page can hold.
+constexpr int kMaxChartDays = 400;
+
 struct GanttGeometry {
     int nameWidth = 180;
     double rowHeight = 28;
@@ -22,6 +26,10 @@ struct GanttGeometry {
     // The x of a time in the chart (name column included, before scrolling).
     double x(qint64 time) const { return nameWidth + double(time - chartStart) / 86400.0 * dayWidth; }
     double y(int row) const { return (row + 2.16666) * rowHeight; }
+    qint64 chartEnd() const { return chartStart + qint64(days) * 86400; }
+    // Whether part of the task lies before or after the chart's days.
+    bool before(const GanttTask& task) const { return task.start < chartStart; }
+    bool after(const GanttTask& task) const { return task.end > chartEnd(); }
     QRectF barRect(const GanttTask& task, int row) const;
     // The task row under a y in the chart (before scrolling); -1 above the rows.
     int rowAt(double y) const;
@@ -29,6 +37,10 @@ struct GanttGeometry {
 };
 
 // The geometry of laid-out tasks; the name column width is kept within 50 and half the chart width.
+// The days run from the day before the earliest start to the day after the latest end, at least
+// 14 and at most kMaxChartDays of them; a start far before most others (more than that many days before the
+// median start) does not pull the chart back. Bars reaching outside the days stop at the edge
+// with their date written there.
 GanttGeometry ganttGeometry(const QList<GanttTask>& tasks, int nameWidth, double chartWidth = 0);
 int clampNameWidth(int wanted, double chartWidth);
 

@@ -67,7 +67,12 @@ QList<GanttTask> buildSchedule(const QString& order, qint64 now)
         t.name = row.value(2);
         t.description = QStringLiteral("%1 [%2]").arg(row.value(1), row.value(5));
         t.start = parseStampText(row.value(3));
-        t.end = row.value(4).isEmpty() ? 0 : parseStampText(row.value(4));
+        // A stored date that is no date is shown as such; the bar takes the usual lead time.
+        const QString due = row.value(4);
+        const bool dueValid = due.trimmed().isEmpty() || isValidStampText(due);
+        t.end = dueValid && !due.trimmed().isEmpty() ? parseStampText(due) : 0;
+        if (!dueValid)
+            t.description += QLatin1Char(' ') + translate("Invalid date:") + QLatin1Char(' ') + due;
         t.hours = 10.0f;
         t.openKind = GanttTask::OpensPurchaseOrder;
         t.link = row.value(2);
@@ -103,7 +108,12 @@ QList<GanttTask> buildSchedule(const QString& order, qint64 now)
     if (!needBy.isEmpty()) {
         GanttTask delivery;
         delivery.name = translate("Customer Delivery");
-        delivery.start = delivery.end = parseStampText(needBy);
+        if (isValidStampText(needBy)) {
+            delivery.start = delivery.end = parseStampText(needBy);
+        } else {
+            delivery.start = delivery.end = created;
+            delivery.description = translate("Invalid date:") + QLatin1Char(' ') + needBy;
+        }
         delivery.link = order;
         add(delivery);
     }

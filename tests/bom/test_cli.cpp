@@ -65,5 +65,44 @@ TEST_F(BomCliTest, TreeEditRollupAndUsedOn)
     }
 }
 
+// The command line takes a cell under the grid's rules: a count or cost that is no finite,
+// non-negative, sane number and a date that is no date are refused by name, the cell unchanged.
+TEST_F(BomCliTest, EditRefusesWhatTheGridRefuses)
+{
+    assembly(u"TOP"_s);
+    const qint64 l = line({.assembly = u"TOP"_s, .item = u"1"_s, .part = u"R1"_s, .quantity = u"2"_s, .cost = u"1"_s});
+    struct Case {
+        const char* column;
+        const char* value;
+        const char* said;
+    };
+    const Case refused[] = {
+        {"Quantity", "abc", "Quantity must be a number; \"abc\""},
+        {"Quantity", "1,5", "must be a number"},
+        {"Quantity", "NaN", "must be a number"},
+        {"Quantity", "inf", "must be a number"},
+        {"Quantity", "-3", "Quantity must not be negative"},
+        {"Quantity", "1e308", "must be at most 1000000000"},
+        {"Part Cost", "1e10", "Part Cost must be at most"},
+    };
+    for (const Case& c : refused) {
+        const Run r = kestrum({u"edit"_s, u"BOM"_s, QString::number(l), QString::fromLatin1(c.column), QString::fromLatin1(c.value)});
+        EXPECT_NE(r.code, 0) << c.column << " " << c.value;
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.said))) << c.value << ": " << r.err.toStdString();
+    }
+    EXPECT_EQ(field(u"BOM"_s, l, u"Quantity"_s), u"2"_s);
+    EXPECT_EQ(kestrum({u"edit"_s, u"BOM"_s, QString::number(l), u"Quantity"_s, u" 3 "_s}).code, 0);
+
+    const qint64 order = insertRecord(u"ORD"_s, {{u"Order #"_s, u"ORD000001"_s}, {u"Part #"_s, u"TOP"_s}});
+    ASSERT_GT(order, 0);
+    for (const char* date : {"2024-02-30", "abc", "2024-13-01", "2024-01-01 24:00:00"}) {
+        const Run r = kestrum({u"edit"_s, u"ORD"_s, QString::number(order), u"Need-By"_s, QString::fromLatin1(date)});
+        EXPECT_NE(r.code, 0) << date;
+        EXPECT_TRUE(r.err.contains(u"Need-By must be a date"_s)) << date << ": " << r.err.toStdString();
+    }
+    EXPECT_EQ(kestrum({u"edit"_s, u"ORD"_s, QString::number(order), u"Need-By"_s, u"2024-02-29 08:30:00"_s}).code, 0);
+    EXPECT_EQ(field(u"ORD"_s, order, u"Need-By"_s), u"2024-02-29 08:30:00"_s);
+}
+
 } // namespace
 } // namespace kestrum::test

@@ -7,6 +7,8 @@
 #include "reports/schedule.h"
 #include "reports/schedulewindow.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -168,4 +170,38 @@ TEST_F(ReportTest, SchedulePrintsOnOnePageFromTheCommandLine)
     for (const char* expected : {"Order #:ORD000001", "Task Description", "PO000001", "Acme [Placed]", "Customer Delivery", "Mar-2026"})
         EXPECT_TRUE(text.contains(expected)) << expected;
     EXPECT_EQ(test::runTool({"--data", location, "print", "schedule", "ORD000404", pdf}).exitCode, 2);
+}
+
+// A far or misspelt date neither stalls the print nor blanks the chart: the chart keeps to its
+// bound around the order's dates, writes the far date at its edge and names a date that is none.
+TEST_F(ReportTest, FarAndInvalidDatesKeepTheChartBounded)
+{
+    sql("Insert into ORD ([Order #],[Part #],[Quantity],[Created],[Need-By]) values ('ORD000001','AMP',5,'2026-03-02 09:00:00','9999-12-31 00:00:00')");
+    sql("Insert into PO ([PO #],[Order #],[Vendor],[Status],[Created],[Due Date]) values "
+        "('PO000001','ORD000001','Acme','Placed','2026-03-02 09:00:00','2024-02-30')");
+    sql("Insert into PO ([PO #],[Order #],[Vendor],[Status],[Created],[Due Date]) values "
+        "('PO000002','ORD000001','Bolt','Placed','2026-03-02 09:00:00','9999-12-31 00:00:00')");
+    const QList<GanttTask> tasks = scheduleOf("ORD000001");
+    const GanttGeometry g = ganttGeometry(tasks, 180);
+    EXPECT_LE(g.days, kMaxChartDays);
+    EXPECT_LE(g.chartStart, at("2026-03-02 09:00:00"));
+    EXPECT_GT(g.chartEnd(), at("2026-03-07 09:00:00"));
+    int beyond = 0;
+    for (const GanttTask& t : tasks) {
+        const QRectF bar = g.barRect(t, 0);
+        EXPECT_LE(bar.right(), g.x(g.chartEnd()) + 1) << t.name.toStdString();
+        beyond += g.after(t) ? 1 : 0;
+    }
+    EXPECT_EQ(beyond, 5);  // the far purchase order, the work and readiness after it, the delivery, the order's span
+
+    const QString pdf = pdfPath("far.pdf");
+    QElapsedTimer clock;
+    clock.start();
+    const auto run = test::runTool({"--data", location, "print", "schedule", "ORD000001", pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_LT(QFileInfo(pdf).size(), 2 * 1024 * 1024);
+    const QString text = PdfReading::text(pdf);
+    for (const char* expected : {"PO000001", "Invalid date: 2024-02-30", "9999-12-31", "Mar-2026"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
 }
