@@ -19,9 +19,10 @@ int runInfo(Context& ctx, Args& args)
     int status = 0;
     for (const QString& table : recordTableNames()) {
         const qint64 n = countRows(db(), table);
+        // A count that could not be read is said to be unread, never printed as 0.
         if (n < 0)
             status = 1;
-        out(table + QLatin1Char(' ') + QString::number(qMax<qint64>(n, 0)));
+        out(table + QLatin1Char(' ') + (n < 0 ? QStringLiteral("unreadable") : QString::number(n)));
     }
     return status;
 }

@@ -8,6 +8,7 @@
 #include "data/stamps.h"
 #include "platform/desktop.h"
 #include "platform/prompter.h"
+#include "platform/terminaltext.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -58,13 +59,13 @@ Register::Register(Command command) { registry().insert(command.name, std::move(
 
 int usageError(const QString& text)
 {
-    std::fprintf(stderr, "kestrum: %s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "kestrum: %s\n", terminalText(text).toUtf8().constData());
     return 2;
 }
 
 void out(const QString& line)
 {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fprintf(stdout, "%s\n", terminalText(line).toUtf8().constData());
     std::fflush(stdout);
 }
 

@@ -195,8 +195,15 @@ bool commitCustomer(const EditContext& e)
 
 } // namespace
 
-bool commitCell(GridState& grid, const EditContext& e)
+bool commitCell(GridState& grid, const EditContext& typed)
 {
+    EditContext e = typed;
+    // A number or name with blanks around it would stand beside its twin without them.
+    static const QStringList trimmed{QStringLiteral("Part #"), QStringLiteral("Vendor Part #"), QStringLiteral("Approved Part #"),
+                                     QStringLiteral("Vendor"), QStringLiteral("Manufacturer"), QStringLiteral("Customer"),
+                                     QStringLiteral("Resource")};
+    if (trimmed.contains(e.column))
+        e.newText = e.newText.trimmed();
     // Every way into a cell (grid, record editor, command line) meets the same value rules.
     if (const TableDef* def = appData().table(e.table))
         if (const ColumnDef* column = def->column(e.column); column && !acceptsNumber(*column, e.newText))

@@ -152,6 +152,15 @@ QString nextDocumentNumber(const QString& counter, const QString& prefixKey, con
         scope.rollback();
         return {};
     }
+    // Said with every number drawn from the last million, long before the counter runs out and
+    // every new document is refused.
+    constexpr qint64 kWarnLeft = 1000000;
+    if (kLargest - n <= kWarnLeft)
+        messageBox(QStringLiteral("The counter %1 has only %2 numbers left; once they are used no new document of its kind "
+                                  "can be numbered.")
+                       .arg(counter)
+                       .arg(kLargest - n),
+                   QStringLiteral("Document Number"), MsgButtons::Ok, MsgIcon::Warning);
     return documentNumber(prefix, n);
 }
 

@@ -3,6 +3,7 @@
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
 #include "bom/partrows.h"
+#include "bom/recordmodel.h"
 #include "bom/whereused.h"
 
 #include "data/appdata.h"
@@ -26,6 +27,8 @@ namespace kestrum {
 
 namespace {
 bool g_running = false;
+// The cells of the running import left out because the grid would refuse them, as said.
+QStringList g_refusedCells;
 
 const QString kPartNumber = QStringLiteral("Part #");
 
@@ -105,6 +108,17 @@ Cells mappedCells(const ImportPreview& p, const QString& table, int row)
                 const bool counted = m == QLatin1String("Quantity") || m == QLatin1String("Item");
                 if (counted && !startsWithNumber(text))
                     break;
+                // A number or date the grid would refuse is left out, the rest of the row kept.
+                // A count is judged by the number it starts with ("4 pcs").
+                const QString word = text.trimmed().section(QLatin1Char(' '), 0, 0);
+                bool isNumber = false;
+                word.toDouble(&isNumber);
+                const QString problem = valueProblem(c.name, c.type, counted ? (isNumber ? word : QString()) : text);
+                if (!problem.isEmpty()) {
+                    if (!g_refusedCells.contains(problem))
+                        g_refusedCells << problem;
+                    break;
+                }
                 // An empty Assembly cell keeps the line on the imported bill instead of
                 // leaving it on no bill at all.
                 if (m == QLatin1String("Assembly") && text.trimmed().isEmpty())
@@ -463,12 +477,15 @@ bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const
     return ok;
 }
 
-ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
+ImportOutcome runImport(ImportPreview& p, const QString& typedName)
 {
+    // " MAIN-BOARD " beside MAIN-BOARD would be a second assembly that looks the same.
+    const QString assemblyName = typedName.trimmed();
     ImportOutcome outcome;
     if (g_running)
         return outcome;
     RunningGuard running;
+    g_refusedCells.clear();
     const QString caption = QStringLiteral("Import");
     if (assemblyName.trimmed().isEmpty()) {
         messageBox(QStringLiteral("Assembly Name can not be blank"), caption, MsgButtons::Ok, MsgIcon::Information);
@@ -521,6 +538,9 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     outcome.rowsSkipped = rows.skipped;
     if (rows.added > 0)
         outcome.resultName = assemblyName;
+    if (!g_refusedCells.isEmpty())
+        messageBoxUntranslated(translate("These cells were left out:") + QLatin1Char('\n') + g_refusedCells.join(QLatin1Char('\n')),
+                               translate(caption), MsgButtons::Ok, MsgIcon::Warning);
     if (!rows.refused.isEmpty())
         messageBox(QStringLiteral("Error! Part # can not be a parent or the same as the assembly. These lines were not imported into %1: %2")
                        .arg(assemblyName, rows.refused.join(QStringLiteral(", "))),

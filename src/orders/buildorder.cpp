@@ -3,6 +3,7 @@
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
 #include "bom/partrows.h"
+#include "bom/textformat.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/settings.h"
@@ -58,6 +59,22 @@ void ensureOrderIndexes()
 
 } // namespace
 
+std::optional<int> orderCount(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype digits = 0;
+    while (digits < t.size() && t[digits].isDigit() && t[digits].unicode() < 128)
+        ++digits;
+    // Digits, then nothing or words after a blank ("4 boards").
+    if (digits == 0 || (digits < t.size() && !t[digits].isSpace()))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = t.left(digits).toLongLong(&ok);
+    if (!ok || n < 1 || n > kMaxOrderCount)
+        return std::nullopt;
+    return int(n);
+}
+
 bool BuildOrderCreator::isRunning() { return g_running; }
 
 CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& countText,
@@ -69,9 +86,17 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
         messageBox(QStringLiteral("Choose the assembly to build."), kCaption, MsgButtons::Ok, MsgIcon::Warning);
         return {};
     }
-    const int count = leadingInt(countText);
-    if (count < 0) {
+    if (leadingInt(countText) < 0) {
         messageBox(QStringLiteral("The count must not be negative."), kCaption, MsgButtons::Ok, MsgIcon::Warning);
+        return {};
+    }
+    const std::optional<int> count = orderCount(countText);
+    if (!count) {
+        // An order of nothing, of "1e3" read as 1, or of a count cut down in silence is never
+        // what was meant.
+        messageBoxUntranslated(formatText(QStringLiteral("The count must be a whole number from 1 to %s; \"%s\" is not one."),
+                                          {QString::number(kMaxOrderCount), countText}),
+                               kCaption, MsgButtons::Ok, MsgIcon::Warning);
         return {};
     }
     g_running = true;
@@ -83,7 +108,7 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
     QString order;
     {
         Database::Scope scope;
-        if (!scope.isOpen() || !writeOrder(assembly, count, description, order)) {
+        if (!scope.isOpen() || !writeOrder(assembly, *count, description, order)) {
             scope.rollback();
             if (!quantityRefused_)
                 messageBox(QStringLiteral("The order was not created."), kCaption, MsgButtons::Ok, MsgIcon::Error);

@@ -8,7 +8,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kestrum {
+
+// The most boards one build order makes.
+constexpr qint64 kMaxOrderCount = 1000000;
+
+// The count of a Count box: leading digits, then nothing or words after a blank ("4 boards");
+// none when there are no digits, the digits run into other text ("1e3", "1.5"), or the count is
+// 0 or above kMaxOrderCount.
+std::optional<int> orderCount(const QString& text);
 
 struct CreateOrderResult {
     bool created = false;
@@ -17,9 +27,9 @@ struct CreateOrderResult {
 
 class BuildOrderCreator {
 public:
-    // What the Create Order dialog's OK does: count is the text of its Count box (leading digits;
-    // none gives 0). Progress and status go through progress(). Refuses (with a message) an
-    // empty assembly and a negative count; does nothing while another creation runs.
+    // What the Create Order dialog's OK does: count is the text of its Count box, read by
+    // orderCount. Progress and status go through progress(). Refuses (with a message) an
+    // empty assembly and a count orderCount does not take; does nothing while another creation runs.
     CreateOrderResult create(QString assembly, const QString& countText, const QString& description);
 
     // True while a creation runs: the dialog ignores OK and Cancel meanwhile (the progress pump

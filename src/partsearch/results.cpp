@@ -21,7 +21,8 @@ QString cellText(const QJsonValue& v)
 {
     switch (v.type()) {
     case QJsonValue::String:
-        return v.toString();
+        // "C100N " must not become a near twin of C100N in the part record.
+        return v.toString().trimmed();
     case QJsonValue::Bool:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {

@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "platform/terminaltext.h"
+
 #include <QCoreApplication>
 #include <QUrl>
 
@@ -25,7 +27,7 @@ namespace {
 void cannot(const QString& what)
 {
     const QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
-    const QByteArray line = ((program.isEmpty() ? QString() : program + QStringLiteral(": ")) + what).toUtf8();
+    const QByteArray line = terminalText((program.isEmpty() ? QString() : program + QStringLiteral(": ")) + what).toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
 }

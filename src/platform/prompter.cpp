@@ -1,6 +1,7 @@
 #include "platform/prompter.h"
 
 #include "platform/language.h"
+#include "platform/terminaltext.h"
 
 #include <cstdio>
 
@@ -42,7 +43,7 @@ MsgAnswer ConsolePrompter::scripted(MsgButtons buttons, bool yes)
 
 MsgAnswer ConsolePrompter::show(const Message& message)
 {
-    const QByteArray line = (message.caption + QStringLiteral(": ") + message.text).toUtf8();
+    const QByteArray line = terminalText(message.caption + QStringLiteral(": ") + message.text).toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
     return scripted(message.buttons, yes_);

@@ -96,7 +96,7 @@ public:
                 data_.vendors.add(line.vendor, line.extended);
             }
         }
-        path_.removeLast();
+        leave();
     }
 
     void labour(const QString& assembly)
@@ -109,24 +109,27 @@ public:
         for (const CostedLine& line : bill)
             if (isAssembly(line.part))
                 labour(line.part);
-        path_.removeLast();
+        leave();
     }
 
 private:
-    // False when the assembly is already on the path: a bill that contains itself.
+    // False when the assembly is already on the path: a bill that contains itself. The path
+    // is looked up by key, so a chain of n levels costs n steps, not n squared.
     bool enter(const QString& assembly)
     {
         const QString key = assembly.toLower();
-        for (qsizetype i = 0; i < path_.size(); ++i)
-            if (path_[i].toLower() == key) {
-                const QString cycle = (path_.mid(i) << assembly).join(QStringLiteral(" > "));
-                if (!data_.cycles.contains(cycle))
-                    data_.cycles << cycle;
-                return false;
-            }
+        const auto on = onPath_.constFind(key);
+        if (on != onPath_.cend()) {
+            const QString cycle = (path_.mid(*on) << assembly).join(QStringLiteral(" > "));
+            if (!data_.cycles.contains(cycle))
+                data_.cycles << cycle;
+            return false;
+        }
+        onPath_.insert(key, path_.size());
         path_ << assembly;
         return true;
     }
+    void leave() { onPath_.remove(path_.takeLast().toLower()); }
 
     // The lines of a bill with the category and vendor of each line's part, read once per bill.
     QList<CostedLine> lines(const QString& assembly)
@@ -142,6 +145,7 @@ private:
 
     DashboardData& data_;
     QStringList path_;
+    QHash<QString, qsizetype> onPath_;  // lower-case key -> place on path_
     QHash<QString, QList<CostedLine>> lines_;
 };
 } // namespace

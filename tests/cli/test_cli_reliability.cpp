@@ -233,3 +233,38 @@ TEST_F(CliReliability, BlankNamesAreRefused)
     other.setPath(database);
     EXPECT_EQ(other.queryText("Select count(*) from PART"), "0");
 }
+
+// Escape sequences and bells in texts the tool prints (from a CAD file, a distributor, the
+// command line itself) reach the terminal written out, never as control characters.
+TEST_F(CliReliability, ControlCharactersArePrintedEscaped)
+{
+    const QString bom = dir.path() + "/esc.csv";
+    QFile f(bom);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Part,Qty\x1b]0;owned\x07\r\nR\x1b[31m1,2\r\n");
+    for (int i = 2; i < 12; ++i)
+        f.write(QByteArray("RESISTOR-10K-") + QByteArray::number(i) + ",2\r\n");
+    f.close();
+    const ToolRun runs[] = {tool({"used-on", QString::fromLatin1("R\x1b[2J\x07\x9b")}),
+                            tool({"import", bom, "--assembly", QString::fromLatin1("A\x1b[31m")}),
+                            tool({"tree"})};
+    for (const ToolRun& r : runs) {
+        for (const QString& text : {r.out, r.err})
+            for (const QChar c : text)
+                EXPECT_TRUE((c.unicode() >= 0x20 && (c.unicode() < 0x7f || c.unicode() > 0x9f)) || c == '\n' || c == '\t')
+                    << int(c.unicode()) << " in " << text.toStdString();
+    }
+    EXPECT_TRUE(runs[0].err.contains("R\\x1b[2J\\x07\\x9b")) << runs[0].err.toStdString();
+    EXPECT_EQ(runs[1].exitCode, 0) << runs[1].err.toStdString();
+    EXPECT_TRUE(runs[2].out.contains("A\\x1b[31m")) << runs[2].out.toStdString();
+}
+
+// A table that cannot be counted is not reported as empty.
+TEST_F(CliReliability, InfoPrintsNoCountItCouldNotRead)
+{
+    seed({"Drop Table PART", "Create Table GONE (a)", "Create View PART as Select a from GONE", "Drop Table GONE"});
+    const ToolRun r = tool({"info"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_FALSE(r.out.contains("PART 0")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("BOM 0")) << r.out.toStdString();
+}

@@ -49,6 +49,22 @@ TEST_F(StampsTest, NumbersCountUpWithTheCurrentPrefix)
     EXPECT_EQ(count("IDTABLE"), 2);
 }
 
+// The last million numbers of a counter each come with a warning; the ones before do not.
+TEST_F(StampsTest, ACounterNearItsEndWarnsWithEveryNumber)
+{
+    EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), u"PO000001"_s);
+    for (const auto& [count, warned] : {std::pair<qint64, bool>{9223372036853775805LL, false}, {9223372036853775806LL, true},
+                                        {9223372036854775805LL, true}}) {
+        sql(u"Update IDTABLE set [Count] = %1 where [Description] = 'PO'"_s.arg(count));
+        prompts.clear();
+        EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), u"PO"_s + QString::number(count + 1));
+        EXPECT_EQ(prompts.messages().size(), warned ? 1 : 0) << count;
+        if (warned) {
+            EXPECT_TRUE(prompts.texts()[0].contains(u"numbers left"_s)) << prompts.texts()[0].toStdString();
+        }
+    }
+}
+
 TEST_F(StampsTest, FailedCounterReadIssuesNoNumberAndNoSecondRow)
 {
     EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), u"PO000001"_s);

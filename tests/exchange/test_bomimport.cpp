@@ -180,6 +180,38 @@ TEST_F(BomImportTest, RowsThatWouldMakeTheBillContainItselfAreRefusedByName)
     EXPECT_TRUE(tree.cycles.isEmpty());
 }
 
+// Cells the grid would refuse (a count or cost that is no sane number) are left out and named;
+// the rows themselves are imported.
+TEST_F(BomImportTest, NumbersTheGridRefusesAreLeftOutByName)
+{
+    load(write("Part,Qty,Cost\r\nR1,1e308,0.5\r\nR2,4 pcs,abc\r\nR3,2,-1\r\nR4,3,inf\r\n"),
+         {{"Part", "Part #"}, {"Qty", "Quantity"}, {"Cost", "Part Cost"}});
+    const ImportOutcome out = run(QStringLiteral("AMP"));
+    ASSERT_TRUE(out.ran);
+    EXPECT_EQ(out.linesAdded, 4);
+    EXPECT_EQ(bomValue("R1", "Quantity"), QStringLiteral("1"));
+    EXPECT_EQ(bomValue("R2", "Quantity"), QStringLiteral("4 pcs"));
+    EXPECT_EQ(bomValue("R1", "Part Cost"), QStringLiteral("0.5"));
+    for (const char* part : {"R2", "R3", "R4"})
+        EXPECT_EQ(partValue(part, "Part Cost"), QString()) << part;
+    const QString said = prompts.texts().join('\n');
+    for (const char* named : {"Quantity must be at most 1000000000; \"1e308\"", "Part Cost must be a number; \"abc\"",
+                              "Part Cost must not be negative; \"-1\"", "\"inf\""})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(named))) << named << "\n" << said.toStdString();
+}
+
+// An assembly name typed with blanks around it names the same assembly as without them.
+TEST_F(BomImportTest, AssemblyNameIsTrimmed)
+{
+    load(write("Part,Qty\r\nR1,2\r\n"), {{"Part", "Part #"}, {"Qty", "Quantity"}});
+    EXPECT_EQ(run(QStringLiteral(" MAIN-BOARD ")).resultName, QStringLiteral("MAIN-BOARD"));
+    EXPECT_EQ(count("PART", "where [Part #] = 'MAIN-BOARD'"), 1);
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'MAIN-BOARD'"), 1);
+    prompts.clear();
+    EXPECT_FALSE(run(QStringLiteral("MAIN-BOARD ")).ran);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Assembly Name already exists")});
+}
+
 TEST_F(BomImportTest, OnlyPartNumberMappedAndExistingParts)
 {
     // An existing part lends its description and cost; a part of that name typed "Part" becomes

@@ -96,6 +96,10 @@ TEST_F(OrdersTest, CommandLineRefusesBadOrders)
         const char* error;
     } cases[] = {
         {{"order", "TOP", "-1"}, "Create Order: The count must not be negative."},
+        {{"order", "TOP", "0"}, "The count must be a whole number from 1 to 1000000; \"0\""},
+        {{"order", "TOP", "abc"}, "\"abc\" is not one"},
+        {{"order", "TOP", "1e3"}, "\"1e3\" is not one"},
+        {{"order", "TOP", "99999999999"}, "\"99999999999\" is not one"},
         {{"order", "P1", "1"}, "kestrum: P1 is not an assembly"},
         {{"order", "TOP"}, "kestrum: wrong number of arguments"},
         {{"order", "TOP", "1", "--colour", "red"}, "kestrum: unknown option --colour"},

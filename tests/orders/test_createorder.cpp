@@ -78,16 +78,20 @@ TEST_F(CreateOrderTest, PrefixesWithQuotesAndPercentSignsNumberOrders)
     EXPECT_EQ(count("ORD"), 3);
 }
 
-TEST_F(CreateOrderTest, CountWithoutDigitsMakesAnEmptyOrder)
+// A count that is no whole number of boards (nothing, none, one run into other text, one cut
+// down in silence) is refused by name: no order, no number drawn, stock untouched.
+TEST_F(CreateOrderTest, CountsThatAreNoWholeNumberOfBoardsAreRefused)
 {
-    for (const char* countText : {"", "abc", "0"}) {
-        const auto r = creator.create("TOP", countText, "");
-        ASSERT_TRUE(r.created) << countText;
-        EXPECT_EQ(sql(u"Select [Quantity] || '|' || printf('%.2f',[Target Total]) from ORD where [Order #] = ?"_s, {r.orderNumber}),
-                  u"0|0.00"_s);
+    for (const char* countText : {"", "abc", "0", "1e3", "1.5", "99999999999", "1000001"}) {
+        prompts.clear();
+        EXPECT_FALSE(creator.create("TOP", countText, "").created) << countText;
+        ASSERT_EQ(prompts.messages().size(), 1) << countText;
+        EXPECT_TRUE(prompts.texts()[0].contains(u"\""_s + QString::fromLatin1(countText) + u"\""_s)) << prompts.texts()[0].toStdString();
     }
-    EXPECT_EQ(count("PO") + count("POITEMS") + count("WORKORDER"), 0);
+    EXPECT_EQ(count("ORD") + count("PO") + count("POITEMS") + count("WORKORDER"), 0);
     EXPECT_EQ(stock("P1"), 3);
+    EXPECT_EQ(orderCount(u" 12 boards"_s), 12);
+    EXPECT_EQ(orderCount(u"1000000"_s), 1000000);
 }
 
 TEST_F(CreateOrderTest, NegativeCountAndMissingAssemblyAreRefused)

@@ -6,6 +6,7 @@
 #include "reports/dashboardview.h"
 
 #include <QChart>
+#include <QElapsedTimer>
 #include <QImage>
 
 using namespace kestrum;
@@ -155,4 +156,29 @@ TEST_F(DashboardTest, EmptyAssemblyDrawsSixChartsAndTheCommandLineWritesThem)
     for (const char* expected : {"Product Dashboard: BARE", "Parts/Labor", "Labor Costs", "Parts 12.00"})
         EXPECT_TRUE(text.contains(expected)) << expected << text.toStdString();
     EXPECT_EQ(test::runTool({"--data", location, "dashboard", "R99", png}).exitCode, 2);
+}
+
+// A chain of 20,000 sub-assemblies is walked in time proportional to its length: each level
+// looks the path up once instead of comparing it with every level above.
+TEST_F(DashboardTest, DeepChainIsWalkedInLinearTime)
+{
+    constexpr int kLevels = 20000;
+    {
+        Database::Scope scope;
+        for (int i = 0; i < kLevels; ++i) {
+            const QString name = QStringLiteral("L%1").arg(i);
+            ASSERT_GT(insertRecord(QStringLiteral("PART"), {{QStringLiteral("Part #"), name}, {QStringLiteral("Type"), QStringLiteral("Assembly")}}), 0);
+            ASSERT_GT(insertRecord(QStringLiteral("BOM"), {{QStringLiteral("Assembly"), name},
+                                                           {QStringLiteral("Part #"), i + 1 < kLevels ? QStringLiteral("L%1").arg(i + 1) : QStringLiteral("R1")},
+                                                           {QStringLiteral("Quantity"), 1}, {QStringLiteral("Extended"), 1}}),
+                      0);
+        }
+    }
+    part("R1", {{"Category", "Resistor"}});
+    QElapsedTimer clock;
+    clock.start();
+    const DashboardData d = build("L0");
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(d.cycles.isEmpty());
+    EXPECT_EQ(chartPairs(d, 1), QStringList({"Resistor 1.00"}));
 }
