@@ -197,21 +197,7 @@ bool commitCustomer(const EditContext& e)
 
 bool commitCell(GridState& grid, const EditContext& typed)
 {
-    EditContext e = typed;
-    // A number or name with blanks around it would stand beside its twin without them.
-    static const QStringList trimmed{QStringLiteral("Part #"), QStringLiteral("Vendor Part #"), QStringLiteral("Approved Part #"),
-                                     QStringLiteral("Vendor"), QStringLiteral("Manufacturer"), QStringLiteral("Customer"),
-                                     QStringLiteral("Resource")};
-    if (trimmed.contains(e.column)) {
-        // Spaces and tabs only: other blanks (a no-break space) may be part of a typed number.
-        qsizetype from = 0, to = e.newText.size();
-        const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-        while (from < to && blank(e.newText[from]))
-            ++from;
-        while (to > from && blank(e.newText[to - 1]))
-            --to;
-        e.newText = e.newText.mid(from, to - from);
-    }
+    const EditContext& e = typed;
     // Every way into a cell (grid, record editor, command line) meets the same value rules.
     if (const TableDef* def = appData().table(e.table))
         if (const ColumnDef* column = def->column(e.column); column && !acceptsNumber(*column, e.newText))
