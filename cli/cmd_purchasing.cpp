@@ -73,7 +73,7 @@ int runOffer(Context& ctx, Args& args)
     const std::optional<CurrencyRates> rates = readCurrencyRates();
     if (!rates)
         return 1;
-    const QString reason = checkOffer(o, *rates);
+    const QString reason = checkOffer(o, &*rates);
     if (!reason.isEmpty())
         return usageError(reason);
     if (!putOffer(o))
@@ -162,14 +162,7 @@ int runPlan(Context& ctx, Args& args)
                         QString::number(l.folded.size()), causesText(l.serves)}
                 .join(QLatin1Char('\t')));
     const QString caption = QStringLiteral("Plan");
-    for (const PlanFold& f : plan.folds)
-        for (const ProposalLine& p : f.folded)
-            note(caption, QStringLiteral("%1: the own line of %2 (%3 on %4) goes to %5 item %6, bought already.")
-                              .arg(f.part, p.order)
-                              .arg(p.quantity)
-                              .arg(p.po, f.po)
-                              .arg(f.item));
-    for (const QString& n : plan.notes)
+    for (const QString& n : foldNotes(plan) + plan.notes)
         note(caption, n);
     note(caption, QStringLiteral("%1 lines, %2 %3; %4 lines of the orders taken over.")
                       .arg(plan.lines.size())

@@ -76,4 +76,24 @@ bool removeCurrencyRate(const QString& code)
     return db().exec(QStringLiteral("Delete from CurrencyRate where lower([Currency]) = lower(?)"), {currencyCode(code)});
 }
 
+bool replaceCurrencyRates(const QList<std::pair<QString, double>>& rates, QString* error)
+{
+    QStringList seen;
+    for (const auto& [code, rate] : rates) {
+        if (seen.contains(currencyCode(code))) {
+            if (error)
+                *error = QStringLiteral("%1 is given twice.").arg(currencyCode(code));
+            return false;
+        }
+        seen << currencyCode(code);
+    }
+    Database::Scope scope;
+    bool done = scope.isOpen() && db().exec(QStringLiteral("Delete from CurrencyRate"));
+    for (const auto& [code, rate] : rates)
+        done = done && setCurrencyRate(code, rate, error);
+    if (!done)
+        scope.rollback();
+    return done;
+}
+
 } // namespace kestrum

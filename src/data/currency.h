@@ -4,7 +4,10 @@
 // Amounts in another currency are converted only through these; one without a rate is never
 // compared or added as if it were the data set's own.
 #include <QHash>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 #include <optional>
 
@@ -31,5 +34,8 @@ std::optional<CurrencyRates> readCurrencyRates();
 // above 0; false without a reason when the write failed (reported).
 [[nodiscard]] bool setCurrencyRate(const QString& code, double rate, QString* error);
 [[nodiscard]] bool removeCurrencyRate(const QString& code);
+// The rates become exactly these (the rates table as the user edits it), all or none: refused as
+// setCurrencyRate refuses, with the reason in *error, and then nothing is changed.
+[[nodiscard]] bool replaceCurrencyRates(const QList<std::pair<QString, double>>& rates, QString* error);
 
 } // namespace kestrum

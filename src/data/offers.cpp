@@ -71,12 +71,9 @@ bool insertOffer(const Offer& o)
 // The reason the offers cannot be stored, told once; false then.
 bool acceptable(const QList<Offer>& offers)
 {
-    const std::optional<CurrencyRates> rates = readCurrencyRates();
-    if (!rates)
-        return false;
     QStringList vendors;
     for (const Offer& o : offers) {
-        QString reason = checkOffer(o, *rates);
+        QString reason = checkOffer(o);
         if (reason.isEmpty() && vendors.contains(o.vendor, Qt::CaseInsensitive))
             reason = QStringLiteral("%1 has two offers for %2; keep one.").arg(o.vendor, o.part);
         if (!reason.isEmpty()) {
@@ -160,7 +157,7 @@ std::optional<qint64> parseCount(const QString& text, qint64 least)
     return value;
 }
 
-QString checkOffer(const Offer& o, const CurrencyRates& rates)
+QString checkOffer(const Offer& o, const CurrencyRates* rates)
 {
     if (o.part.trimmed().isEmpty())
         return QStringLiteral("An offer needs the part it is for.");
@@ -182,7 +179,7 @@ QString checkOffer(const Offer& o, const CurrencyRates& rates)
     const QString currency = currencyCode(o.currency);
     if (!currency.isEmpty() && !isCurrencyCode(currency))
         return QStringLiteral("A currency is written with three letters, not \"%1\".").arg(o.currency);
-    if (!rates.rateOf(currency))
+    if (rates && !rates->rateOf(currency))
         return QStringLiteral("%1 has no rate to %2: add its rate before offers in it.").arg(currency, datasetCurrency());
     return {};
 }

@@ -52,8 +52,10 @@ QString checkBreaks(const QList<PriceBreak>& breaks);
 // `least`; nothing when it is not.
 std::optional<qint64> parseCount(const QString& text, qint64 least);
 
-// The reason the offer cannot be stored; empty when it can. Needs the rates for its currency.
-QString checkOffer(const Offer& offer, const CurrencyRates& rates);
+// The reason the offer cannot be stored; empty when it can. With rates given, a currency
+// without a rate is refused too: typed in, it is a mistake, while a distributor's currency is
+// kept as told (a plan leaves such an offer out and says why).
+QString checkOffer(const Offer& offer, const CurrencyRates* rates = nullptr);
 
 // The offers of one part, in the order they were stored; nothing when the read failed.
 std::optional<QList<Offer>> offersOfPart(const QString& part);
@@ -61,7 +63,7 @@ std::optional<QList<Offer>> offersOfPart(const QString& part);
 std::optional<QList<Offer>> allOffers();
 
 // Adds the offer, or replaces the part's offer from that vendor. False (after a message) when it
-// is refused or could not be written; nothing is changed then.
+// is refused (checkOffer without rates) or could not be written; nothing is changed then.
 [[nodiscard]] bool putOffer(const Offer& offer);
 // The part's offers become exactly these (the record editor's grid). Checked like putOffer; the
 // caller holds the transaction.

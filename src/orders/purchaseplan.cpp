@@ -319,6 +319,19 @@ bool PurchasePlan::operator==(const PurchasePlan& other) const
     return true;
 }
 
+QStringList foldNotes(const PurchasePlan& plan)
+{
+    QStringList notes;
+    for (const PlanFold& f : plan.folds)
+        for (const ProposalLine& p : f.folded)
+            notes << QStringLiteral("%1: the own line of %2 (%3 on %4) goes to %5 item %6, bought already.")
+                         .arg(f.part, p.order)
+                         .arg(p.quantity)
+                         .arg(p.po, f.po)
+                         .arg(f.item);
+    return notes;
+}
+
 PurchasePlan makePurchasePlan(const ShortageReport& shortages, const QList<Offer>& offers, const CurrencyRates& rates)
 {
     PurchasePlan plan;

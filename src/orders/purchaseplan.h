@@ -71,6 +71,9 @@ struct PurchasePlan {
     bool operator==(const PurchasePlan& other) const;
 };
 
+// What the plan does with the orders' own lines that go to lines already bought, one text each.
+QStringList foldNotes(const PurchasePlan& plan);
+
 // The plan for the shortages with the offers and rates given (the offers of every part; those of
 // parts that are not short are ignored).
 PurchasePlan makePurchasePlan(const ShortageReport& shortages, const QList<Offer>& offers, const CurrencyRates& rates);

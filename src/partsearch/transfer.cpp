@@ -199,17 +199,6 @@ bool PartSearch::offerTermsOf(const ResultRow& row, std::optional<Offer>& terms)
     }
     if (terms && terms->breaks.isEmpty())
         terms.reset();  // an offer without prices says nothing worth keeping
-    if (terms) {
-        const std::optional<CurrencyRates> rates = readCurrencyRates();
-        if (!rates)
-            return false;
-        if (!rates->rateOf(terms->currency)) {
-            // The part is still transferred; its prices wait for the rate.
-            warn(formatText(translate("The offer of %s is in %s, which has no rate to %s: its price breaks were not kept."),
-                            {row[ColVendor], terms->currency, datasetCurrency()}));
-            terms.reset();
-        }
-    }
     return true;
 }
 

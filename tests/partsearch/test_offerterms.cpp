@@ -2,7 +2,6 @@
 // currency), and the part's offer a transfer keeps of them.
 #include "support/searchfixture.h"
 
-#include "data/currency.h"
 #include "data/offers.h"
 #include "partsearch/offerterms.h"
 #include "partsearch/partsearch.h"
@@ -120,22 +119,19 @@ TEST_F(OfferTransferTest, TheSelectedOfferBecomesThePartsOfferFromThatVendor)
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('\n').toStdString();
 }
 
-TEST_F(OfferTransferTest, AbsurdBreaksRefuseTheTransferAndAMissingRateOnlyTheOffer)
+TEST_F(OfferTransferTest, AbsurdBreaksRefuseTheTransfer)
 {
     ASSERT_FALSE(transfer(answer(R"([[10,0.031,"USD"],[10,0.02,"USD"]])")));
     EXPECT_TRUE(prompts.texts().join('\n').contains(u"make no sense"_s)) << prompts.texts().join('\n').toStdString();
     EXPECT_EQ(sql("Select [Description] from PART"), u"old"_s);
     EXPECT_TRUE(offers().isEmpty());
 
+    // A currency the data set has no rate for is kept as the distributor told it: a plan leaves
+    // the offer out, and says so, until the rate is there.
     prompts.clear();
     ASSERT_TRUE(transfer(answer(R"([[10,0.5,"CHF"]])")));
-    EXPECT_EQ(sql("Select [Description] from PART"), u"RES 10K"_s);
-    EXPECT_TRUE(offers().isEmpty());
-    EXPECT_TRUE(prompts.texts().join('\n').contains(u"CHF, which has no rate to USD"_s)) << prompts.texts().join('\n').toStdString();
-    QString error;
-    ASSERT_TRUE(setCurrencyRate(u"CHF"_s, 1.1, &error));
-    ASSERT_TRUE(transfer(answer(R"([[10,0.5,"CHF"]])")));
     EXPECT_EQ(offers(), QStringList{u"Newark|59M6948|CHF|10|1|10:0.5|700|-|"_s});
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('\n').toStdString();
 }
 
 } // namespace

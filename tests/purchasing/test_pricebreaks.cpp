@@ -61,11 +61,11 @@ TEST(PriceBreaks, AnOfferIsCheckedWhole)
     CurrencyRates rates;
     rates.rates.insert(u"EUR"_s, 1.1);
     Offer good = offer(100, 10, {{100, 0.05}});
-    EXPECT_EQ(checkOffer(good, rates), QString());
+    EXPECT_EQ(checkOffer(good, &rates), QString());
     good.currency = u"eur"_s;
-    EXPECT_EQ(checkOffer(good, rates), QString());
+    EXPECT_EQ(checkOffer(good, &rates), QString());
     good.currency = u"USD"_s;  // the data set's own
-    EXPECT_EQ(checkOffer(good, rates), QString());
+    EXPECT_EQ(checkOffer(good, &rates), QString());
 
     struct Case {
         const char* name;
@@ -79,14 +79,18 @@ TEST(PriceBreaks, AnOfferIsCheckedWhole)
         {"zero multiple", [](Offer& o) { o.multiple = 0; }, "multiple"},
         {"negative lead time", [](Offer& o) { o.leadDays = -3; }, "lead time"},
         {"breaks out of order", [](Offer& o) { o.breaks = {{500, 0.03}, {100, 0.05}}; }, "out of order"},
-        {"currency without a rate", [](Offer& o) { o.currency = u"GBP"_s; }, "GBP has no rate"},
         {"not a currency", [](Offer& o) { o.currency = u"EURO"_s; }, "three letters"},
     };
     for (const Case& c : cases) {
         Offer o = offer(100, 10, {{100, 0.05}});
         c.spoil(o);
-        EXPECT_TRUE(checkOffer(o, rates).contains(QLatin1String(c.reason))) << c.name << ": " << checkOffer(o, rates).toStdString();
+        EXPECT_TRUE(checkOffer(o).contains(QLatin1String(c.reason))) << c.name << ": " << checkOffer(o).toStdString();
     }
+    // A currency without a rate is refused where it is typed, kept where a distributor told it.
+    Offer pounds = offer(100, 10, {{100, 0.05}});
+    pounds.currency = u"GBP"_s;
+    EXPECT_TRUE(checkOffer(pounds, &rates).contains(u"GBP has no rate to USD"_s)) << checkOffer(pounds, &rates).toStdString();
+    EXPECT_EQ(checkOffer(pounds), QString());
 }
 
 TEST(QuoteOffer, BuysAfterMinimumAndMultipleUpToTheNextBreakWhenThatCostsLess)

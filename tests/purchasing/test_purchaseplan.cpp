@@ -4,6 +4,7 @@
 
 #include "data/currency.h"
 #include "orders/purchaseplan.h"
+#include "orders/recordstore.h"
 #include "orders/shortages.h"
 
 using namespace kestrum;
@@ -69,6 +70,14 @@ TEST_F(PlanTest, ThreeOrdersOfTwentyBuyOneLineOfTheMinimumAndAFourthBuysNothingM
     EXPECT_EQ(after.parts[0].onOrder, 100);
     EXPECT_EQ(after.parts[0].shortfall, 0);
     EXPECT_TRUE(plan().lines.isEmpty());
+
+    // Each order still shows what is bought for it, and its share of the line at the break reached.
+    LineGrid shared;
+    ASSERT_TRUE(loadLines(lineConfig(LineKind::BuildPurchases, u"ORD000002"_s), shared));
+    EXPECT_EQ(shared.rows, QList<QStringList>{(QStringList{u"PO000004"_s, u"20"_s, u"P-RES"_s, u"Resistor"_s, QString()})});
+    RecordForm form = loadRecordForm(u"ORD"_s, u"Order #"_s, u"ORD000002"_s);
+    recalcFormTotals(form);
+    EXPECT_EQ(form.field(u"Actual Parts"_s), u"1.00"_s);
 
     const QString fourth = order(u"BOARD"_s, 1);
     const PurchasePlan again = plan();
