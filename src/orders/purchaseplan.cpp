@@ -120,10 +120,15 @@ QList<ProposalLine> proposalsByNeed(const PartShortage& s)
     QHash<QString, qsizetype> rank;
     for (qsizetype i = 0; i < s.demands.size(); ++i)
         rank.insert(partKey(s.demands[i].order), i);
-    QList<ProposalLine> out = s.proposals;
-    std::stable_sort(out.begin(), out.end(), [&](const ProposalLine& a, const ProposalLine& b) {
-        return rank.value(partKey(a.order)) < rank.value(partKey(b.order));
-    });
+    QList<std::pair<qsizetype, qsizetype>> order;  // (rank, position)
+    order.reserve(s.proposals.size());
+    for (qsizetype i = 0; i < s.proposals.size(); ++i)
+        order.append({rank.value(partKey(s.proposals[i].order)), i});
+    std::stable_sort(order.begin(), order.end());
+    QList<ProposalLine> out;
+    out.reserve(order.size());
+    for (const auto& [r, i] : order)
+        out << s.proposals[i];
     return out;
 }
 
@@ -198,6 +203,10 @@ void planPart(const PartShortage& s, const QList<const Offer*>& offers, const Cu
     }
     // The orders' own lines are taken over, earliest need first, leaving as many of them as
     // cover what cannot be bought.
+    QHash<QString, qsizetype> lineOfOrder;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const auto& served : lines[i].serves)
+            lineOfOrder.insert(partKey(served.first), i);
     qint64 left = 0;
     for (const ProposalLine& p : proposals)
         left += p.quantity;
@@ -205,12 +214,7 @@ void planPart(const PartShortage& s, const QList<const Offer*>& offers, const Cu
         if (left - p.quantity < unbought)
             break;
         left -= p.quantity;
-        qsizetype into = 0;
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            for (const auto& served : lines[i].serves)
-                if (partKey(served.first) == partKey(p.order))
-                    into = i;
-        lines[into].folded << p;
+        lines[lineOfOrder.value(partKey(p.order))].folded << p;
     }
     plan.lines << lines;
 }
@@ -220,12 +224,15 @@ QList<LineOrder> lineOrders(const QString& po, qint64 item, const QString& part,
                             const QList<ProposalLine>& folded)
 {
     QList<LineOrder> rows;
+    QHash<QString, qsizetype> rowOfOrder;
     auto rowOf = [&](const QString& order) -> LineOrder& {
-        for (LineOrder& r : rows)
-            if (partKey(r.order) == partKey(order))
-                return r;
-        rows.append({po, item, part, order, 0, 0});
-        return rows.last();
+        const QString key = partKey(order);
+        auto it = rowOfOrder.constFind(key);
+        if (it == rowOfOrder.constEnd()) {
+            it = rowOfOrder.insert(key, rows.size());
+            rows.append({po, item, part, order, 0, 0});
+        }
+        return rows[*it];
     };
     for (const auto& [order, quantity] : serves)
         rowOf(order).quantity += quantity;

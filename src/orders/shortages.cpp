@@ -13,10 +13,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace kestrum {
 
 namespace {
+
+bool isOneOf(QLatin1StringView status, std::initializer_list<const char*> values)
+{
+    const QLatin1StringView s = status.trimmed();
+    for (const char* v : values)
+        if (s.compare(QLatin1String(v), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool isOneOf(const char* status, std::initializer_list<const char*> values) { return isOneOf(QLatin1StringView(status), values); }
 
 bool isOneOf(const QString& status, std::initializer_list<const char*> values)
 {
@@ -29,17 +43,32 @@ bool isOneOf(const QString& status, std::initializer_list<const char*> values)
 
 enum class LineState { Unplaced, Open, Done, Dead };
 
-// A line's own status, or its purchase order's while its own is empty.
-LineState lineState(const QString& lineStatus, const QString& poStatus)
+LineState stateOf(const QString& status)
 {
-    const QString s = lineStatus.trimmed().isEmpty() ? poStatus.trimmed() : lineStatus.trimmed();
-    if (s.isEmpty() || isOneOf(s, {"Created"}))
+    if (status.trimmed().isEmpty() || isOneOf(status, {"Created"}))
         return LineState::Unplaced;
-    if (isOneOf(s, {"Received", "Inspected", "Stocked"}))
+    if (isOneOf(status, {"Received", "Inspected", "Stocked"}))
         return LineState::Done;
-    if (isOneOf(s, {"Rejected", "Returned", "Canceled", "Cancelled"}))
+    if (isOneOf(status, {"Rejected", "Returned", "Canceled", "Cancelled"}))
         return LineState::Dead;
     return LineState::Open;  // Placed, Acknowledged, Shipped and whatever else the user wrote
+}
+
+// A line's own status, or its purchase order's while its own is empty. Lines mostly say the same
+// few words, so each word is judged once.
+LineState lineState(QLatin1StringView lineStatus, const QString& poStatus)
+{
+    static thread_local QHash<QByteArray, LineState> judged;
+    if (lineStatus.trimmed().isEmpty())
+        return stateOf(poStatus);
+    const QByteArray key(lineStatus.data(), lineStatus.size());
+    const auto it = judged.constFind(key);
+    if (it != judged.constEnd())
+        return *it;
+    const LineState state = stateOf(QString(lineStatus));
+    if (judged.size() < 1000)
+        judged.insert(key, state);
+    return state;
 }
 
 struct OrderInfo {
@@ -57,10 +86,45 @@ struct PoInfo {
 struct PartAcc {
     QString name;  // as the first line names it
     qint64 onOrder = 0;
-    QHash<QString, OrderDemand> demands;  // by partKey(order)
+    QList<OrderDemand> demands;
     QList<ProposalLine> proposals;
     QList<OpenLine> openLines;
 };
+
+// Numbers (order, purchase order and part numbers as stored) by their ASCII-lower-cased bytes.
+class Names {
+public:
+    // The index of the name, a new one (the count so far) when it was not there.
+    int intern(QByteArrayView name)
+    {
+        lower(name);
+        auto [it, added] = index_.try_emplace(buffer_, int(index_.size()));
+        return it->second;
+    }
+    int find(QByteArrayView name)
+    {
+        lower(name);
+        const auto it = index_.find(std::string_view(buffer_));
+        return it == index_.end() ? -1 : it->second;
+    }
+
+private:
+    void lower(QByteArrayView name)
+    {
+        buffer_.assign(name.data() ? name.data() : "", size_t(name.size()));
+        for (char& c : buffer_)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+    }
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> index_;
+    std::string buffer_;
+};
+
+QByteArrayView bytes(const char* text) { return text ? QByteArrayView(text) : QByteArrayView(); }
 
 qint64 quantityOf(const char* text)
 {
@@ -134,27 +198,62 @@ ShortageReport readShortages()
     if (!readOrders(builds, customers, building))
         return report;
 
-    QHash<QString, PoInfo> pos;
+    // Orders, purchase orders and parts are looked up by their stored bytes, lower-cased as the
+    // database's lower() does, so a million lines cost no text conversions.
+    Names orders, pos, partNames;
+    QList<const OrderInfo*> orderInfo;  // by index in orders
+    QList<bool> orderIsBuild;
+    auto addOrders = [&](const QHash<QString, OrderInfo>& table, bool build) {
+        for (const OrderInfo& o : table) {
+            const int i = orders.intern(Database::narrow(o.number));
+            if (i == orderInfo.size()) {
+                orderInfo << &o;
+                orderIsBuild << build;
+            }
+        }
+    };
+    addOrders(builds, true);
+    QList<PoInfo> poInfo;
     {
         const QueryRows rows = db().select(QStringLiteral("Select [PO #],[Status],[Vendor] from PO order by id"));
         if (!rows.ok)
             return report;
         for (const QStringList& r : rows.rows)
-            if (!pos.contains(partKey(r.value(0))))
-                pos.insert(partKey(r.value(0)), {r.value(0), r.value(1), r.value(2)});
+            if (pos.intern(Database::narrow(r.value(0))) == poInfo.size())
+                poInfo.append(PoInfo{r.value(0), r.value(1), r.value(2)});
+    }
+    // A customer order's lines carry its number in place of a purchase order's; they are only
+    // customers' lines when no purchase order has that number.
+    // Customer orders stay out of the build orders' names: a line's order number names a build.
+    QHash<int, int> customerOfPo;  // purchase order slot -> index in orderInfo
+    for (const OrderInfo& o : customers) {
+        const int po = pos.intern(Database::narrow(o.number));
+        if (po == poInfo.size())
+            poInfo.append(PoInfo{});  // no purchase order of that number
+        if (poInfo[po].number.isEmpty()) {
+            customerOfPo.insert(po, int(orderInfo.size()));
+            orderInfo << &o;
+            orderIsBuild << false;
+        }
     }
 
-    QHash<QString, PartAcc> parts;
-    auto demandOf = [&](const QString& part, const OrderInfo& order) -> OrderDemand& {
-        PartAcc& acc = parts[partKey(part)];
-        if (acc.name.isEmpty())
-            acc.name = part;
-        OrderDemand& d = acc.demands[partKey(order.number)];
-        if (d.order.isEmpty()) {
-            d.order = order.number;
-            d.needBy = order.needBy;
+    QList<PartAcc> parts;
+    std::unordered_map<quint64, qsizetype> demandAt;  // (part, order) -> index in the part's demands
+    auto partIndex = [&](const char* name) {
+        const int i = partNames.intern(bytes(name));
+        if (i == parts.size()) {
+            parts.append(PartAcc{});
+            parts.last().name = Database::widen(name);
         }
-        return d;
+        return i;
+    };
+    auto demandOf = [&](int part, int order) -> OrderDemand& {
+        PartAcc& acc = parts[part];
+        const quint64 key = quint64(part) << 32 | quint32(order);
+        auto [it, added] = demandAt.try_emplace(key, acc.demands.size());
+        if (added)
+            acc.demands.append({orderInfo[order]->number, orderInfo[order]->needBy, 0, 0});
+        return acc.demands[it->second];
     };
 
     // What consolidated lines took over from the orders' own lines, and what they serve.
@@ -165,10 +264,10 @@ ShortageReport readShortages()
             return report;
         for (const QStringList& r : rows.rows) {
             served[servedKey(r.value(0), qint64(leadingNumber(r.value(1))), r.value(2))] += qint64(leadingNumber(r.value(4)));
-            const auto build = builds.constFind(partKey(r.value(3)));
+            const int order = orders.find(QByteArrayView(Database::narrow(r.value(3))));
             const qint64 folded = qint64(leadingNumber(r.value(5)));
-            if (build != builds.constEnd() && build->open && folded != 0)
-                demandOf(r.value(2), *build).need += folded;
+            if (order >= 0 && orderIsBuild[order] && orderInfo[order]->open && folded != 0)
+                demandOf(partIndex(Database::narrow(r.value(2)).constData()), order).need += folded;
         }
     }
 
@@ -177,53 +276,51 @@ ShortageReport readShortages()
         [&](int count, const char* const* v, const char* const*) {
             if (count < 7)
                 return;
-            const QString poNumber = Database::widen(v[1]);
-            const QString orderNumber = Database::widen(v[2]);
-            const QString part = Database::widen(v[3]);
+            const int po = pos.find(bytes(v[1]));
+            if (po < 0)
+                return;
+            const int order = v[2] && *v[2] ? orders.find(bytes(v[2])) : -1;
             const qint64 quantity = quantityOf(v[4]);
-            const QString status = Database::widen(v[5]);
-            const auto po = pos.constFind(partKey(poNumber));
-            if (po == pos.constEnd()) {
-                // A customer order's lines carry its number in place of a purchase order's.
-                const auto customer = customers.constFind(partKey(poNumber));
-                if (customer != customers.constEnd() && customer->open && orderNumber.isEmpty()
+            const char* status = v[5] ? v[5] : "";
+            if (poInfo[po].number.isEmpty()) {
+                const auto customer = customerOfPo.constFind(po);
+                if (customer != customerOfPo.constEnd() && orderInfo[*customer]->open && !(v[2] && *v[2])
                     && !isOneOf(status, {"Shipped", "Returned", "Canceled", "Cancelled"}))
-                    demandOf(part, *customer).need += quantity;
+                    demandOf(partIndex(v[3]), *customer).need += quantity;
                 return;
             }
-            const LineState state = lineState(status, po->status);
-            const bool fromStock = po->vendor == kStockMarker;
-            const auto build = orderNumber.isEmpty() ? builds.constEnd() : builds.constFind(partKey(orderNumber));
-            if (build != builds.constEnd() && build->open) {
-                OrderDemand& d = demandOf(part, *build);
+            const PoInfo& p = poInfo[po];
+            const LineState state = lineState(QLatin1String(status), p.status);
+            const bool fromStock = p.vendor == kStockMarker;
+            const bool build = order >= 0 && orderIsBuild[order];
+            if (build && orderInfo[order]->open) {
+                const int part = partIndex(v[3]);
+                PartAcc& acc = parts[part];
+                OrderDemand& d = demandOf(part, order);
                 d.need += quantity;
-                if (fromStock) {
+                if (fromStock)
                     d.allocated += quantity;
-                } else if (state == LineState::Unplaced) {
-                    parts[partKey(part)].proposals.append({std::strtoll(v[0], nullptr, 10), po->number, build->number, quantity});
-                } else if (state == LineState::Open) {
-                    parts[partKey(part)].onOrder += quantity;
-                }
+                else if (state == LineState::Unplaced)
+                    acc.proposals.append({std::strtoll(v[0], nullptr, 10), p.number, orderInfo[order]->number, quantity});
+                else if (state == LineState::Open)
+                    acc.onOrder += quantity;
                 return;
             }
             if (fromStock || (state != LineState::Open && state != LineState::Unplaced))
                 return;
             // A closed order's own line that was never placed will not be; one that was is coming.
-            if (build != builds.constEnd() && state == LineState::Unplaced)
+            if (build && state == LineState::Unplaced)
                 return;
-            PartAcc& acc = parts[partKey(part)];
-            if (acc.name.isEmpty())
-                acc.name = part;
+            PartAcc& acc = parts[partIndex(v[3])];
             acc.onOrder += quantity;
-            if (build == builds.constEnd()) {
+            if (!build) {
                 const qint64 item = quantityOf(v[6]);
-                acc.openLines.append({po->number, item, po->vendor, quantity, served.value(servedKey(po->number, item, part)),
+                acc.openLines.append({p.number, item, p.vendor, quantity, served.value(servedKey(p.number, item, acc.name)),
                                       state == LineState::Open});
             }
         });
     if (!read)
         return report;
-
     QStringList names;
     for (const PartAcc& acc : std::as_const(parts))
         names << acc.name;
@@ -239,15 +336,15 @@ ShortageReport readShortages()
             return report;
     }
 
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        PartAcc& acc = it.value();
+    for (PartAcc& acc : parts) {
         PartShortage s;
-        const QStringList row = catalogue.value(it.key());
+        const QString key = partKey(acc.name);
+        const QStringList row = catalogue.value(key);
         s.part = row.value(0).isEmpty() ? acc.name : row.value(0);
         s.stock = qint64(std::clamp(leadingNumber(row.value(1)), -1e15, 1e15));
         s.description = row.value(2);
         s.assembly = assemblies.indexOf(s.part) >= 0;
-        s.onOrder = acc.onOrder + (s.assembly ? building.value(it.key()) : 0);
+        s.onOrder = acc.onOrder + (s.assembly ? building.value(key) : 0);
         qint64 outstanding = 0;
         for (const OrderDemand& d : std::as_const(acc.demands)) {
             if (d.need == 0 && d.allocated == 0)
