@@ -157,7 +157,6 @@ void Database::closeConnection(void* handle)
 Database::Run Database::run(const QByteArray& sql, const SqlValues& values, RowFn fn, void* ctx)
 {
     Run r;
-    lastFailed_ = true;
     if (unusable_) {
         r.error = QStringLiteral("the database cannot be used");
         return r;
@@ -174,7 +173,6 @@ Database::Run Database::run(const QByteArray& sql, const SqlValues& values, RowF
     r.code = engine()->exec(handle, sql, bound, fn, ctx, &r.error);
     if (own)
         closeConnection(handle);
-    lastFailed_ = r.failed();
     return r;
 }
 
@@ -351,13 +349,6 @@ bool Database::Scope::commit()
     }
     db_.scopeDepth_ = depth_ - 1;
     return saved;
-}
-
-QString sqlText(const QString& value)
-{
-    QString v = value;
-    v.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
 
 QString sqlName(const QString& name)

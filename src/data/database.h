@@ -64,10 +64,6 @@ public:
     [[nodiscard]] bool forEachRow(const QString& statement, const RowVisitor& visit);
     [[nodiscard]] bool forEachRow(const QString& statement, const SqlValues& values, const RowVisitor& visit);
 
-    // TRANSITIONAL: status read back afterwards; goes once every caller takes it from the result.
-    bool lastFailed() const { return lastFailed_; }
-    int failureCount() const { return failures_; }
-
     // Whether any statement failed while it lived (an operation of many statements, each of which
     // reports its own failure, asks once at its end).
     class FailureWatch {
@@ -150,10 +146,8 @@ private:
     bool readOnly_ = false;
     bool unusable_ = false;
     int failures_ = 0;
-    bool lastFailed_ = false;  // TRANSITIONAL
 };
 
-QString sqlText(const QString& value);
 QString sqlName(const QString& name);
 inline Database& db() { return Database::instance(); }
 
