@@ -114,16 +114,37 @@ QList<PlanLine> buyShortfall(const PartShortage& s, QList<Candidate> candidates)
     return lines;
 }
 
+// A value per order number, found ignoring case. The numbers mostly come as the orders write
+// them, so they are looked up as written first and folded only when that misses.
+class ByOrder {
+public:
+    void insert(const QString& order, qsizetype value) { written_.insert(order, value); }
+    qsizetype value(const QString& order) const
+    {
+        const auto it = written_.constFind(order);
+        if (it != written_.constEnd())
+            return *it;
+        if (folded_.isEmpty())
+            for (auto w = written_.constBegin(); w != written_.constEnd(); ++w)
+                folded_.insert(partKey(w.key()), *w);
+        return folded_.value(partKey(order));
+    }
+
+private:
+    QHash<QString, qsizetype> written_;
+    mutable QHash<QString, qsizetype> folded_;
+};
+
 // The orders' own lines in the order their orders need the part.
 QList<ProposalLine> proposalsByNeed(const PartShortage& s)
 {
-    QHash<QString, qsizetype> rank;
+    ByOrder rank;
     for (qsizetype i = 0; i < s.demands.size(); ++i)
-        rank.insert(partKey(s.demands[i].order), i);
+        rank.insert(s.demands[i].order, i);
     QList<std::pair<qsizetype, qsizetype>> order;  // (rank, position)
     order.reserve(s.proposals.size());
     for (qsizetype i = 0; i < s.proposals.size(); ++i)
-        order.append({rank.value(partKey(s.proposals[i].order)), i});
+        order.append({rank.value(s.proposals[i].order), i});
     std::stable_sort(order.begin(), order.end());
     QList<ProposalLine> out;
     out.reserve(order.size());
@@ -203,10 +224,10 @@ void planPart(const PartShortage& s, const QList<const Offer*>& offers, const Cu
     }
     // The orders' own lines are taken over, earliest need first, leaving as many of them as
     // cover what cannot be bought.
-    QHash<QString, qsizetype> lineOfOrder;
+    ByOrder lineOfOrder;
     for (qsizetype i = 0; i < lines.size(); ++i)
         for (const auto& served : lines[i].serves)
-            lineOfOrder.insert(partKey(served.first), i);
+            lineOfOrder.insert(served.first, i);
     qint64 left = 0;
     for (const ProposalLine& p : proposals)
         left += p.quantity;
@@ -214,7 +235,7 @@ void planPart(const PartShortage& s, const QList<const Offer*>& offers, const Cu
         if (left - p.quantity < unbought)
             break;
         left -= p.quantity;
-        lines[lineOfOrder.value(partKey(p.order))].folded << p;
+        lines[lineOfOrder.value(p.order)].folded << p;
     }
     plan.lines << lines;
 }

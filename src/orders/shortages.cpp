@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,11 +57,11 @@ LineState stateOf(const QString& status)
 
 // A line's own status, or its purchase order's while its own is empty. Lines mostly say the same
 // few words, so each word is judged once.
-LineState lineState(QLatin1StringView lineStatus, const QString& poStatus)
+LineState lineState(QLatin1StringView lineStatus, LineState poState)
 {
     static thread_local QHash<QByteArray, LineState> judged;
     if (lineStatus.trimmed().isEmpty())
-        return stateOf(poStatus);
+        return poState;
     const QByteArray key(lineStatus.data(), lineStatus.size());
     const auto it = judged.constFind(key);
     if (it != judged.constEnd())
@@ -79,7 +80,7 @@ struct OrderInfo {
 
 struct PoInfo {
     QString number;
-    QString status;
+    LineState state = LineState::Unplaced;  // of its status
     QString vendor;
 };
 
@@ -87,6 +88,7 @@ struct PartAcc {
     QString name;  // as the first line names it
     qint64 onOrder = 0;
     QList<OrderDemand> demands;
+    QList<int> demandOrders;  // the index of each demand's order
     QList<ProposalLine> proposals;
     QList<OpenLine> openLines;
 };
@@ -168,15 +170,25 @@ bool readOrders(QHash<QString, OrderInfo>& builds, QHash<QString, OrderInfo>& cu
     return true;
 }
 
-void sortDemands(QList<OrderDemand>& demands)
+// Each order's place in the order of need: by date (those without one last), then number. Ranked
+// once, the demands of every part sort by a number.
+QList<int> needRanks(const QList<const OrderInfo*>& orders)
 {
-    std::sort(demands.begin(), demands.end(), [](const OrderDemand& a, const OrderDemand& b) {
+    QList<int> byNeed(orders.size());
+    std::iota(byNeed.begin(), byNeed.end(), 0);
+    std::sort(byNeed.begin(), byNeed.end(), [&](int i, int j) {
+        const OrderInfo& a = *orders[i];
+        const OrderInfo& b = *orders[j];
         if (a.needBy.isEmpty() != b.needBy.isEmpty())
             return b.needBy.isEmpty();
         if (a.needBy != b.needBy)
             return a.needBy < b.needBy;
-        return a.order < b.order;
+        return a.number < b.number;
     });
+    QList<int> rank(orders.size());
+    for (int r = 0; r < byNeed.size(); ++r)
+        rank[byNeed[r]] = r;
+    return rank;
 }
 
 } // namespace
@@ -220,7 +232,7 @@ ShortageReport readShortages()
             return report;
         for (const QStringList& r : rows.rows)
             if (pos.intern(Database::narrow(r.value(0))) == poInfo.size())
-                poInfo.append(PoInfo{r.value(0), r.value(1), r.value(2)});
+                poInfo.append(PoInfo{r.value(0), stateOf(r.value(1)), r.value(2)});
     }
     // A customer order's lines carry its number in place of a purchase order's; they are only
     // customers' lines when no purchase order has that number.
@@ -251,8 +263,10 @@ ShortageReport readShortages()
         PartAcc& acc = parts[part];
         const quint64 key = quint64(part) << 32 | quint32(order);
         auto [it, added] = demandAt.try_emplace(key, acc.demands.size());
-        if (added)
+        if (added) {
             acc.demands.append({orderInfo[order]->number, orderInfo[order]->needBy, 0, 0});
+            acc.demandOrders.append(order);
+        }
         return acc.demands[it->second];
     };
 
@@ -290,7 +304,7 @@ ShortageReport readShortages()
                 return;
             }
             const PoInfo& p = poInfo[po];
-            const LineState state = lineState(QLatin1String(status), p.status);
+            const LineState state = lineState(QLatin1String(status), p.state);
             const bool fromStock = p.vendor == kStockMarker;
             const bool build = order >= 0 && orderIsBuild[order];
             if (build && orderInfo[order]->open) {
@@ -336,6 +350,8 @@ ShortageReport readShortages()
             return report;
     }
 
+    const QList<int> rank = needRanks(orderInfo);
+    QList<qsizetype> byNeed;
     for (PartAcc& acc : parts) {
         PartShortage s;
         const QString key = partKey(acc.name);
@@ -346,7 +362,13 @@ ShortageReport readShortages()
         s.assembly = assemblies.indexOf(s.part) >= 0;
         s.onOrder = acc.onOrder + (s.assembly ? building.value(key) : 0);
         qint64 outstanding = 0;
-        for (const OrderDemand& d : std::as_const(acc.demands)) {
+        byNeed.resize(acc.demands.size());
+        std::iota(byNeed.begin(), byNeed.end(), 0);
+        std::sort(byNeed.begin(), byNeed.end(),
+                  [&](qsizetype a, qsizetype b) { return rank[acc.demandOrders[a]] < rank[acc.demandOrders[b]]; });
+        s.demands.reserve(acc.demands.size());
+        for (const qsizetype i : std::as_const(byNeed)) {
+            const OrderDemand& d = acc.demands[i];
             if (d.need == 0 && d.allocated == 0)
                 continue;
             s.demands << d;
@@ -359,7 +381,6 @@ ShortageReport readShortages()
         s.openLines = std::move(acc.openLines);
         if (outstanding <= 0 && s.shortfall == 0 && s.proposals.isEmpty())
             continue;
-        sortDemands(s.demands);
         // Stock and what is on order go to the earliest needs first; the orders they do not
         // reach are the ones the shortfall falls on.
         qint64 supply = std::max<qint64>(0, s.stock) + s.onOrder;
