@@ -31,20 +31,20 @@ double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; 
 // The first order's rows again for orders 2 ... kOrders, in one statement per table.
 void copyOrders(const QString& first)
 {
-    const QString numbers = QStringLiteral("with recursive n(k) as (select 2 union all select k + 1 from n where k < %1) ").arg(kOrders);
+    const QString numbers = QStringLiteral("with recursive n(k) as (select 2 union all select k + 1 from n where k < ?) ");
     Database::Scope scope;
     const bool ok =
         db().exec(numbers + QStringLiteral("Insert into ORD ([Order #],[Part #],[Status],[Quantity],[Created]) "
                                            "select printf('ORD%06d', k),[Part #],[Status],[Quantity],[Created] from ORD, n where [Order #] = ?"),
-                  {first})
+                  {kOrders, first})
         && db().exec(numbers + QStringLiteral("Insert into PO ([PO #],[Order #],[Vendor],[Status],[Total]) "
                                               "select [PO #] || '-' || k, printf('ORD%06d', k),[Vendor],[Status],[Total] from PO, n "
                                               "where [Order #] = ?"),
-                     {first})
+                     {kOrders, first})
         && db().exec(numbers + QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Description],[Cost],"
                                               "[Extended],[Status]) select printf('ORD%06d', k),[PO #] || '-' || k,[Item],[Quantity],"
                                               "[Part #],[Description],[Cost],[Extended],[Status] from POITEMS, n where [Order #] = ?"),
-                     {first});
+                     {kOrders, first});
     if (!ok) {
         std::fprintf(stderr, "the orders were not copied\n");
         std::abort();
@@ -56,20 +56,18 @@ void makeOffers()
     QString error;
     if (!setCurrencyRate(QStringLiteral("EUR"), 1.1, &error))
         std::abort();
-    Database::Scope scope;
-    QStringList rows;
+    QList<SqlValues> rows;
     for (int i = 1; i <= kParts; ++i) {
         const QString part = QStringLiteral("P-%1").arg(i, 6, 10, QLatin1Char('0'));
-        rows << QStringLiteral("('%1','Vendor %2','S-%1','USD',100,10,'1:0.1 100:0.08 1000:0.05 10000:0.03',%3)")
-                    .arg(part)
-                    .arg(i % 8 + 1)
-                    .arg(7 + i % 30);
+        rows.append({part, QStringLiteral("Vendor %1").arg(i % 8 + 1), QStringLiteral("S-") + part, QStringLiteral("USD"), 100, 10,
+                     QStringLiteral("1:0.1 100:0.08 1000:0.05 10000:0.03"), 7 + i % 30});
         if (i % 3 == 0)
-            rows << QStringLiteral("('%1','Euro Parts','E-%1','EUR',500,50,'500:0.06 5000:0.025',21)").arg(part);
+            rows.append({part, QStringLiteral("Euro Parts"), QStringLiteral("E-") + part, QStringLiteral("EUR"), 500, 50,
+                         QStringLiteral("500:0.06 5000:0.025"), 21});
     }
-    if (!db().exec(QStringLiteral("Insert into OFFER ([Part #],[Vendor],[SKU],[Currency],[MOQ],[Multiple],[Breaks],[Lead Days]) values ")
-                   + rows.join(QLatin1Char(','))))
-        std::abort();
+    insertRows(QStringLiteral("OFFER"), {QStringLiteral("Part #"), QStringLiteral("Vendor"), QStringLiteral("SKU"), QStringLiteral("Currency"),
+                                         QStringLiteral("MOQ"), QStringLiteral("Multiple"), QStringLiteral("Breaks"), QStringLiteral("Lead Days")},
+               rows);
 }
 
 // What the shortages read, on a raw connection.
