@@ -261,6 +261,9 @@ ShortageReport readShortages()
     };
     auto demandOf = [&](int part, int order) -> OrderDemand& {
         PartAcc& acc = parts[part];
+        // An order's lines come together: mostly its demand is the part's last one.
+        if (!acc.demandOrders.isEmpty() && acc.demandOrders.last() == order)
+            return acc.demands.last();
         const quint64 key = quint64(part) << 32 | quint32(order);
         auto [it, added] = demandAt.try_emplace(key, acc.demands.size());
         if (added) {
