@@ -139,10 +139,19 @@ qint64 quantityOf(const char* text)
     return qint64(v);
 }
 
-QString servedKey(const QString& po, qint64 item, const QString& part)
-{
-    return partKey(po) + QChar(0x1f) + QString::number(item) + QChar(0x1f) + partKey(part);
-}
+// A purchase line as POITEMORDERS names it: its purchase order's and part's places in their Names.
+struct ServedLine {
+    int po = 0;
+    qint64 item = 0;
+    int part = 0;
+    bool operator==(const ServedLine&) const = default;
+};
+struct ServedLineHash {
+    size_t operator()(const ServedLine& l) const
+    {
+        return std::hash<qint64>{}(l.item) ^ (std::hash<qint64>{}((qint64(l.po) << 32) | quint32(l.part)) * 31);
+    }
+};
 
 // Build orders and customer orders by partKey of their number.
 bool readOrders(QHash<QString, OrderInfo>& builds, QHash<QString, OrderInfo>& customers, QHash<QString, qint64>& building)
@@ -273,20 +282,25 @@ ShortageReport readShortages()
         return acc.demands[it->second];
     };
 
-    // What consolidated lines took over from the orders' own lines, and what they serve.
-    QHash<QString, qint64> served;
-    {
-        const QueryRows rows = db().select(QStringLiteral("Select [PO #],[Item],[Part #],[Order #],[Quantity],[Folded] from POITEMORDERS order by id"));
-        if (!rows.ok)
-            return report;
-        for (const QStringList& r : rows.rows) {
-            served[servedKey(r.value(0), qint64(leadingNumber(r.value(1))), r.value(2))] += qint64(leadingNumber(r.value(4)));
-            const int order = orders.find(QByteArrayView(Database::narrow(r.value(3))));
-            const qint64 folded = qint64(leadingNumber(r.value(5)));
+    // What consolidated lines took over from the orders' own lines, and what they serve; streamed,
+    // as every line a plan took over left a row here.
+    Names servedParts;
+    std::unordered_map<ServedLine, qint64, ServedLineHash> served;
+    const bool linksRead = db().forEachRow(
+        QStringLiteral("Select [PO #],[Item],[Part #],[Order #],[Quantity],[Folded] from POITEMORDERS order by id"),
+        [&](int count, const char* const* v, const char* const*) {
+            if (count < 6)
+                return;
+            const int po = pos.find(bytes(v[0]));
+            if (po >= 0)
+                served[{po, quantityOf(v[1]), servedParts.intern(bytes(v[2]))}] += quantityOf(v[4]);
+            const int order = v[3] && *v[3] ? orders.find(bytes(v[3])) : -1;
+            const qint64 folded = quantityOf(v[5]);
             if (order >= 0 && orderIsBuild[order] && orderInfo[order]->open && folded != 0)
-                demandOf(partIndex(Database::narrow(r.value(2)).constData()), order).need += folded;
-        }
-    }
+                demandOf(partIndex(v[2]), order).need += folded;
+        });
+    if (!linksRead)
+        return report;
 
     const bool read = db().forEachRow(
         QStringLiteral("Select id,[PO #],[Order #],[Part #],[Quantity],[Status],[Item] from POITEMS"),
@@ -332,7 +346,9 @@ ShortageReport readShortages()
             acc.onOrder += quantity;
             if (!build) {
                 const qint64 item = quantityOf(v[6]);
-                acc.openLines.append({p.number, item, p.vendor, quantity, served.value(servedKey(p.number, item, acc.name)),
+                const int servedPart = servedParts.find(bytes(v[3]));
+                const auto took = servedPart < 0 ? served.end() : served.find({po, item, servedPart});
+                acc.openLines.append({p.number, item, p.vendor, quantity, took == served.end() ? 0 : took->second,
                                       state == LineState::Open});
             }
         });
