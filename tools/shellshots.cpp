@@ -1,5 +1,6 @@
 // Writes screenshots of the desktop program's windows (splash, main window on an empty data set
-// and on the sample workshop data, Setup) as PNG files, for the documentation.
+// and on the sample workshop data, Setup, the record editor, Create Order and the part search
+// window) as PNG files, for the documentation.
 //   kestrum-shots OUTPUT_FOLDER SAMPLE.json (as tests/fixtures/shell/demo.json)
 #include "data/appdata.h"
 #include "data/database.h"
@@ -12,6 +13,11 @@
 #include "shell/vennic.h"
 #include "shell/vennicdlg.h"
 #include "sampledata.h"
+#include "shell/gridpane.h"
+#include "views/createorder.h"
+#include "views/editrecord.h"
+#include "views/partsearchwindow.h"
+#include "views/views.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +50,7 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     Database::instance();
+    installViews();
     vennic().initInstance();
     const QSize size(1400, 860);
 
@@ -84,5 +91,20 @@ int main(int argc, char** argv)
     Setup setup(&main);
     setup.show();
     save(setup, out + QStringLiteral("/setup.png"));
+    setup.close();
+
+    EditRecord editor(QStringLiteral("PART"), 1, &main);
+    editor.show();
+    save(editor, out + QStringLiteral("/record-editor.png"));
+    editor.close();
+
+    CCreateOrder order(&main);
+    order.show();
+    save(order, out + QStringLiteral("/create-order.png"));
+    order.close();
+
+    CEPartInfo* search = CEPartInfo::of(main.grid());
+    search->showWindow();
+    save(*search, out + QStringLiteral("/part-search.png"));
     return 0;
 }
