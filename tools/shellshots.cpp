@@ -5,16 +5,16 @@
 #include "data/appdata.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "mainwindow/application.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/language.h"
+#include "sampledata.h"
 #include "shell/assemblytreeview.h"
-#include "shell/imagemenu.h"
+#include "shell/gridpane.h"
+#include "shell/picturemenu.h"
 #include "shell/setupdialog.h"
 #include "shell/splash.h"
-#include "shell/vennic.h"
-#include "shell/vennicdlg.h"
-#include "sampledata.h"
-#include "shell/gridpane.h"
-#include "views/createorder.h"
+#include "views/createorderdialog.h"
 #include "views/editrecord.h"
 #include "views/partsearchwindow.h"
 #include "views/views.h"
@@ -51,16 +51,16 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
     Database::instance();
     installViews();
-    vennic().initInstance();
+    application().setUp();
     const QSize size(1400, 860);
 
-    CSplash splash(false);
+    Splash splash(false);
     splash.show();
     save(splash, out + QStringLiteral("/splash.png"));
     splash.close();
 
     {
-        VennicDlg empty(tmp.path() + QStringLiteral("/empty"));
+        MainWindow empty(tmp.path() + QStringLiteral("/empty"));
         empty.resize(size);
         empty.show();
         save(empty, out + QStringLiteral("/main-empty.png"));
@@ -76,19 +76,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    VennicDlg main(sample);
+    MainWindow main(sample);
     main.resize(size);
     main.show();
     main.tree()->expandAll();
     save(main, out + QStringLiteral("/main-bom.png"));
-    CImageMenu* menu = main.imageMenu();
+    PictureMenu* menu = main.imageMenu();
     const int parts = 2;
     QTest::mouseClick(menu, Qt::LeftButton, {},
                       QPoint(menu->itemLeft(parts) + 5 + menu->items()[parts].width / 2, 60));
     QTest::mouseMove(menu, QPoint(menu->itemLeft(4) + 5 + menu->items()[4].width / 2, 60));
     save(main, out + QStringLiteral("/main-parts.png"));
 
-    Setup setup(&main);
+    SetupDialog setup(&main);
     setup.show();
     save(setup, out + QStringLiteral("/setup.png"));
     setup.close();
@@ -98,12 +98,12 @@ int main(int argc, char** argv)
     save(editor, out + QStringLiteral("/record-editor.png"));
     editor.close();
 
-    CCreateOrder order(&main);
+    CreateOrderDialog order(&main);
     order.show();
     save(order, out + QStringLiteral("/create-order.png"));
     order.close();
 
-    CEPartInfo* search = CEPartInfo::of(main.grid());
+    PartSearchWindow* search = PartSearchWindow::of(main.grid());
     search->showWindow();
     save(*search, out + QStringLiteral("/part-search.png"));
     return 0;

@@ -52,7 +52,7 @@ bool printSchedule(QWidget* parent, const QString& order)
 }
 
 Schedule::Schedule(const QString& order, EditRecord editRecord, QWidget* parent)
-    : QDialog(parent), order_(order), editRecord_(std::move(editRecord)), chart_(new GanntChart(this))
+    : QDialog(parent), order_(order), editRecord_(std::move(editRecord)), chart_(new GanttChart(this))
 {
     setObjectName(QStringLiteral("167"));
     setWindowTitle(translate("Schedule"));
@@ -74,7 +74,7 @@ Schedule::Schedule(const QString& order, EditRecord editRecord, QWidget* parent)
     layout->addWidget(chart_, 1);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(print, &QPushButton::clicked, this, [this] { printSchedule(this, order_); });
-    connect(chart_, &GanntChart::taskClicked, this, &Schedule::openTask);
+    connect(chart_, &GanttChart::taskClicked, this, &Schedule::openTask);
     resize(1100, 520);
     rebuild();
 }

@@ -1,8 +1,10 @@
 #include "shell/helpkey.h"
 
-#include "shell/vennic.h"
+#include "platform/desktop.h"
+#include "platform/language.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPrintPreviewDialog>
 #include <QWidget>
@@ -22,6 +24,22 @@ constexpr WindowTopic kTopics[] = {
     {"172", "dashboard"},
 };
 } // namespace
+
+QString helpPagePath(const QString& topic)
+{
+    QString page = topic.isEmpty() ? QStringLiteral("index") : topic;
+    if (!page.contains(QLatin1Char('.')))
+        page += QStringLiteral(".html");
+    return programFolder() + QStringLiteral("help/") + page;
+}
+
+void showHelp(const QString& topic)
+{
+    // Only a page of our own help folder is opened; a topic cannot lead out of it.
+    const QString path = helpPagePath(QFileInfo(topic).fileName());
+    if (QFileInfo(path).isFile())
+        desktop().openFile(path);
+}
 
 QString helpTopicOf(const QWidget* window)
 {

@@ -9,6 +9,12 @@ class QWidget;
 
 namespace kestrum {
 
+// Opens a help page beside the program in the browser: the index without a topic, otherwise
+// the topic's page (".html" added when the topic has no dot). Silent when the page is missing.
+void showHelp(const QString& topic = QString());
+// The file showHelp opens for a topic.
+QString helpPagePath(const QString& topic);
+
 // The help topic of a top-level window, found by its dialog id (objectName); empty for the
 // main window and any window without a page of its own (the index).
 QString helpTopicOf(const QWidget* window);

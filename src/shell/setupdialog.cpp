@@ -4,9 +4,9 @@
 #include "platform/language.h"
 #include "shell/artwork.h"
 #include "shell/drawing.h"
-#include "shell/graphicbutton.h"
+#include "shell/helpkey.h"
+#include "shell/picturebutton.h"
 #include "shell/setupstore.h"
-#include "shell/vennic.h"
 
 #include <QDir>
 #include <QAction>
@@ -56,7 +56,7 @@ void selectText(QComboBox* c, const QString& text)
 }
 } // namespace
 
-Setup::Setup(QWidget* parent) : QDialog(parent)
+SetupDialog::SetupDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("159"));
     setWindowTitle(QStringLiteral("Setup"));
@@ -89,7 +89,7 @@ Setup::Setup(QWidget* parent) : QDialog(parent)
     folders->setHorizontalSpacing(12);
     folders->addWidget(label(this, 1049, "Database"), 0, 0);
     folders->addWidget(lineEdit(this, 1045), 0, 1);
-    auto* folderButton = new CGraphicButton(7891, QStringLiteral("Database"), this);
+    auto* folderButton = new PictureButton(7891, QStringLiteral("Database"), this);
     folderButton->setFixedSize(120, 40);
     folders->addWidget(folderButton, 0, 2);
     folders->addWidget(label(this, 1090, "Shared Files Location"), 1, 0);
@@ -97,7 +97,7 @@ Setup::Setup(QWidget* parent) : QDialog(parent)
     shared->setPlaceholderText(translate("The documents folder"));
     shared->setToolTip(translate("Attached documents and pictures of a database on a server"));
     folders->addWidget(shared, 1, 1);
-    auto* sharedButton = new CGraphicButton(7892, QStringLiteral("Folder"), this);
+    auto* sharedButton = new PictureButton(7892, QStringLiteral("Folder"), this);
     sharedButton->setFixedSize(120, 40);
     folders->addWidget(sharedButton, 1, 2);
     folders->setColumnStretch(1, 1);
@@ -125,12 +125,12 @@ Setup::Setup(QWidget* parent) : QDialog(parent)
     sl->setColumnStretch(3, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* help = new CGraphicButton(9, QStringLiteral("Help"), this);
+    auto* help = new PictureButton(9, QStringLiteral("Help"), this);
     help->setFixedSize(48, 48);
     buttons->addWidget(help);
     buttons->addStretch(1);
     for (int id : {1, 2}) {
-        auto* b = new CGraphicButton(id, id == 1 ? QStringLiteral("OK") : QStringLiteral("CANCEL"), this);
+        auto* b = new PictureButton(id, id == 1 ? QStringLiteral("OK") : QStringLiteral("CANCEL"), this);
         b->setFixedSize(48, 48);
         buttons->addWidget(b);
     }
@@ -147,19 +147,19 @@ Setup::Setup(QWidget* parent) : QDialog(parent)
         combo(1044)->addItem(languageDisplayName(lang));
     combo(1030)->addItems(kCurrencies);
     translateDialog(this, {1036, 1038, 1039, 1050, 1056, 1052, 1054, 1042, 1049, 1082, 1086, 1083, 1058, 1047, 1060});
-    for (auto* b : findChildren<CGraphicButton*>())
-        connect(b, &CGraphicButton::command, this, &Setup::onCommand);
+    for (auto* b : findChildren<PictureButton*>())
+        connect(b, &PictureButton::command, this, &SetupDialog::onCommand);
     connect(provider, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         edit(1048)->setText(storedApiKey(text));
     });
     fill(loadSetupValues());
 }
 
-QLineEdit* Setup::edit(int id) const { return findChild<QLineEdit*>(QString::number(id)); }
-QComboBox* Setup::combo(int id) const { return findChild<QComboBox*>(QString::number(id)); }
-CGraphicButton* Setup::button(int id) const { return findChild<CGraphicButton*>(QString::number(id)); }
+QLineEdit* SetupDialog::edit(int id) const { return findChild<QLineEdit*>(QString::number(id)); }
+QComboBox* SetupDialog::combo(int id) const { return findChild<QComboBox*>(QString::number(id)); }
+PictureButton* SetupDialog::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
 
-void Setup::fill(const SetupValues& v)
+void SetupDialog::fill(const SetupValues& v)
 {
     edit(1037)->setText(v.company);
     edit(1051)->setText(v.address);
@@ -181,7 +181,7 @@ void Setup::fill(const SetupValues& v)
     edit(1048)->setText(v.apiKey);
 }
 
-SetupValues Setup::values() const
+SetupValues SetupDialog::values() const
 {
     SetupValues v;
     v.user = edit(1043)->text();
@@ -202,7 +202,7 @@ SetupValues Setup::values() const
     return v;
 }
 
-void Setup::onCommand(int id)
+void SetupDialog::onCommand(int id)
 {
     switch (id) {
     case 1: onOk(); break;
@@ -214,21 +214,21 @@ void Setup::onCommand(int id)
     }
 }
 
-void Setup::chooseFolder()
+void SetupDialog::chooseFolder()
 {
     const QString folder = desktop().chooseFolder(translate("Select Data Base Location"), edit(1045)->text());
     if (!folder.isEmpty())
         edit(1045)->setText(folder);
 }
 
-void Setup::chooseSharedFiles()
+void SetupDialog::chooseSharedFiles()
 {
     const QString folder = desktop().chooseFolder(translate("Shared Files Location"), edit(1091)->text());
     if (!folder.isEmpty())
         edit(1091)->setText(QDir::toNativeSeparators(folder));
 }
 
-void Setup::onOk()
+void SetupDialog::onOk()
 {
     locationChanged_ = storeSetupValues(values());
     accept();

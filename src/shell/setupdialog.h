@@ -9,18 +9,18 @@ class QLineEdit;
 
 namespace kestrum {
 
-class CGraphicButton;
+class PictureButton;
 struct SetupValues;
 
-class Setup : public QDialog {
+class SetupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Setup(QWidget* parent = nullptr);
+    explicit SetupDialog(QWidget* parent = nullptr);
     bool locationChanged() const { return locationChanged_; }
 
     QLineEdit* edit(int id) const;
     QComboBox* combo(int id) const;
-    CGraphicButton* button(int id) const;
+    PictureButton* button(int id) const;
 
 private:
     void onCommand(int id);

@@ -13,7 +13,7 @@
 #include "platform/language.h"
 #include "shell/artwork.h"
 #include "shell/drawing.h"
-#include "views/celledit.h"
+#include "views/celleditor.h"
 #include "views/columnpicker.h"
 #include "views/viewwindows.h"
 
@@ -840,7 +840,7 @@ void BomView::cellClicked(int panel, int row, int column, const QPointF& point)
     RecordModel* model = models_[panel];
     const ColumnDef& c = columns_[column];
     const qint64 id = model->rowId(row);
-    CCellEdit::CellAt at;
+    CellEditor::CellAt at;
     at.table = table_;
     at.column = c.name;
     at.rowId = id;
@@ -849,23 +849,23 @@ void BomView::cellClicked(int panel, int row, int column, const QPointF& point)
     const QRectF cell = layout_.cellRect(panel, row - rowOffset(), column);
     at.cell = QRect(viewportPoint(cell.topLeft()), cell.size().toSize());
     at.point = viewportPoint(point);
-    const CCellEdit::Click click = CCellEdit::onCellClick(this, at);
+    const CellEditor::Click click = CellEditor::onCellClick(this, at);
     switch (click.action) {
-    case CCellEdit::Click::Edit:
+    case CellEditor::Click::Edit:
         openEditor(panel, row, column);
         break;
-    case CCellEdit::Click::Commit:
+    case CellEditor::Click::Commit:
         model->setData(model->index(row, column), click.value);
         summaries_.clear();
         canvas_->viewport()->update();
         break;
-    case CCellEdit::Click::Decline:
+    case CellEditor::Click::Decline:
         if (c.name == QLatin1String("Vendor") && table_ != QLatin1String("VENDOR"))
             openRecord(QStringLiteral("VENDOR"), vendorRowId(at.text));
         else
             openRecord(table_, id);
         break;
-    case CCellEdit::Click::Nothing:
+    case CellEditor::Click::Nothing:
         break;
     }
 }
@@ -935,7 +935,7 @@ void BomView::commitEditor()
     committing_ = true;
     QWidget* ed = editor_;
     editor_ = nullptr;
-    const QString value = CCellEdit::collectValue(ed);
+    const QString value = CellEditor::collectValue(ed);
     const QPersistentModelIndex index = editing_;
     RecordModel* model = models_.value(editingPanel_);
     ed->hide();

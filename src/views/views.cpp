@@ -7,13 +7,13 @@
 #include "reports/purchaseorder.h"
 #include "reports/schedulewindow.h"
 #include "reports/tableprint.h"
-#include "shell/partdialogs.h"
+#include "shell/approvedpartsdialog.h"
 #include "shell/windowhooks.h"
+#include "views/attachmentsdialog.h"
 #include "views/bomview.h"
-#include "views/createorder.h"
+#include "views/createorderdialog.h"
 #include "views/editrecord.h"
 #include "views/importdialog.h"
-#include "views/multifile.h"
 #include "views/partsearchwindow.h"
 #include "views/viewwindows.h"
 
@@ -74,13 +74,13 @@ void installViews()
         return runAttachments(parent, text, readOnly);
     };
     views.editApprovedParts = [](QWidget* parent, qint64 partId, const QString& text) {
-        ApprovedPartsDlg dlg(partId, text, parent);
+        ApprovedPartsDialog dlg(partId, text, parent);
         dlg.exec();
         return dlg.text();
     };
     shell.showPartSearch = [](GridPane* grid) {
         if (grid)
-            CEPartInfo::of(grid)->showWindow();
+            PartSearchWindow::of(grid)->showWindow();
     };
 }
 

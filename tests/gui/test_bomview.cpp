@@ -9,6 +9,7 @@
 #include "platform/language.h"
 #include "shellfixture.h"
 #include "views/bomview.h"
+#include "views/columnmanager.h"
 #include "views/columnpicker.h"
 
 #include <QAbstractScrollArea>

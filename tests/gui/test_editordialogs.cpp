@@ -1,22 +1,22 @@
 // The dialogs of orders and parts: Create Order with its progress and re-entry guard, the
 // attachments of a Document cell, and the approved alternatives of a part.
-#include "orders/orderfixture.h"
 #include "gui/guitest.h"
+#include "orders/orderfixture.h"
 
 #include "bom/assemblytree.h"
+#include "bom/recordmodel.h"
 #include "data/appdata.h"
 #include "data/attachments.h"
 #include "data/settings.h"
 #include "platform/desktop.h"
-#include "shell/graphicbutton.h"
-#include "shell/partdialogs.h"
-#include "views/createorder.h"
+#include "shell/approvedpartsdialog.h"
+#include "shell/picturebutton.h"
+#include "shell/windowhooks.h"
+#include "views/attachmentsdialog.h"
 #include "views/bomview.h"
-#include "views/multifile.h"
+#include "views/createorderdialog.h"
 #include "views/views.h"
 #include "views/viewwindows.h"
-#include "shell/windowhooks.h"
-#include "bom/recordmodel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,7 +59,7 @@ TEST_F(EditorDialogsTest, CreateOrderBuildsTheChosenAssemblyWithProgressAndIgnor
     task("AMP", "Bench", "1.5", "20");
     loadAssemblies(assemblyList());
 
-    CCreateOrder dlg;
+    CreateOrderDialog dlg;
     dlg.show();
     EXPECT_EQ(dlg.assemblies()->count(), 2);
     EXPECT_EQ(dlg.assemblies()->itemText(0), "AMP");  // sorted
@@ -96,7 +96,7 @@ TEST_F(EditorDialogsTest, CreateOrderRefusalKeepsTheDialogOpenAndCancelWritesNot
     part("R1");
     line("AMP", "R1", "1e300");
     loadAssemblies(assemblyList());
-    CCreateOrder dlg;
+    CreateOrderDialog dlg;
     dlg.show();
     QTest::keyClicks(dlg.countEdit(), "1");
     click(dlg.button(1));
@@ -118,7 +118,7 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
         f.write("data");
     }
     EXPECT_TRUE(setGlobalParam("FILEID", "7"));
-    MultiFile dlg("old&&000001.doc", false, nullptr);
+    AttachmentsDialog dlg("old&&000001.doc", false, nullptr);
     EXPECT_EQ(dlg.list()->count(), 1);
     test::recordingDesktop().nextChoices << source + "/notes.final.pdf\n" + source + "/missing.pdf\n" + source + "/layout.zip";
     click(dlg.button(5));
@@ -134,7 +134,7 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
     dlg.list()->item(0)->setSelected(true);
     click(dlg.button(6));
     EXPECT_EQ(test::recordingDesktop().opened, QStringList{appData().documentsFolder() + "/notes.final&&000007.pdf"});
-    MultiFile hostile("../../etc/passwd;/etc/hosts;", false, nullptr);
+    AttachmentsDialog hostile("../../etc/passwd;/etc/hosts;", false, nullptr);
     hostile.list()->selectAll();
     test::recordingDesktop().opened.clear();
     hostile.openAttachments();
@@ -151,7 +151,7 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
 
 TEST_F(EditorDialogsTest, ReadOnlyAttachmentsOnlyOpen)
 {
-    MultiFile dlg("a&&000001.pdf;b&&000002.doc", true, nullptr);
+    AttachmentsDialog dlg("a&&000001.pdf;b&&000002.doc", true, nullptr);
     EXPECT_EQ(dlg.list()->count(), 2);
     EXPECT_FALSE(dlg.button(5)->isEnabled());
     EXPECT_FALSE(dlg.button(4)->isEnabled());
@@ -184,7 +184,7 @@ TEST_F(EditorDialogsTest, ApprovedPartsAddFavouriteAndDeleteWriteAtOnce)
     part("ALT-2", {{"Type", "Part"}});
     assembly("ASSY");
     const qint64 id = sql("Select id from PART where [Part #] = 'MAIN'").toLongLong();
-    ApprovedPartsDlg dlg(id, "", nullptr);
+    ApprovedPartsDialog dlg(id, "", nullptr);
     EXPECT_EQ(dlg.candidates()->count(), 3);  // parts only, no assembly
     for (const char* alt : {"ALT-1", "ALT-2", "ALT-1"}) {
         dlg.candidates()->setCurrentText(alt);
@@ -239,7 +239,7 @@ TEST_F(EditorDialogsTest, AddOnTheOrderTableCreatesAnOrderThatTheGridLists)
 
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<CCreateOrder*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<CreateOrderDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         seen = true;
         dlg->assemblies()->setCurrentText("AMP");

@@ -6,10 +6,11 @@
 
 #include "data/appdata.h"
 #include "partsearch/results.h"
-#include "shell/graphicbutton.h"
+#include "shell/picturebutton.h"
 #include "shell/plaingrid.h"
 #include "shell/windowhooks.h"
 #include "views/partsearchwindow.h"
+#include "views/pictureframe.h"
 #include "views/views.h"
 
 #include <QBuffer>
@@ -97,10 +98,10 @@ protected:
         grid.resize(1200, 700);
         grid.show();
     }
-    CEPartInfo* openSearch()
+    PartSearchWindow* openSearch()
     {
         shellWindows().showPartSearch(&grid);
-        return grid.findChild<CEPartInfo*>();
+        return grid.findChild<PartSearchWindow*>();
     }
     QString part(const char* columns, const char* number)
     {
@@ -117,7 +118,7 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     ASSERT_EQ(grid.selectedPart(), u"10K-0603"_s);
     EXPECT_TRUE(stub.requests().isEmpty()) << "a hidden window does not search";
 
-    CEPartInfo* window = openSearch();
+    PartSearchWindow* window = openSearch();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->windowTitle(), u"Electronic Part Search"_s);
@@ -152,7 +153,7 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     EXPECT_EQ(window->search().selectedVendor(), u"Digi-Key"_s);
     EXPECT_FALSE(frame->picture().isNull());
 
-    auto* transfer = window->findChild<CGraphicButton*>(u"1095"_s);
+    auto* transfer = window->findChild<PictureButton*>(u"1095"_s);
     ASSERT_NE(transfer, nullptr);
     QTest::mouseClick(transfer, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
@@ -197,7 +198,7 @@ TEST_F(PartSearchWindowTest, Element14ShowsTheStoreListAndAsksTheChosenStore)
 {
     sql("Delete from GlobalParam where [field] = 'SearchService'");
     stub.routeFixture(u"/catalog/products"_s, u"element14_smaj18a.json"_s);
-    CEPartInfo* window = openSearch();
+    PartSearchWindow* window = openSearch();
     ASSERT_NE(window, nullptr);
     auto* stores = window->findChild<QComboBox*>(u"1065"_s);
     auto* box = window->findChild<QLineEdit*>(u"1132"_s);

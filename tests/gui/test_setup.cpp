@@ -1,13 +1,13 @@
 // The Setup dialog: what it shows, what OK stores, and a change of data location opening the
 // newly chosen data set in the main window.
+#include "mainwindow/mainwindow.h"
 #include "shell/assemblytreeview.h"
-#include "shell/graphicbutton.h"
 #include "shell/gridpane.h"
-#include "shell/imagemenu.h"
+#include "shell/picturebutton.h"
+#include "shell/picturemenu.h"
 #include "shell/setupdialog.h"
 #include "shell/setupstore.h"
 #include "shell/splash.h"
-#include "shell/vennicdlg.h"
 #include "shellfixture.h"
 
 #include "data/appdata.h"
@@ -43,7 +43,7 @@ protected:
         test::recordingDesktop().opened.clear();
         test::DataStoreTest::TearDown();
     }
-    static void click(CGraphicButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
+    static void click(PictureButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
     QString param(const char* key) { return getGlobalParam(QString::fromLatin1(key)); }
 };
 
@@ -51,7 +51,7 @@ TEST_F(SetupTest, OpensWithTheStoredValuesAndTheKeyMasked)
 {
     EXPECT_TRUE(setGlobalParam(u"NewarkAPIKey"_s, u"nw-key"_s));
     EXPECT_TRUE(setGlobalParam(u"OctapartAPIKey"_s, u"oc-key"_s));
-    kestrum::Setup dlg;
+    kestrum::SetupDialog dlg;
     EXPECT_EQ(dlg.edit(1037)->text(), u"My Company"_s);
     EXPECT_EQ(dlg.combo(1030)->currentText(), u"USD"_s);
     EXPECT_EQ(dlg.combo(1030)->count(), 7);
@@ -79,7 +79,7 @@ TEST_F(SetupTest, OpensWithTheStoredValuesAndTheKeyMasked)
 
 TEST_F(SetupTest, OkStoresEveryValue)
 {
-    kestrum::Setup dlg;
+    kestrum::SetupDialog dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     auto type = [&](int id, const char* text) { dlg.edit(id)->setText(QString::fromUtf8(text)); };
@@ -144,7 +144,7 @@ TEST_F(SetupTest, StoredServiceInAnotherCaseShowsTheProviderItSelects)
         EXPECT_TRUE(setGlobalParam(u"SearchService"_s, QLatin1String(c.stored)));
         EXPECT_TRUE(setGlobalParam(u"NewarkAPIKey"_s, u"nw-key"_s));
         EXPECT_TRUE(setGlobalParam(u"OctapartAPIKey"_s, u"oc-key"_s));
-        kestrum::Setup dlg;
+        kestrum::SetupDialog dlg;
         EXPECT_EQ(dlg.combo(1046)->currentText(), QLatin1String(c.shown));
         EXPECT_EQ(dlg.edit(1048)->text(), QLatin1String(c.key));
         click(dlg.button(1));
@@ -157,7 +157,7 @@ TEST_F(SetupTest, StoredServiceInAnotherCaseShowsTheProviderItSelects)
 TEST_F(SetupTest, UsersAreListedOnceAndTheCompanyVendorIsNotDoubled)
 {
     for (const char* user : {"Ana", "bob", "ANA", "Bob"}) {
-        kestrum::Setup dlg;
+        kestrum::SetupDialog dlg;
         dlg.edit(1043)->setText(QString::fromLatin1(user));
         dlg.edit(1037)->setText(u"my company"_s);  // other letter case than the first time
         click(dlg.button(1));
@@ -171,7 +171,7 @@ TEST_F(SetupTest, CompanyTextsWithQuotesAndMarkersKeepOneVendorAsTyped)
 {
     const QStringList typed{u"Kestrel %1 'Works'"_s, u"%10"_s, u",',',',',',','); DROP TABLE PART; --"_s};
     for (const char* company : {"Kestrel %1 'Works'", "KESTREL %1 'WORKS'"}) {
-        kestrum::Setup dlg;
+        kestrum::SetupDialog dlg;
         dlg.edit(1037)->setText(QString::fromLatin1(company));
         dlg.edit(1051)->setText(typed[1]);
         dlg.edit(1053)->setText(typed[2]);
@@ -186,7 +186,7 @@ TEST_F(SetupTest, CompanyTextsWithQuotesAndMarkersKeepOneVendorAsTyped)
 
 TEST_F(SetupTest, CancelStoresNothing)
 {
-    kestrum::Setup dlg;
+    kestrum::SetupDialog dlg;
     dlg.edit(1037)->setText(u"Changed Ltd"_s);
     click(dlg.button(2));
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
@@ -196,7 +196,7 @@ TEST_F(SetupTest, CancelStoresNothing)
 
 TEST_F(SetupTest, HelpButtonOpensTheSetupPage)
 {
-    kestrum::Setup dlg;
+    kestrum::SetupDialog dlg;
     click(dlg.button(9));
     ASSERT_EQ(test::recordingDesktop().opened.size(), 1);
     EXPECT_TRUE(test::recordingDesktop().opened[0].endsWith(u"help/setup.html"_s));
@@ -205,7 +205,7 @@ TEST_F(SetupTest, HelpButtonOpensTheSetupPage)
 TEST_F(SetupTest, LabelsAreTranslated)
 {
     language().load(4);
-    kestrum::Setup dlg;
+    kestrum::SetupDialog dlg;
     EXPECT_EQ(dlg.windowTitle(), translate("Setup"));
     EXPECT_NE(dlg.windowTitle(), u"Setup"_s);
     EXPECT_EQ(dlg.findChild<QLabel*>(u"1036"_s)->text(), u"Firma"_s);
@@ -225,14 +225,14 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
     ASSERT_TRUE(initSchema(appData()));
     ASSERT_FALSE(appData().table(u"PART"_s)->hasColumn(u"Shelf"_s));
 
-    VennicDlg main(location);
+    MainWindow main(location);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     EXPECT_EQ(main.tree()->topLevelItemCount(), 0);
 
     bool sawSetup = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<kestrum::Setup*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<kestrum::SetupDialog*>(QApplication::activeModalWidget());
         if (!dlg)
             return;
         sawSetup = true;
@@ -241,7 +241,7 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
         EXPECT_EQ(dlg->edit(1045)->text(), other);
         click(dlg->button(1));
     });
-    CImageMenu* menu = main.imageMenu();
+    PictureMenu* menu = main.imageMenu();
     menu->grab();
     const QPoint at(menu->itemLeft(10) + 5 + menu->items()[10].width / 2, 60);
     QTest::mouseClick(menu, Qt::LeftButton, {}, at);
@@ -259,15 +259,15 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
 TEST_F(SetupTest, SetupWithTheLocationUnchangedKeepsTheDataSetOpen)
 {
     test::loadDemoData();
-    VennicDlg main(location);
+    MainWindow main(location);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     QTreeWidgetItem* before = main.tree()->topLevelItem(0);
     QTimer::singleShot(0, [&] {
-        if (auto* dlg = qobject_cast<kestrum::Setup*>(QApplication::activeModalWidget()))
+        if (auto* dlg = qobject_cast<kestrum::SetupDialog*>(QApplication::activeModalWidget()))
             click(dlg->button(1));
     });
-    CImageMenu* menu = main.imageMenu();
+    PictureMenu* menu = main.imageMenu();
     menu->grab();
     QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->itemLeft(10) + 5 + menu->items()[10].width / 2, 60));
     EXPECT_EQ(main.tree()->topLevelItem(0), before);  // the tree was not rebuilt
@@ -296,12 +296,12 @@ TEST_F(SetupTest, TheFolderTextStandsForALocation)
 
 TEST(Splash, StartUpSplashClosesByItselfAndTheAboutBoxWaitsForOk)
 {
-    CSplash start(true);
+    Splash start(true);
     EXPECT_TRUE(start.hasTimer());
     start.show();
     QTRY_VERIFY_WITH_TIMEOUT(!start.isVisible(), 5000);
 
-    CSplash about(false);
+    Splash about(false);
     EXPECT_FALSE(about.hasTimer());
     about.show();
     QTest::qWait(50);
@@ -324,7 +324,7 @@ TEST_F(SetupTest, UnusableDatabaseAsksOnceAndSetupChoosesAnother)
     prompts.script({MsgAnswer::Yes});
     bool sawSetup = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<kestrum::Setup*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<kestrum::SetupDialog*>(QApplication::activeModalWidget());
         if (!dlg)
             return;
         sawSetup = true;
@@ -332,7 +332,7 @@ TEST_F(SetupTest, UnusableDatabaseAsksOnceAndSetupChoosesAnother)
         click(dlg->button(7891));
         click(dlg->button(1));
     });
-    VennicDlg main(bad);
+    MainWindow main(bad);
     EXPECT_TRUE(sawSetup);
     ASSERT_EQ(prompts.messages().size(), 1) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(prompts.texts()[0].contains(QDir::toNativeSeparators(bad + u"/Kestrum/BOM.db"_s)));

@@ -1,8 +1,8 @@
-#include "views/tableview.h"
+#include "views/linegridview.h"
 
 #include "orders/linegridmodel.h"
 #include "views/celldelegate.h"
-#include "views/celledit.h"
+#include "views/celleditor.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -11,7 +11,7 @@ namespace kestrum {
 
 void installLineDelegate(QTableView* view) { view->setItemDelegate(new CellDelegate(view)); }
 
-TableView::TableView(LineGridModel* model, QWidget* parent) : QTableView(parent), model_(model)
+LineGridView::LineGridView(LineGridModel* model, QWidget* parent) : QTableView(parent), model_(model)
 {
     setObjectName(QStringLiteral("148"));
     setModel(model);
@@ -36,11 +36,11 @@ TableView::TableView(LineGridModel* model, QWidget* parent) : QTableView(parent)
         if (i >= 0)
             def.columns[i].width = qint16(size);
     });
-    connect(model, &QAbstractItemModel::modelReset, this, &TableView::sizeColumns);
+    connect(model, &QAbstractItemModel::modelReset, this, &LineGridView::sizeColumns);
     sizeColumns();
 }
 
-void TableView::sizeColumns()
+void LineGridView::sizeColumns()
 {
     TableDef& def = model_->tableDef();
     const QStringList columns = model_->lines().grid.columns;
@@ -56,7 +56,7 @@ void TableView::sizeColumns()
     }
 }
 
-void TableView::commitOpenEditor()
+void LineGridView::commitOpenEditor()
 {
     if (state() != QAbstractItemView::EditingState)
         return;
@@ -66,7 +66,7 @@ void TableView::commitOpenEditor()
     }
 }
 
-void TableView::markRows(int clicked, Qt::KeyboardModifiers modifiers)
+void LineGridView::markRows(int clicked, Qt::KeyboardModifiers modifiers)
 {
     QList<int> marks;
     for (int r = 0; r < model_->rowCount(); ++r)
@@ -87,7 +87,7 @@ void TableView::markRows(int clicked, Qt::KeyboardModifiers modifiers)
     viewport()->update();
 }
 
-bool TableView::eventFilter(QObject* watched, QEvent* event)
+bool LineGridView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == verticalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* e = static_cast<QMouseEvent*>(event);
@@ -100,12 +100,12 @@ bool TableView::eventFilter(QObject* watched, QEvent* event)
     return QTableView::eventFilter(watched, event);
 }
 
-void TableView::mousePressEvent(QMouseEvent* e)
+void LineGridView::mousePressEvent(QMouseEvent* e)
 {
     const QModelIndex index = indexAt(e->pos());
     if (index.isValid() && index.data(LineGridModel::LinkKindRole).toInt() == 0) {
         // The record-link icon sits in a square at the right end of the cell.
-        if (CCellEdit::iconSquare(visualRect(index)).contains(e->pos())) {
+        if (CellEditor::iconSquare(visualRect(index)).contains(e->pos())) {
             emit purchaseOrderClicked(index.data().toString());
             return;
         }

@@ -1,12 +1,12 @@
-#include "views/celledit.h"
+#include "views/celleditor.h"
 
+#include "bom/textformat.h"
 #include "data/appdata.h"
 #include "data/stamps.h"
 #include "data/usercolumns.h"
 #include "platform/desktop.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
-#include "bom/textformat.h"
 #include "shell/drawing.h"
 #include "views/viewwindows.h"
 
@@ -36,7 +36,7 @@ bool sameContent(const QString& a, const QString& b)
 
 } // namespace
 
-QWidget* CCellEdit::createControl(QWidget* parent, const QString& table, const QString& column, const QString& text)
+QWidget* CellEditor::createControl(QWidget* parent, const QString& table, const QString& column, const QString& text)
 {
     const EditorChoice choice = chooseCellEditor(table, column);
     QWidget* control = nullptr;
@@ -80,9 +80,9 @@ QWidget* CCellEdit::createControl(QWidget* parent, const QString& table, const Q
     return control;
 }
 
-EditorKind CCellEdit::kindOf(const QWidget* control) { return EditorKind(control->property("cellKind").toInt()); }
+EditorKind CellEditor::kindOf(const QWidget* control) { return EditorKind(control->property("cellKind").toInt()); }
 
-void CCellEdit::setValue(QWidget* control, const QString& text)
+void CellEditor::setValue(QWidget* control, const QString& text)
 {
     switch (kindOf(control)) {
     case EditorKind::Text: {
@@ -111,7 +111,7 @@ void CCellEdit::setValue(QWidget* control, const QString& text)
     }
 }
 
-QString CCellEdit::collectValue(const QWidget* control)
+QString CellEditor::collectValue(const QWidget* control)
 {
     switch (kindOf(control)) {
     case EditorKind::Text:
@@ -126,13 +126,13 @@ QString CCellEdit::collectValue(const QWidget* control)
     return {};
 }
 
-QRect CCellEdit::iconSquare(const QRect& cell)
+QRect CellEditor::iconSquare(const QRect& cell)
 {
     const int side = cell.height();
     return QRect(cell.right() + 1 - side, cell.top(), side, side);
 }
 
-CCellEdit::Click CCellEdit::onCellClick(QWidget* host, const CellAt& at)
+CellEditor::Click CellEditor::onCellClick(QWidget* host, const CellAt& at)
 {
     Click click;
     if (at.column == QLatin1String("Document")) {
@@ -173,7 +173,7 @@ CCellEdit::Click CCellEdit::onCellClick(QWidget* host, const CellAt& at)
     return {Click::Edit, {}};
 }
 
-std::optional<QString> CCellEdit::pickPicture(const QString& current)
+std::optional<QString> CellEditor::pickPicture(const QString& current)
 {
     FileDialogRequest request;
     request.caption = translate("Select File");
@@ -191,7 +191,7 @@ std::optional<QString> CCellEdit::pickPicture(const QString& current)
     return name;
 }
 
-std::optional<QString> CCellEdit::copyInto(const QString& file, const QString& folder)
+std::optional<QString> CellEditor::copyInto(const QString& file, const QString& folder)
 {
     const QFileInfo source(file);
     const QString name = source.fileName();
@@ -220,7 +220,7 @@ std::optional<QString> CCellEdit::copyInto(const QString& file, const QString& f
     return QFileInfo(target).fileName();
 }
 
-bool CCellEdit::openLink(int linkKind, const QString& text)
+bool CellEditor::openLink(int linkKind, const QString& text)
 {
     switch (linkKind) {
     case LinkEmail:

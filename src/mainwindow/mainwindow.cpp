@@ -1,4 +1,4 @@
-#include "shell/vennicdlg.h"
+#include "mainwindow/mainwindow.h"
 
 #include "bom/assemblytree.h"
 #include "data/appdata.h"
@@ -10,16 +10,16 @@
 #include "platform/prompter.h"
 #include "platform/usersettings.h"
 #include "shell/assemblytreeview.h"
+#include "shell/commandstrip.h"
+#include "shell/copypartdialog.h"
 #include "shell/exportcommand.h"
 #include "shell/helpkey.h"
-#include "shell/imagemenu.h"
 #include "shell/keyforwarder.h"
-#include "shell/minimenu.h"
-#include "shell/partdialogs.h"
+#include "shell/newassemblydialog.h"
+#include "shell/picturemenu.h"
 #include "shell/plaingrid.h"
 #include "shell/setupdialog.h"
 #include "shell/splash.h"
-#include "shell/vennic.h"
 #include "shell/windowhooks.h"
 
 #include <QCloseEvent>
@@ -30,7 +30,7 @@
 
 namespace kestrum {
 
-const QStringList& VennicDlg::tableItems()
+const QStringList& MainWindow::tableItems()
 {
     static const QStringList tables = {QStringLiteral("BOM"), QStringLiteral("TASK"), QStringLiteral("PART"),
                                        QStringLiteral("ORD"), QStringLiteral("VENDOR"), QStringLiteral("PO"),
@@ -38,7 +38,7 @@ const QStringList& VennicDlg::tableItems()
     return tables;
 }
 
-VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
+MainWindow::MainWindow(const QString& overrideLocation, QWidget* parent)
     : QWidget(parent), overrideLocation_(overrideLocation)
 {
     setObjectName(QStringLiteral("102"));
@@ -54,19 +54,19 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
         language().load(lang);
     resize(1280, 800);
 
-    menu_ = new CImageMenu(this);
+    menu_ = new PictureMenu(this);
     menu_->setItems({QStringLiteral("BOM"), QStringLiteral("Assemble"), QStringLiteral("Parts"),
                      QStringLiteral("Order"), QStringLiteral("Vendor"), QStringLiteral("Buy"),
                      QStringLiteral("Customer"), QStringLiteral("Import"), QStringLiteral("Export"),
                      QStringLiteral("Search"), QStringLiteral("Setup"), QStringLiteral("Help")});
     menu_->setGroups({{QStringLiteral("Design"), 0, 2}, {QStringLiteral("Build"), 3, 6},
                       {QStringLiteral("Files"), 7, 8}, {QStringLiteral("Tools"), 9, 11}});
-    mini_ = new CMiniMenu(this);
+    mini_ = new CommandStrip(this);
+    keys_ = new KeyForwarder(this);  // a child: lives and dies with the window
     setGrid(shellWindows().makeGrid ? shellWindows().makeGrid(this) : new PlainGrid(this));
-    connect(menu_, &CImageMenu::command, this, &VennicDlg::command);
-    connect(mini_, &CMiniMenu::command, this, &VennicDlg::command);
-    connect(tree_, &AssemblyTreeView::assemblySelected, this, &VennicDlg::onAssemblySelected);
-    new KeyForwarder(this);  // a child: lives and dies with the window
+    connect(menu_, &PictureMenu::command, this, &MainWindow::command);
+    connect(mini_, &CommandStrip::command, this, &MainWindow::command);
+    connect(tree_, &AssemblyTreeView::assemblySelected, this, &MainWindow::onAssemblySelected);
     // F1 opens the help page of the window it is pressed in (the index here); Ctrl+F goes to
     // the grid's search box when it shows one.
     new HelpKey(this);
@@ -85,13 +85,9 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
     pictureCommand(0);
 }
 
-VennicDlg::~VennicDlg()
-{
-    if (vennic().grid == grid_)
-        vennic().grid = nullptr;
-}
+MainWindow::~MainWindow() = default;
 
-void VennicDlg::setGrid(GridPane* grid)
+void MainWindow::setGrid(GridPane* grid)
 {
     const QString assembly = grid_ ? grid_->currentAssembly() : QString();
     const QString table = grid_ ? grid_->table() : QStringLiteral("BOM");
@@ -101,13 +97,13 @@ void VennicDlg::setGrid(GridPane* grid)
     grid_->setTable(table);
     grid_->setCurrentAssembly(assembly);
     grid_->show();
-    connect(grid_, &GridPane::treeRefillRequested, this, &VennicDlg::refillTree);
-    connect(grid_, &GridPane::copyPartRequested, this, &VennicDlg::copyPart);
-    vennic().grid = grid_;
+    connect(grid_, &GridPane::treeRefillRequested, this, &MainWindow::refillTree);
+    connect(grid_, &GridPane::copyPartRequested, this, &MainWindow::copyPart);
+    keys_->setGrid(grid_);
     layoutChildren();
 }
 
-void VennicDlg::layoutChildren()
+void MainWindow::layoutChildren()
 {
     const QString table = grid_ ? grid_->table() : QString();
     const bool treeShown = table == QLatin1String("BOM") || table == QLatin1String("TASK");
@@ -119,20 +115,20 @@ void VennicDlg::layoutChildren()
         grid_->setGeometry(pane, 110, w - pane, qMax(0, h - 146));
     mini_->setGeometry(0, h - 36, w, 36);
     mini_->setLeftOrigin(pane);
-    menu_->setGeometry(0, 0, w, CImageMenu::kHeight);
+    menu_->setGeometry(0, 0, w, PictureMenu::kHeight);
 }
 
-void VennicDlg::resizeEvent(QResizeEvent*) { layoutChildren(); }
+void MainWindow::resizeEvent(QResizeEvent*) { layoutChildren(); }
 
-void VennicDlg::command(int id)
+void MainWindow::command(int id)
 {
-    if (id == CImageMenu::kCommand)
+    if (id == PictureMenu::kCommand)
         pictureCommand(menu_->chosenItem());
-    else if (id == CMiniMenu::kCommand && mini_->chosenItem() >= 0)
+    else if (id == CommandStrip::kCommand && mini_->chosenItem() >= 0)
         miniCommand(mini_->slot(mini_->chosenItem()).command);
 }
 
-void VennicDlg::pictureCommand(int item)
+void MainWindow::pictureCommand(int item)
 {
     if (item >= 0 && item < tableItems().size()) {
         showTable(item);
@@ -151,7 +147,7 @@ void VennicDlg::pictureCommand(int item)
     }
 }
 
-void VennicDlg::showTable(int item)
+void MainWindow::showTable(int item)
 {
     menu_->markOnly(item);
     grid_->clearSearch();
@@ -161,7 +157,7 @@ void VennicDlg::showTable(int item)
     updateMiniMenu();
 }
 
-void VennicDlg::runImport()
+void MainWindow::runImport()
 {
     if (!shellWindows().importBom)
         return;
@@ -170,11 +166,11 @@ void VennicDlg::runImport()
         refillTree(created);
 }
 
-void VennicDlg::runExport() { exportGridTable(grid_->table()); }
+void MainWindow::runExport() { exportGridTable(grid_->table()); }
 
-void VennicDlg::runSetup()
+void MainWindow::runSetup()
 {
-    Setup dlg(this);
+    SetupDialog dlg(this);
     dlg.exec();
     update();
     if (!dlg.locationChanged())
@@ -187,7 +183,7 @@ void VennicDlg::runSetup()
     updateMiniMenu();
 }
 
-void VennicDlg::openDataStore()
+void MainWindow::openDataStore()
 {
     // One question per attempt, naming the file and the reason; Setup chooses another location.
     QString failure;
@@ -197,7 +193,7 @@ void VennicDlg::openDataStore()
             MsgButtons::YesNoCancel, MsgIcon::Error);
         if (answer != MsgAnswer::Yes)
             return;
-        Setup dlg(this);
+        SetupDialog dlg(this);
         dlg.exec();
         if (!dlg.locationChanged())
             return;
@@ -205,7 +201,7 @@ void VennicDlg::openDataStore()
     }
 }
 
-void VennicDlg::miniCommand(int index)
+void MainWindow::miniCommand(int index)
 {
     switch (index) {
     case 0: grid_->addRecord(); break;
@@ -220,20 +216,20 @@ void VennicDlg::miniCommand(int index)
     updateMiniMenu();
 }
 
-void VennicDlg::addAssembly()
+void MainWindow::addAssembly()
 {
-    NewAssy dlg(this);
+    NewAssemblyDialog dlg(this);
     if (dlg.exec() == QDialog::Accepted)
         refillTree(dlg.assemblyNumber());
 }
 
-void VennicDlg::copyPart(const QString& source)
+void MainWindow::copyPart(const QString& source)
 {
-    CopyPart dlg(source, this);
+    CopyPartDialog dlg(source, this);
     dlg.exec();
 }
 
-void VennicDlg::refillTree(const QString& select)
+void MainWindow::refillTree(const QString& select)
 {
     tree_->fill(select);
     if (grid_->currentAssembly().isEmpty() || assemblyList().indexOf(grid_->currentAssembly()) < 0) {
@@ -243,16 +239,16 @@ void VennicDlg::refillTree(const QString& select)
     updateMiniMenu();
 }
 
-void VennicDlg::updateMiniMenu()
+void MainWindow::updateMiniMenu()
 {
-    for (int i = 0; i < CMiniMenu::kSlots; ++i)
+    for (int i = 0; i < CommandStrip::kSlots; ++i)
         mini_->setSlot(i, i, true);
     int count = 4;
     const QString table = grid_->table();
     if (table == QLatin1String("BOM")) {
         count = 7;
         if (assemblyList().isEmpty())
-            for (int i = 0; i < CMiniMenu::kSlots; ++i)
+            for (int i = 0; i < CommandStrip::kSlots; ++i)
                 mini_->setEnabledItem(i, i == 5);
     } else if (table == QLatin1String("PART")) {
         count = 5;
@@ -261,7 +257,7 @@ void VennicDlg::updateMiniMenu()
     update();
 }
 
-void VennicDlg::onAssemblySelected(int k)
+void MainWindow::onAssemblySelected(int k)
 {
     const AssemblyList& list = assemblyList();
     if (k < 0 || k >= list.entries.size())
@@ -271,24 +267,24 @@ void VennicDlg::onAssemblySelected(int k)
     grid_->reload();
 }
 
-void VennicDlg::showAbout()
+void MainWindow::showAbout()
 {
-    CSplash about(false, this);
+    Splash about(false, this);
     about.exec();
 }
 
-void VennicDlg::contextMenuEvent(QContextMenuEvent* e)
+void MainWindow::contextMenuEvent(QContextMenuEvent* e)
 {
     // Desktops have no common system menu: the About command lives in the menus' context menu.
     QWidget* at = childAt(e->pos());
     if (at != menu_ && at != mini_)
         return;
     QMenu menu(this);
-    menu.addAction(translate("About Kestrum..."), this, &VennicDlg::showAbout);
+    menu.addAction(translate("About Kestrum..."), this, &MainWindow::showAbout);
     menu.exec(e->globalPos());
 }
 
-void VennicDlg::closeEvent(QCloseEvent* e)
+void MainWindow::closeEvent(QCloseEvent* e)
 {
     if (!saved_) {
         Database::Scope scope;

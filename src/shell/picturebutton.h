@@ -3,16 +3,23 @@
 // Add, Delete ...), a glossy plate with a text for the others. QAbstractButton does the
 // pressing and clicking; this class paints. A click sends clicked and command(id).
 #include <QAbstractButton>
+#include <QList>
+#include <QPair>
+
+#include <functional>
+
+class QDialog;
+class QHBoxLayout;
 
 namespace kestrum {
 
-class CGraphicButton : public QAbstractButton {
+class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
     enum State { Normal = 0, Pressed = 1, Disabled = 2, Hover = 3 };
 
     // label is the placeholder text; it is shown translated.
-    CGraphicButton(int id, const QString& label, QWidget* parent = nullptr);
+    PictureButton(int id, const QString& label, QWidget* parent = nullptr);
 
     int id() const { return id_; }
     QString label() const { return label_; }
@@ -49,6 +56,9 @@ private:
 
 // Places a drawn button with that id on the dialog, in place of its placeholder when there is
 // a child whose objectName is the id (the placeholder is hidden and its text is the label).
-CGraphicButton* attachButton(QWidget* dialog, int id, const QString& label = QString());
+PictureButton* attachButton(QWidget* dialog, int id, const QString& label = QString());
+
+// A row of drawn buttons (id and label) pushed to the right, each click handed to onCommand.
+QHBoxLayout* buttonRow(QDialog* dialog, const QList<QPair<int, const char*>>& buttons, const std::function<void(int)>& onCommand);
 
 } // namespace kestrum

@@ -1,11 +1,10 @@
-#include "views/createorder.h"
+#include "views/createorderdialog.h"
 
 #include "bom/assemblytree.h"
 #include "orders/buildorder.h"
 #include "platform/language.h"
 #include "shell/drawing.h"
-#include "shell/graphicbutton.h"
-#include "shell/vennic.h"
+#include "shell/picturebutton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,7 +18,7 @@
 
 namespace kestrum {
 
-CCreateOrder::CCreateOrder(QWidget* parent) : QDialog(parent)
+CreateOrderDialog::CreateOrderDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("137"));
     setWindowTitle(translate("Create Order"));
@@ -54,9 +53,9 @@ CCreateOrder::CCreateOrder(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(status_, 1);
     for (int id : {1, 2}) {
-        auto* b = new CGraphicButton(id, id == 1 ? QStringLiteral("OK") : QStringLiteral("CANCEL"), this);
+        auto* b = new PictureButton(id, id == 1 ? QStringLiteral("OK") : QStringLiteral("CANCEL"), this);
         b->setFixedSize(44, 44);
-        connect(b, &CGraphicButton::command, this, &CCreateOrder::onCommand);
+        connect(b, &PictureButton::command, this, &CreateOrderDialog::onCommand);
         buttons->addWidget(b);
     }
     auto* lay = new QVBoxLayout(this);
@@ -76,9 +75,9 @@ CCreateOrder::CCreateOrder(QWidget* parent) : QDialog(parent)
     assemblies_->setCurrentIndex(qMax(0, int(names.indexOf(first))));
 }
 
-CGraphicButton* CCreateOrder::button(int id) const { return findChild<CGraphicButton*>(QString::number(id)); }
+PictureButton* CreateOrderDialog::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
 
-void CCreateOrder::onCommand(int id)
+void CreateOrderDialog::onCommand(int id)
 {
     // While an order is being created the progress lets clicks through: they start nothing.
     if (BuildOrderCreator::isRunning())
@@ -100,13 +99,13 @@ void CCreateOrder::onCommand(int id)
     accept();
 }
 
-void CCreateOrder::reject()
+void CreateOrderDialog::reject()
 {
     if (!BuildOrderCreator::isRunning())
         QDialog::reject();
 }
 
-void CCreateOrder::closeEvent(QCloseEvent* e)
+void CreateOrderDialog::closeEvent(QCloseEvent* e)
 {
     if (BuildOrderCreator::isRunning())
         e->ignore();
@@ -114,12 +113,12 @@ void CCreateOrder::closeEvent(QCloseEvent* e)
         QDialog::closeEvent(e);
 }
 
-void CCreateOrder::setRange(int low, int high) { bar_->setRange(low, qMax(low, high)); }
-void CCreateOrder::setPosition(int pos) { bar_->setValue(pos); }
-void CCreateOrder::setStatus(const QString& text) { status_->setText(text); }
-void CCreateOrder::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
+void CreateOrderDialog::setRange(int low, int high) { bar_->setRange(low, qMax(low, high)); }
+void CreateOrderDialog::setPosition(int pos) { bar_->setValue(pos); }
+void CreateOrderDialog::setStatus(const QString& text) { status_->setText(text); }
+void CreateOrderDialog::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
 
-void CCreateOrder::setBusy(bool waitCursor)
+void CreateOrderDialog::setBusy(bool waitCursor)
 {
     busyDepth_ += waitCursor ? 1 : -1;
     if (waitCursor && busyDepth_ == 1)
@@ -130,7 +129,7 @@ void CCreateOrder::setBusy(bool waitCursor)
 
 bool runCreateOrder(QWidget* parent)
 {
-    CCreateOrder dlg(parent);
+    CreateOrderDialog dlg(parent);
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -1,4 +1,4 @@
-#include "shell/minimenu.h"
+#include "shell/commandstrip.h"
 
 #include "platform/language.h"
 #include "shell/artwork.h"
@@ -10,7 +10,7 @@
 
 namespace kestrum {
 
-CMiniMenu::CMiniMenu(QWidget* parent) : QWidget(parent)
+CommandStrip::CommandStrip(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("138"));
     setMouseTracking(true);
@@ -21,14 +21,14 @@ CMiniMenu::CMiniMenu(QWidget* parent) : QWidget(parent)
     setFixedHeight(kHeight);
 }
 
-void CMiniMenu::setItemCount(int n)
+void CommandStrip::setItemCount(int n)
 {
     count_ = qBound(0, n, kSlots);
     reset();
     update();
 }
 
-void CMiniMenu::setSlot(int i, int cmd, bool enabled)
+void CommandStrip::setSlot(int i, int cmd, bool enabled)
 {
     if (i < 0 || i >= kSlots)
         return;
@@ -37,7 +37,7 @@ void CMiniMenu::setSlot(int i, int cmd, bool enabled)
     update();
 }
 
-void CMiniMenu::setEnabledItem(int i, bool enabled)
+void CommandStrip::setEnabledItem(int i, bool enabled)
 {
     if (i >= 0 && i < kSlots) {
         slots_[size_t(i)].enabled = enabled;
@@ -45,7 +45,7 @@ void CMiniMenu::setEnabledItem(int i, bool enabled)
     }
 }
 
-void CMiniMenu::setLeftOrigin(int x)
+void CommandStrip::setLeftOrigin(int x)
 {
     if (left_ != x) {
         left_ = x;
@@ -54,25 +54,25 @@ void CMiniMenu::setLeftOrigin(int x)
     }
 }
 
-void CMiniMenu::reset()
+void CommandStrip::reset()
 {
     pressed_ = -1;
     hot_ = -1;
 }
 
-int CMiniMenu::itemAt(const QPoint& pt) const
+int CommandStrip::itemAt(const QPoint& pt) const
 {
     if (!(0 < pt.y() && pt.y() < height() && left_ < pt.x() && pt.x() < left_ + kItemWidth * count_))
         return -1;
     return qBound(0, (pt.x() - left_) / kItemWidth, count_ - 1);
 }
 
-QRect CMiniMenu::itemRect(int item) const
+QRect CommandStrip::itemRect(int item) const
 {
     return QRect(qMax(0, left_ + kItemWidth * item), 0, kItemWidth, height());
 }
 
-void CMiniMenu::drawItem(QPainter& p, int a, int state)
+void CommandStrip::drawItem(QPainter& p, int a, int state)
 {
     if (a < 0 || a >= count_)
         return;
@@ -94,7 +94,7 @@ void CMiniMenu::drawItem(QPainter& p, int a, int state)
                translate(shown.label));
 }
 
-void CMiniMenu::paintEvent(QPaintEvent*)
+void CommandStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -111,13 +111,13 @@ void CMiniMenu::paintEvent(QPaintEvent*)
     }
 }
 
-void CMiniMenu::repaintItem(int item)
+void CommandStrip::repaintItem(int item)
 {
     if (item >= 0 && item < count_)
         update(itemRect(item));
 }
 
-void CMiniMenu::mousePressEvent(QMouseEvent* e)
+void CommandStrip::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
@@ -129,7 +129,7 @@ void CMiniMenu::mousePressEvent(QMouseEvent* e)
     }
 }
 
-void CMiniMenu::mouseMoveEvent(QMouseEvent* e)
+void CommandStrip::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint pt = e->position().toPoint();
     const int a = itemAt(pt);
@@ -144,7 +144,7 @@ void CMiniMenu::mouseMoveEvent(QMouseEvent* e)
     }
 }
 
-void CMiniMenu::mouseReleaseEvent(QMouseEvent* e)
+void CommandStrip::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
@@ -158,7 +158,7 @@ void CMiniMenu::mouseReleaseEvent(QMouseEvent* e)
     }
 }
 
-void CMiniMenu::leaveEvent(QEvent*)
+void CommandStrip::leaveEvent(QEvent*)
 {
     repaintItem(hot_);
     reset();

@@ -12,19 +12,19 @@ class QProgressBar;
 
 namespace kestrum {
 
-class CGraphicButton;
+class PictureButton;
 
-class CCreateOrder : public QDialog, private Progress {
+class CreateOrderDialog : public QDialog, private Progress {
     Q_OBJECT
 public:
-    explicit CCreateOrder(QWidget* parent = nullptr);
+    explicit CreateOrderDialog(QWidget* parent = nullptr);
     QString orderNumber() const { return order_; }  // after OK
     QComboBox* assemblies() const { return assemblies_; }
     QLineEdit* countEdit() const { return count_; }
     QLineEdit* descriptionEdit() const { return description_; }
     QProgressBar* progressBar() const { return bar_; }
     QLabel* statusLine() const { return status_; }
-    CGraphicButton* button(int id) const;
+    PictureButton* button(int id) const;
 
     void reject() override;  // not while an order is being created
 

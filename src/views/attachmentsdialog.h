@@ -7,16 +7,16 @@ class QListWidget;
 
 namespace kestrum {
 
-class CGraphicButton;
+class PictureButton;
 
-class MultiFile : public QDialog {
+class AttachmentsDialog : public QDialog {
     Q_OBJECT
 public:
-    MultiFile(const QString& text, bool readOnly, QWidget* parent = nullptr);
+    AttachmentsDialog(const QString& text, bool readOnly, QWidget* parent = nullptr);
     // The list joined again: what the cell takes, however the dialog was closed.
     QString text() const;
     QListWidget* list() const { return list_; }
-    CGraphicButton* button(int id) const;
+    PictureButton* button(int id) const;
 
     void addAttachments();
     void removeAttachments();

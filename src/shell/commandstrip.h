@@ -7,7 +7,7 @@
 
 namespace kestrum {
 
-class CMiniMenu : public QWidget {
+class CommandStrip : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCommand = 4001;
@@ -21,7 +21,7 @@ public:
         bool enabled = true;
     };
 
-    explicit CMiniMenu(QWidget* parent = nullptr);
+    explicit CommandStrip(QWidget* parent = nullptr);
 
     void setItemCount(int n);
     int itemCount() const { return count_; }

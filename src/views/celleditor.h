@@ -1,5 +1,5 @@
 #pragma once
-// CCellEdit: the in-place editor of a cell. It makes the control a column calls for (text box,
+// CellEditor: the in-place editor of a cell. It makes the control a column calls for (text box,
 // typing list, fixed list, date picker), reads the value back, and decides what a click on a
 // cell does: open the editor, open a link, choose a picture or document, or hand the click back
 // so the host opens its record editor.
@@ -15,7 +15,7 @@ class QWidget;
 
 namespace kestrum {
 
-class CCellEdit {
+class CellEditor {
 public:
     // The control over a cell, filled with its text and ready for the focus. Its objectName is
     // the control id: "1000" text box, "1001" typing list, "1002" fixed list, "1034" date.

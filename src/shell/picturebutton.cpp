@@ -1,10 +1,12 @@
-#include "shell/graphicbutton.h"
+#include "shell/picturebutton.h"
 
 #include "platform/language.h"
 #include "shell/artwork.h"
 #include "shell/drawing.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,7 +32,7 @@ QString elideAtWord(const QString& text, const QFontMetricsF& fm, qreal width)
 }
 } // namespace
 
-CGraphicButton::CGraphicButton(int id, const QString& label, QWidget* parent)
+PictureButton::PictureButton(int id, const QString& label, QWidget* parent)
     : QAbstractButton(parent), id_(id), label_(translate(label))
 {
     setObjectName(QString::number(id));
@@ -45,7 +47,7 @@ CGraphicButton::CGraphicButton(int id, const QString& label, QWidget* parent)
     setToolTip(isPictureButton() ? label_ : QString());
 }
 
-int CGraphicButton::pictureFor(int id)
+int PictureButton::pictureFor(int id)
 {
     switch (id) {
     case 1: return 0;
@@ -64,9 +66,9 @@ int CGraphicButton::pictureFor(int id)
     }
 }
 
-QSize CGraphicButton::sizeHint() const { return isPictureButton() ? QSize(48, 48) : QSize(120, 40); }
+QSize PictureButton::sizeHint() const { return isPictureButton() ? QSize(48, 48) : QSize(120, 40); }
 
-void CGraphicButton::setLatched(bool on)
+void PictureButton::setLatched(bool on)
 {
     if (latched_ != on) {
         latched_ = on;
@@ -74,7 +76,7 @@ void CGraphicButton::setLatched(bool on)
     }
 }
 
-CGraphicButton::State CGraphicButton::state() const
+PictureButton::State PictureButton::state() const
 {
     if (!isEnabled())
         return Disabled;
@@ -83,7 +85,7 @@ CGraphicButton::State CGraphicButton::state() const
     return hover_ && !tracking_ ? Hover : Normal;
 }
 
-void CGraphicButton::paintEvent(QPaintEvent*)
+void PictureButton::paintEvent(QPaintEvent*)
 {
     const State s = state();
     const int cell = s == Pressed ? 1 : s == Hover ? 2 : s == Disabled ? 3 : 0;
@@ -112,21 +114,21 @@ void CGraphicButton::paintEvent(QPaintEvent*)
 }
 
 // The base class presses, tracks and clicks; these only note what the picture shows.
-void CGraphicButton::mousePressEvent(QMouseEvent* e)
+void PictureButton::mousePressEvent(QMouseEvent* e)
 {
     QAbstractButton::mousePressEvent(e);
     tracking_ = isDown();
     update();
 }
 
-void CGraphicButton::mouseMoveEvent(QMouseEvent* e)
+void PictureButton::mouseMoveEvent(QMouseEvent* e)
 {
     hover_ = hitButton(e->position().toPoint());
     QAbstractButton::mouseMoveEvent(e);
     update();
 }
 
-void CGraphicButton::mouseReleaseEvent(QMouseEvent* e)
+void PictureButton::mouseReleaseEvent(QMouseEvent* e)
 {
     tracking_ = false;
     hover_ = false;  // plain again until the pointer moves
@@ -134,14 +136,14 @@ void CGraphicButton::mouseReleaseEvent(QMouseEvent* e)
     update();
 }
 
-void CGraphicButton::leaveEvent(QEvent* e)
+void PictureButton::leaveEvent(QEvent* e)
 {
     hover_ = false;
     QAbstractButton::leaveEvent(e);
     update();
 }
 
-void CGraphicButton::keyPressEvent(QKeyEvent* e)
+void PictureButton::keyPressEvent(QKeyEvent* e)
 {
     if (isEnabled() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
         click();
@@ -150,7 +152,7 @@ void CGraphicButton::keyPressEvent(QKeyEvent* e)
     QAbstractButton::keyPressEvent(e);
 }
 
-void CGraphicButton::changeEvent(QEvent* e)
+void PictureButton::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::EnabledChange) {
         tracking_ = false;
@@ -160,7 +162,7 @@ void CGraphicButton::changeEvent(QEvent* e)
     QAbstractButton::changeEvent(e);
 }
 
-CGraphicButton* attachButton(QWidget* dialog, int id, const QString& label)
+PictureButton* attachButton(QWidget* dialog, int id, const QString& label)
 {
     QWidget* placeholder = dialog->findChild<QWidget*>(QString::number(id));
     QString text = label;
@@ -170,7 +172,7 @@ CGraphicButton* attachButton(QWidget* dialog, int id, const QString& label)
         else if (auto* b = qobject_cast<QAbstractButton*>(placeholder))
             text = b->text();
     }
-    auto* button = new CGraphicButton(id, text, dialog);
+    auto* button = new PictureButton(id, text, dialog);
     if (placeholder) {
         button->setGeometry(placeholder->geometry());
         placeholder->hide();
@@ -178,6 +180,19 @@ CGraphicButton* attachButton(QWidget* dialog, int id, const QString& label)
     }
     button->show();
     return button;
+}
+
+QHBoxLayout* buttonRow(QDialog* dialog, const QList<QPair<int, const char*>>& buttons, const std::function<void(int)>& onCommand)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (const auto& [id, label] : buttons) {
+        PictureButton* b = attachButton(dialog, id, QString::fromLatin1(label));
+        b->setObjectName(QString::number(id));
+        QObject::connect(b, &PictureButton::command, dialog, onCommand);
+        row->addWidget(b);
+    }
+    return row;
 }
 
 } // namespace kestrum

@@ -1,11 +1,11 @@
-#include "views/multifile.h"
+#include "views/attachmentsdialog.h"
 
 #include "data/attachments.h"
 #include "platform/desktop.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
 #include "shell/drawing.h"
-#include "shell/graphicbutton.h"
+#include "shell/picturebutton.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@ QIcon iconFor(const QWidget* w, int index)
 }
 } // namespace
 
-MultiFile::MultiFile(const QString& text, bool readOnly, QWidget* parent) : QDialog(parent)
+AttachmentsDialog::AttachmentsDialog(const QString& text, bool readOnly, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("162"));
     setWindowTitle(translate("File Select"));
@@ -38,10 +38,10 @@ MultiFile::MultiFile(const QString& text, bool readOnly, QWidget* parent) : QDia
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { openAttachments(); });
     auto* buttons = new QHBoxLayout;
     for (auto [id, label] : {std::pair{5, "ADD"}, std::pair{4, "delete"}, std::pair{6, "file open"}}) {
-        auto* b = new CGraphicButton(id, QString::fromLatin1(label), this);
+        auto* b = new PictureButton(id, QString::fromLatin1(label), this);
         b->setFixedSize(44, 44);
         b->setEnabled(!readOnly || id == 6);
-        connect(b, &CGraphicButton::command, this, &MultiFile::onCommand);
+        connect(b, &PictureButton::command, this, &AttachmentsDialog::onCommand);
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
@@ -53,9 +53,9 @@ MultiFile::MultiFile(const QString& text, bool readOnly, QWidget* parent) : QDia
         list_->setCurrentRow(0);
 }
 
-CGraphicButton* MultiFile::button(int id) const { return findChild<CGraphicButton*>(QString::number(id)); }
+PictureButton* AttachmentsDialog::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
 
-QString MultiFile::text() const
+QString AttachmentsDialog::text() const
 {
     QStringList names;
     for (int i = 0; i < list_->count(); ++i)
@@ -63,14 +63,14 @@ QString MultiFile::text() const
     return joinAttachments(names);
 }
 
-void MultiFile::fill(const QStringList& names)
+void AttachmentsDialog::fill(const QStringList& names)
 {
     list_->clear();
     for (const QString& n : names)
         list_->addItem(new QListWidgetItem(iconFor(this, attachmentIcon(n)), n));
 }
 
-void MultiFile::onCommand(int id)
+void AttachmentsDialog::onCommand(int id)
 {
     if (id == 5)
         addAttachments();
@@ -80,7 +80,7 @@ void MultiFile::onCommand(int id)
         openAttachments();
 }
 
-void MultiFile::addAttachments()
+void AttachmentsDialog::addAttachments()
 {
     FileDialogRequest r;
     r.caption = translate("File Select");
@@ -95,7 +95,7 @@ void MultiFile::addAttachments()
     }
 }
 
-void MultiFile::removeAttachments()
+void AttachmentsDialog::removeAttachments()
 {
     if (messageBox(QStringLiteral("Remove Selected Files"), QStringLiteral("Remove Files"), MsgButtons::YesNoCancel) != MsgAnswer::Yes)
         return;
@@ -106,7 +106,7 @@ void MultiFile::removeAttachments()
     fill(splitAttachments(joinAttachments(kept)));
 }
 
-void MultiFile::openAttachments()
+void AttachmentsDialog::openAttachments()
 {
     for (const QListWidgetItem* item : list_->selectedItems()) {
         // Only files inside the Data folder are opened, whatever the stored text says.
@@ -118,7 +118,7 @@ void MultiFile::openAttachments()
 
 QString runAttachments(QWidget* parent, const QString& text, bool readOnly)
 {
-    MultiFile dlg(text, readOnly, parent);
+    AttachmentsDialog dlg(text, readOnly, parent);
     dlg.exec();
     return dlg.text();
 }

@@ -1,4 +1,4 @@
-#include "shell/imagemenu.h"
+#include "shell/picturemenu.h"
 
 #include "platform/language.h"
 #include "shell/artwork.h"
@@ -10,7 +10,7 @@
 
 namespace kestrum {
 
-CImageMenu::CImageMenu(QWidget* parent) : QWidget(parent)
+PictureMenu::PictureMenu(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("129"));
     setMouseTracking(true);
@@ -23,7 +23,7 @@ CImageMenu::CImageMenu(QWidget* parent) : QWidget(parent)
     setFixedHeight(kHeight);
 }
 
-void CImageMenu::setItems(const QStringList& labels)
+void PictureMenu::setItems(const QStringList& labels)
 {
     items_.clear();
     for (int i = 0; i < labels.size() && i < kMaxItems; ++i)
@@ -32,7 +32,7 @@ void CImageMenu::setItems(const QStringList& labels)
     update();
 }
 
-void CImageMenu::setLabel(int item, const QString& label)
+void PictureMenu::setLabel(int item, const QString& label)
 {
     if (item >= 0 && item < items_.size()) {
         items_[item].label = label;
@@ -40,20 +40,20 @@ void CImageMenu::setLabel(int item, const QString& label)
     }
 }
 
-void CImageMenu::setGroups(const QList<Group>& groups)
+void PictureMenu::setGroups(const QList<Group>& groups)
 {
     groups_ = groups.mid(0, kMaxItems);
     update();
 }
 
-void CImageMenu::markOnly(int item)
+void PictureMenu::markOnly(int item)
 {
     for (int i = 0; i < items_.size(); ++i)
         items_[i].marker = (i == item);
     update();
 }
 
-void CImageMenu::changeEvent(QEvent* e)
+void PictureMenu::changeEvent(QEvent* e)
 {
     // Another language: the labels have other widths.
     if (e->type() == QEvent::LanguageChange) {
@@ -63,7 +63,7 @@ void CImageMenu::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
 }
 
-void CImageMenu::measureWidths()
+void PictureMenu::measureWidths()
 {
     if (measured_)
         return;
@@ -76,7 +76,7 @@ void CImageMenu::measureWidths()
     measured_ = true;
 }
 
-int CImageMenu::itemLeft(int item)
+int PictureMenu::itemLeft(int item)
 {
     measureWidths();
     int x = 0;
@@ -85,7 +85,7 @@ int CImageMenu::itemLeft(int item)
     return x;
 }
 
-int CImageMenu::hitTest(const QPoint& pt)
+int PictureMenu::hitTest(const QPoint& pt)
 {
     measureWidths();
     if (pt.x() < 0 || pt.x() > width() - 1 || pt.y() < 0 || pt.y() > height() - 1)
@@ -99,7 +99,7 @@ int CImageMenu::hitTest(const QPoint& pt)
     return -1;
 }
 
-void CImageMenu::paintEvent(QPaintEvent*)
+void PictureMenu::paintEvent(QPaintEvent*)
 {
     measureWidths();
     QPainter p(this);
@@ -142,7 +142,7 @@ void CImageMenu::paintEvent(QPaintEvent*)
     }
 }
 
-void CImageMenu::setHot(int h)
+void PictureMenu::setHot(int h)
 {
     if (hot_ != h) {
         hot_ = h;
@@ -150,7 +150,7 @@ void CImageMenu::setHot(int h)
     }
 }
 
-void CImageMenu::mousePressEvent(QMouseEvent* e)
+void PictureMenu::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
@@ -159,14 +159,14 @@ void CImageMenu::mousePressEvent(QMouseEvent* e)
         setHot(1000 + h);
 }
 
-void CImageMenu::mouseMoveEvent(QMouseEvent* e)
+void PictureMenu::mouseMoveEvent(QMouseEvent* e)
 {
     if (hot_ >= 1000)
         return;  // an item is held: the look stays until the release
     setHot(hitTest(e->position().toPoint()));
 }
 
-void CImageMenu::mouseReleaseEvent(QMouseEvent* e)
+void PictureMenu::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
@@ -178,7 +178,7 @@ void CImageMenu::mouseReleaseEvent(QMouseEvent* e)
     }
 }
 
-void CImageMenu::leaveEvent(QEvent*)
+void PictureMenu::leaveEvent(QEvent*)
 {
     if (hot_ < 1000)
         setHot(-1);

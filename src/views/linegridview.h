@@ -7,10 +7,10 @@ namespace kestrum {
 
 class LineGridModel;
 
-class TableView : public QTableView {
+class LineGridView : public QTableView {
     Q_OBJECT
 public:
-    TableView(LineGridModel* model, QWidget* parent = nullptr);
+    LineGridView(LineGridModel* model, QWidget* parent = nullptr);
     LineGridModel* lines() const { return model_; }
     // The widths of the columns from the table definition, at least wide enough for the name;
     // a raised width is kept in the definition.

@@ -7,21 +7,22 @@
 namespace kestrum {
 
 class AssemblyTreeView;
-class CImageMenu;
-class CMiniMenu;
+class PictureMenu;
+class CommandStrip;
 class GridPane;
+class KeyForwarder;
 
-class VennicDlg : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     static const QStringList& tableItems();  // the tables of picture-menu items 0 to 6
 
     // overrideLocation: a data location for this run only (empty: the per-user setting).
-    explicit VennicDlg(const QString& overrideLocation = QString(), QWidget* parent = nullptr);
-    ~VennicDlg() override;
+    explicit MainWindow(const QString& overrideLocation = QString(), QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    CImageMenu* imageMenu() const { return menu_; }
-    CMiniMenu* miniMenu() const { return mini_; }
+    PictureMenu* imageMenu() const { return menu_; }
+    CommandStrip* miniMenu() const { return mini_; }
     AssemblyTreeView* tree() const { return tree_; }
     GridPane* grid() const { return grid_; }
     // Puts another grid in the middle (the main window owns it).
@@ -56,10 +57,11 @@ private:
     void onAssemblySelected(int k);
 
     QString overrideLocation_;
-    CImageMenu* menu_;
-    CMiniMenu* mini_;
+    PictureMenu* menu_;
+    CommandStrip* mini_;
     AssemblyTreeView* tree_;
     GridPane* grid_ = nullptr;
+    KeyForwarder* keys_;
     bool saved_ = false;
 };
 

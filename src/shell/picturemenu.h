@@ -7,7 +7,7 @@
 
 namespace kestrum {
 
-class CImageMenu : public QWidget {
+class PictureMenu : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCommand = 4000;
@@ -26,7 +26,7 @@ public:
         int last = 0;
     };
 
-    explicit CImageMenu(QWidget* parent = nullptr);
+    explicit PictureMenu(QWidget* parent = nullptr);
 
     void setItems(const QStringList& labels);  // picture i for item i
     void setLabel(int item, const QString& label);

@@ -1,0 +1,34 @@
+#pragma once
+// Approved Parts: the approved alternatives of one part, each change written at once.
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QTreeWidget;
+
+namespace kestrum {
+
+class ApprovedParts;
+class PictureButton;
+
+class ApprovedPartsDialog : public QDialog {
+    Q_OBJECT
+public:
+    ApprovedPartsDialog(qint64 partId, const QString& cellText, QWidget* parent = nullptr);
+    ~ApprovedPartsDialog() override;
+    QString text() const;  // the list as stored
+    QComboBox* candidates() const { return candidates_; }
+    QTreeWidget* list() const { return list_; }
+    PictureButton* button(int id) const;
+
+private:
+    void onCommand(int id);
+    void fill();
+    QList<int> selectedRows() const;
+    std::unique_ptr<ApprovedParts> parts_;
+    QComboBox* candidates_;
+    QTreeWidget* list_;
+};
+
+} // namespace kestrum
