@@ -41,7 +41,7 @@ const QStringList& MainWindow::tableItems()
 MainWindow::MainWindow(const QString& overrideLocation, QWidget* parent)
     : QWidget(parent), overrideLocation_(overrideLocation)
 {
-    setObjectName(QStringLiteral("102"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("KESTRUM MRP"));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the children cover the whole window
     setMinimumSize(800, 400);

@@ -209,7 +209,7 @@ void renderGantt(QPainter& p, const QRectF& area, const QList<GanttTask>& tasks,
 
 GanttChart::GanttChart(QWidget* parent) : QWidget(parent), hbar_(new QScrollBar(Qt::Horizontal, this)), vbar_(new QScrollBar(Qt::Vertical, this))
 {
-    setObjectName(QStringLiteral("131"));
+    setObjectName(QStringLiteral("ganttChart"));
     setMouseTracking(true);
     setMinimumSize(400, 200);
     hbar_->setSingleStep(1);

@@ -2,6 +2,7 @@
 
 #include "data/records.h"
 #include "platform/language.h"
+#include "platform/widgets/helptopic.h"
 #include "reports/ganttchart.h"
 #include "reports/printjob.h"
 
@@ -54,7 +55,8 @@ bool printSchedule(QWidget* parent, const QString& order)
 Schedule::Schedule(const QString& order, EditRecord editRecord, QWidget* parent)
     : QDialog(parent), order_(order), editRecord_(std::move(editRecord)), chart_(new GanttChart(this))
 {
-    setObjectName(QStringLiteral("167"));
+    setObjectName(QStringLiteral("scheduleWindow"));
+    setHelpTopic(this, "schedule");
     setWindowTitle(translate("Schedule"));
     auto* print = new QPushButton(translate("Print"), this);
     print->setObjectName(QStringLiteral("9667"));

@@ -3,6 +3,7 @@
 #include "bom/partdialogs.h"
 #include "platform/language.h"
 #include "shell/drawing.h"
+#include "shell/helpkey.h"
 #include "shell/picturebutton.h"
 
 #include <QComboBox>
@@ -15,15 +16,16 @@ namespace kestrum {
 ApprovedPartsDialog::ApprovedPartsDialog(qint64 partId, const QString& cellText, QWidget* parent)
     : QDialog(parent), parts_(std::make_unique<ApprovedParts>(partId, cellText))
 {
-    setObjectName(QStringLiteral("166"));
+    setObjectName(QStringLiteral("approvedPartsDialog"));
+    setHelpTopic(this, "attachments");
     setWindowTitle(translate("Approved Parts"));
     dialogColours(this);
     candidates_ = new QComboBox(this);
-    candidates_->setObjectName(QStringLiteral("1056"));
+    candidates_->setObjectName(QStringLiteral("candidateCombo"));
     candidates_->addItems(ApprovedParts::candidates());
     candidates_->setCurrentIndex(-1);
     list_ = new QTreeWidget(this);
-    list_->setObjectName(QStringLiteral("1028"));
+    list_->setObjectName(QStringLiteral("approvedList"));
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -32,10 +34,17 @@ ApprovedPartsDialog::ApprovedPartsDialog(qint64 partId, const QString& cellText,
     list_->setMinimumSize(300, 200);
     list_->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(16,16,16); color: rgb(0,255,255); }"));
     auto* buttons = new QHBoxLayout;
-    for (auto [id, label] : {std::pair{5, "ADD"}, std::pair{4, "delete"}, std::pair{8120, "favorite"}}) {
-        auto* b = new PictureButton(id, QString::fromLatin1(label), this);
-        b->setFixedSize(id == 8120 ? QSize(90, 44) : QSize(44, 44));
-        connect(b, &PictureButton::command, this, &ApprovedPartsDialog::onCommand);
+    add_ = new PictureButton(PictureButton::Add, QStringLiteral("ADD"), this);
+    add_->setObjectName(QStringLiteral("addButton"));
+    connect(add_, &PictureButton::clicked, this, &ApprovedPartsDialog::addPart);
+    remove_ = new PictureButton(PictureButton::Delete, QStringLiteral("delete"), this);
+    remove_->setObjectName(QStringLiteral("deleteButton"));
+    connect(remove_, &PictureButton::clicked, this, &ApprovedPartsDialog::removeParts);
+    favourite_ = new PictureButton(PictureButton::Favourite, QStringLiteral("favorite"), this);
+    favourite_->setObjectName(QStringLiteral("favouriteButton"));
+    connect(favourite_, &PictureButton::clicked, this, &ApprovedPartsDialog::makeFavourite);
+    for (PictureButton* b : {add_, remove_, favourite_}) {
+        b->setFixedSize(b == favourite_ ? QSize(90, 44) : QSize(44, 44));
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
@@ -49,7 +58,6 @@ ApprovedPartsDialog::ApprovedPartsDialog(qint64 partId, const QString& cellText,
 ApprovedPartsDialog::~ApprovedPartsDialog() = default;
 
 QString ApprovedPartsDialog::text() const { return parts_->text(); }
-PictureButton* ApprovedPartsDialog::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
 
 void ApprovedPartsDialog::fill()
 {
@@ -68,18 +76,25 @@ QList<int> ApprovedPartsDialog::selectedRows() const
     return rows;
 }
 
-void ApprovedPartsDialog::onCommand(int id)
+void ApprovedPartsDialog::addPart()
 {
-    if (id == 5 && parts_->add(candidates_->currentText()))
+    if (parts_->add(candidates_->currentText()))
         fill();
-    else if (id == 4) {
-        if (parts_->remove(selectedRows()))
-            fill();
-    } else if (id == 8120 && parts_->favorite(selectedRows())) {
+}
+
+void ApprovedPartsDialog::removeParts()
+{
+    if (parts_->remove(selectedRows()))
         fill();
-        if (list_->topLevelItemCount() > 0)
-            list_->topLevelItem(0)->setSelected(true);
-    }
+}
+
+void ApprovedPartsDialog::makeFavourite()
+{
+    if (!parts_->favorite(selectedRows()))
+        return;
+    fill();
+    if (list_->topLevelItemCount() > 0)
+        list_->topLevelItem(0)->setSelected(true);
 }
 
 } // namespace kestrum

@@ -20,15 +20,22 @@ public:
     QString text() const;  // the list as stored
     QComboBox* candidates() const { return candidates_; }
     QTreeWidget* list() const { return list_; }
-    PictureButton* button(int id) const;
+    PictureButton* addButton() const { return add_; }
+    PictureButton* deleteButton() const { return remove_; }
+    PictureButton* favouriteButton() const { return favourite_; }
 
 private:
-    void onCommand(int id);
+    void addPart();
+    void removeParts();
+    void makeFavourite();
     void fill();
     QList<int> selectedRows() const;
     std::unique_ptr<ApprovedParts> parts_;
     QComboBox* candidates_;
     QTreeWidget* list_;
+    PictureButton* add_;
+    PictureButton* remove_;
+    PictureButton* favourite_;
 };
 
 } // namespace kestrum

@@ -12,7 +12,7 @@ namespace kestrum {
 
 CommandStrip::CommandStrip(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("138"));
+    setObjectName(QStringLiteral("commandStrip"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     const char* const labels[kSlots] = {"Add", "Delete", "Columns", "Print", "Copy", "Add Assy", "Delete Assy"};

@@ -13,12 +13,17 @@ class CopyPartDialog : public QDialog {
     Q_OBJECT
 public:
     CopyPartDialog(const QString& source, QWidget* parent = nullptr);
-    QLineEdit* edit(int id) const;
-    PictureButton* button(int id) const;
+    QLineEdit* numberEdit() const { return number_; }
+    PictureButton* okButton() const { return ok_; }
+    PictureButton* cancelButton() const { return cancel_; }
 
 private:
-    void onCommand(int id);
+    void copyPart();
+
     QString source_;
+    QLineEdit* number_;
+    PictureButton* ok_;
+    PictureButton* cancel_;
 };
 
 } // namespace kestrum

@@ -3,13 +3,24 @@
 // buttons below them.
 #include <QList>
 
-#include <utility>
-
 class QDialog;
+class QLineEdit;
 
 namespace kestrum {
 
-// Each row is a label with that id and a line edit with the id after it.
-void buildForm(QDialog* dlg, const QList<std::pair<int, const char*>>& rows);
+class PictureButton;
+
+struct FormRow {
+    const char* name;   // the field's object name; its label's is the same with "Label" for "Edit"
+    const char* label;  // shown translated
+};
+
+struct FormControls {
+    QList<QLineEdit*> edits;  // one per row
+    PictureButton* ok = nullptr;
+    PictureButton* cancel = nullptr;
+};
+
+FormControls buildForm(QDialog* dlg, const QList<FormRow>& rows);
 
 } // namespace kestrum

@@ -6,24 +6,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QPrintPreviewDialog>
 #include <QWidget>
 
 namespace kestrum {
-
-namespace {
-struct WindowTopic {
-    const char* id;
-    const char* topic;
-};
-// Dialog ids and their pages.
-constexpr WindowTopic kTopics[] = {
-    {"140", "record"},       {"137", "orders"},      {"2001", "import"},      {"274", "partsearch"},
-    {"159", "setup"},        {"136", "columns"},     {"2002", "columns"},     {"162", "attachments"},
-    {"166", "attachments"},  {"151", "grid"},        {"168", "grid"},         {"167", "schedule"},
-    {"172", "dashboard"},
-};
-} // namespace
 
 QString helpPagePath(const QString& topic)
 {
@@ -41,26 +26,12 @@ void showHelp(const QString& topic)
         desktop().openFile(path);
 }
 
-QString helpTopicOf(const QWidget* window)
-{
-    if (!window)
-        return {};
-    if (qobject_cast<const QPrintPreviewDialog*>(window))
-        return QStringLiteral("printing");
-    const QString id = window->objectName();
-    for (const WindowTopic& t : kTopics)
-        if (id == QLatin1String(t.id))
-            return QString::fromLatin1(t.topic);
-    return {};
-}
-
 QStringList helpTopics()
 {
-    QStringList topics{QStringLiteral("printing")};
-    for (const WindowTopic& t : kTopics)
-        if (!topics.contains(QLatin1String(t.topic)))
-            topics << QString::fromLatin1(t.topic);
-    return topics;
+    return {QStringLiteral("printing"), QStringLiteral("record"),      QStringLiteral("orders"),
+            QStringLiteral("import"),   QStringLiteral("partsearch"),  QStringLiteral("setup"),
+            QStringLiteral("columns"),  QStringLiteral("attachments"), QStringLiteral("grid"),
+            QStringLiteral("schedule"), QStringLiteral("dashboard")};
 }
 
 HelpKey::HelpKey(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installEventFilter(this); }

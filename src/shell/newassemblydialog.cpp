@@ -1,8 +1,9 @@
 #include "shell/newassemblydialog.h"
 
 #include "bom/partdialogs.h"
-#include "shell/drawing.h"
+#include "platform/language.h"
 #include "shell/formdialog.h"
+#include "shell/helpkey.h"
 #include "shell/picturebutton.h"
 
 #include <QLineEdit>
@@ -11,23 +12,21 @@ namespace kestrum {
 
 NewAssemblyDialog::NewAssemblyDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("151"));
-    setWindowTitle(QStringLiteral("Add New Assy"));
-    buildForm(this, {{1023, "Assembly #"}, {1025, "Description"}});
-    translateDialog(this, {1023, 1025});
-    for (auto* b : findChildren<PictureButton*>())
-        connect(b, &PictureButton::command, this, &NewAssemblyDialog::onCommand);
+    setObjectName(QStringLiteral("newAssemblyDialog"));
+    setHelpTopic(this, "grid");
+    setWindowTitle(translate("Add New Assy"));
+    const FormControls form = buildForm(this, {{"numberEdit", "Assembly #"}, {"descriptionEdit", "Description"}});
+    number_ = form.edits[0];
+    description_ = form.edits[1];
+    ok_ = form.ok;
+    cancel_ = form.cancel;
+    connect(ok_, &PictureButton::clicked, this, &NewAssemblyDialog::addAssembly);
 }
 
-QLineEdit* NewAssemblyDialog::edit(int id) const { return findChild<QLineEdit*>(QString::number(id)); }
-PictureButton* NewAssemblyDialog::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
-
-void NewAssemblyDialog::onCommand(int id)
+void NewAssemblyDialog::addAssembly()
 {
-    if (id == 2) {
-        reject();
-    } else if (id == 1 && newAssemblyOk(edit(1024)->text(), edit(1026)->text())) {
-        number_ = edit(1024)->text();
+    if (newAssemblyOk(number_->text(), description_->text())) {
+        assembly_ = number_->text();
         accept();
     }
 }

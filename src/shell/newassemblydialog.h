@@ -13,13 +13,20 @@ class NewAssemblyDialog : public QDialog {
     Q_OBJECT
 public:
     explicit NewAssemblyDialog(QWidget* parent = nullptr);
-    QString assemblyNumber() const { return number_; }  // after OK
-    QLineEdit* edit(int id) const;
-    PictureButton* button(int id) const;
+    QString assemblyNumber() const { return assembly_; }  // after OK
+    QLineEdit* numberEdit() const { return number_; }
+    QLineEdit* descriptionEdit() const { return description_; }
+    PictureButton* okButton() const { return ok_; }
+    PictureButton* cancelButton() const { return cancel_; }
 
 private:
-    void onCommand(int id);
-    QString number_;
+    void addAssembly();
+
+    QLineEdit* number_;
+    QLineEdit* description_;
+    PictureButton* ok_;
+    PictureButton* cancel_;
+    QString assembly_;
 };
 
 } // namespace kestrum

@@ -32,12 +32,10 @@ QString elideAtWord(const QString& text, const QFontMetricsF& fm, qreal width)
 }
 } // namespace
 
-PictureButton::PictureButton(int id, const QString& label, QWidget* parent)
-    : QAbstractButton(parent), id_(id), label_(translate(label))
+PictureButton::PictureButton(Picture picture, const QString& label, QWidget* parent)
+    : QAbstractButton(parent), picture_(picture), label_(translate(label))
 {
-    setObjectName(QString::number(id));
     setText(label_);
-    connect(this, &QAbstractButton::clicked, this, [this] { emit command(id_); });
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -47,22 +45,29 @@ PictureButton::PictureButton(int id, const QString& label, QWidget* parent)
     setToolTip(isPictureButton() ? label_ : QString());
 }
 
-int PictureButton::pictureFor(int id)
+PictureButton::PictureButton(int id, const QString& label, QWidget* parent) : PictureButton(pictureFor(id), label, parent)
+{
+    id_ = id;
+    setObjectName(QString::number(id));
+    connect(this, &QAbstractButton::clicked, this, [this] { emit command(id_); });
+}
+
+PictureButton::Picture PictureButton::pictureFor(int id)
 {
     switch (id) {
-    case 1: return 0;
-    case 2: return 1;
-    case 9: return 2;
-    case 5: return 11;
-    case 4: return 12;
-    case 6: return 24;
-    case 7: return 15;
-    case 1094: return 5;
-    case 8118: return 16;
-    case 8120: return 23;
-    case 9666: return 14;
-    case 9667: return 9;
-    default: return -1;
+    case 1: return Ok;
+    case 2: return Cancel;
+    case 9: return Help;
+    case 5: return Add;
+    case 4: return Delete;
+    case 6: return OpenFile;
+    case 7: return Export;
+    case 1094: return Search;
+    case 8118: return Buy;
+    case 8120: return Favourite;
+    case 9666: return Schedule;
+    case 9667: return Print;
+    default: return Text;
     }
 }
 
@@ -92,9 +97,8 @@ void PictureButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(rect());
-    const int picture = pictureFor(id_);
-    if (picture >= 0) {
-        art::drawCell(p, art::ButtonPictures, 4 * picture + (latched_ ? 1 : cell), all);
+    if (picture_ != Text) {
+        art::drawCell(p, art::ButtonPictures, 4 * picture_ + (latched_ ? 1 : cell), all);
     } else {
         art::drawCell(p, art::ButtonPlate, cell, all);
         if (latched_)
@@ -182,16 +186,12 @@ PictureButton* attachButton(QWidget* dialog, int id, const QString& label)
     return button;
 }
 
-QHBoxLayout* buttonRow(QDialog* dialog, const QList<QPair<int, const char*>>& buttons, const std::function<void(int)>& onCommand)
+QHBoxLayout* buttonRow(const QList<PictureButton*>& buttons)
 {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    for (const auto& [id, label] : buttons) {
-        PictureButton* b = attachButton(dialog, id, QString::fromLatin1(label));
-        b->setObjectName(QString::number(id));
-        QObject::connect(b, &PictureButton::command, dialog, onCommand);
+    for (PictureButton* b : buttons)
         row->addWidget(b);
-    }
     return row;
 }
 

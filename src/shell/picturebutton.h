@@ -1,14 +1,11 @@
 #pragma once
 // The drawn push button of the dialogs: a picture for the common commands (OK, Cancel, Help,
 // Add, Delete ...), a glossy plate with a text for the others. QAbstractButton does the
-// pressing and clicking; this class paints. A click sends clicked and command(id).
+// pressing and clicking; this class paints. A click sends clicked (and command(id) for a button
+// made from a command number).
 #include <QAbstractButton>
 #include <QList>
-#include <QPair>
 
-#include <functional>
-
-class QDialog;
 class QHBoxLayout;
 
 namespace kestrum {
@@ -18,7 +15,16 @@ class PictureButton : public QAbstractButton {
 public:
     enum State { Normal = 0, Pressed = 1, Disabled = 2, Hover = 3 };
 
-    // label is the placeholder text; it is shown translated.
+    // The pictures of the common commands (their index in the button pictures); Text draws the
+    // label on a glossy plate.
+    enum Picture {
+        Text = -1, Ok = 0, Cancel = 1, Help = 2, Search = 5, Print = 9, Add = 11, Delete = 12,
+        Schedule = 14, Export = 15, Buy = 16, Favourite = 23, OpenFile = 24,
+    };
+
+    // label is shown translated (as the tool tip of a picture).
+    PictureButton(Picture picture, const QString& label, QWidget* parent = nullptr);
+    // A button of a dialog that still names its commands by number: the number picks the picture.
     PictureButton(int id, const QString& label, QWidget* parent = nullptr);
 
     int id() const { return id_; }
@@ -28,9 +34,10 @@ public:
     bool tracking() const { return tracking_; }
     bool latched() const { return latched_; }
     void setLatched(bool on);
-    // The picture (index in the button pictures) an id draws; -1 for a text button.
-    static int pictureFor(int id);
-    bool isPictureButton() const { return pictureFor(id_) >= 0; }
+    Picture picture() const { return picture_; }
+    // The picture a command number draws; Text for a text button.
+    static Picture pictureFor(int id);
+    bool isPictureButton() const { return picture_ != Text; }
 
     QSize sizeHint() const override;
 
@@ -47,7 +54,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    int id_;
+    int id_ = 0;
+    Picture picture_;
     QString label_;
     bool hover_ = false;
     bool tracking_ = false;
@@ -58,7 +66,7 @@ private:
 // a child whose objectName is the id (the placeholder is hidden and its text is the label).
 PictureButton* attachButton(QWidget* dialog, int id, const QString& label = QString());
 
-// A row of drawn buttons (id and label) pushed to the right, each click handed to onCommand.
-QHBoxLayout* buttonRow(QDialog* dialog, const QList<QPair<int, const char*>>& buttons, const std::function<void(int)>& onCommand);
+// A row of drawn buttons pushed to the right.
+QHBoxLayout* buttonRow(const QList<PictureButton*>& buttons);
 
 } // namespace kestrum

@@ -12,7 +12,7 @@ namespace kestrum {
 
 PictureMenu::PictureMenu(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("129"));
+    setObjectName(QStringLiteral("pictureMenu"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QStringList labels;

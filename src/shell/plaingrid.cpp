@@ -62,7 +62,7 @@ private:
 
 PlainGrid::PlainGrid(QWidget* parent) : GridPane(parent)
 {
-    setObjectName(QStringLiteral("130"));
+    setObjectName(QStringLiteral("plainGrid"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral(
         "kestrum--PlainGrid { background: rgb(44,52,78); }"

@@ -12,7 +12,7 @@ namespace kestrum {
 
 Splash::Splash(bool withTimer, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("2003"));
+    setObjectName(QStringLiteral("splash"));
     setWindowTitle(QStringLiteral("KESTRUM MRP"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);

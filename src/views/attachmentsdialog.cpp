@@ -5,6 +5,7 @@
 #include "platform/language.h"
 #include "platform/prompter.h"
 #include "shell/drawing.h"
+#include "shell/helpkey.h"
 #include "shell/picturebutton.h"
 
 #include <QFileInfo>
@@ -27,21 +28,29 @@ QIcon iconFor(const QWidget* w, int index)
 
 AttachmentsDialog::AttachmentsDialog(const QString& text, bool readOnly, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("162"));
+    setObjectName(QStringLiteral("attachmentsDialog"));
+    setHelpTopic(this, "attachments");
     setWindowTitle(translate("File Select"));
     dialogColours(this);
     list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("1047"));
+    list_->setObjectName(QStringLiteral("fileList"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setStyleSheet(QStringLiteral("QListWidget { background: rgb(16,16,16); color: rgb(0,255,255); }"));
     list_->setMinimumSize(360, 220);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { openAttachments(); });
     auto* buttons = new QHBoxLayout;
-    for (auto [id, label] : {std::pair{5, "ADD"}, std::pair{4, "delete"}, std::pair{6, "file open"}}) {
-        auto* b = new PictureButton(id, QString::fromLatin1(label), this);
+    add_ = new PictureButton(PictureButton::Add, QStringLiteral("ADD"), this);
+    add_->setObjectName(QStringLiteral("addButton"));
+    connect(add_, &PictureButton::clicked, this, &AttachmentsDialog::addAttachments);
+    remove_ = new PictureButton(PictureButton::Delete, QStringLiteral("delete"), this);
+    remove_->setObjectName(QStringLiteral("deleteButton"));
+    connect(remove_, &PictureButton::clicked, this, &AttachmentsDialog::removeAttachments);
+    open_ = new PictureButton(PictureButton::OpenFile, QStringLiteral("file open"), this);
+    open_->setObjectName(QStringLiteral("openButton"));
+    connect(open_, &PictureButton::clicked, this, &AttachmentsDialog::openAttachments);
+    for (PictureButton* b : {add_, remove_, open_}) {
         b->setFixedSize(44, 44);
-        b->setEnabled(!readOnly || id == 6);
-        connect(b, &PictureButton::command, this, &AttachmentsDialog::onCommand);
+        b->setEnabled(!readOnly || b == open_);
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
@@ -52,8 +61,6 @@ AttachmentsDialog::AttachmentsDialog(const QString& text, bool readOnly, QWidget
     if (list_->count() > 0)
         list_->setCurrentRow(0);
 }
-
-PictureButton* AttachmentsDialog::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
 
 QString AttachmentsDialog::text() const
 {
@@ -68,16 +75,6 @@ void AttachmentsDialog::fill(const QStringList& names)
     list_->clear();
     for (const QString& n : names)
         list_->addItem(new QListWidgetItem(iconFor(this, attachmentIcon(n)), n));
-}
-
-void AttachmentsDialog::onCommand(int id)
-{
-    if (id == 5)
-        addAttachments();
-    else if (id == 4)
-        removeAttachments();
-    else if (id == 6)
-        openAttachments();
 }
 
 void AttachmentsDialog::addAttachments()

@@ -16,7 +16,9 @@ public:
     // The list joined again: what the cell takes, however the dialog was closed.
     QString text() const;
     QListWidget* list() const { return list_; }
-    PictureButton* button(int id) const;
+    PictureButton* addButton() const { return add_; }
+    PictureButton* deleteButton() const { return remove_; }
+    PictureButton* openButton() const { return open_; }
 
     void addAttachments();
     void removeAttachments();
@@ -24,8 +26,10 @@ public:
 
 private:
     void fill(const QStringList& names);
-    void onCommand(int id);
     QListWidget* list_;
+    PictureButton* add_;
+    PictureButton* remove_;
+    PictureButton* open_;
 };
 
 // Runs the dialog over a cell's text; the text it hands back.

@@ -169,7 +169,7 @@ protected:
 
 BomView::BomView(QWidget* parent) : GridPane(parent)
 {
-    setObjectName(QStringLiteral("130"));
+    setObjectName(QStringLiteral("bomView"));
     canvas_ = new Canvas(this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

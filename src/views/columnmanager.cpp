@@ -2,6 +2,7 @@
 
 #include "platform/language.h"
 #include "shell/drawing.h"
+#include "shell/helpkey.h"
 #include "shell/picturebutton.h"
 
 #include <QComboBox>
@@ -16,29 +17,42 @@ namespace kestrum {
 ColumnManager::ColumnManager(UserColumnList& list, const TableDef& def, QWidget* parent)
     : QDialog(parent), columns_(list), before_(list), model_(list, def)
 {
-    setObjectName(QStringLiteral("2002"));
+    setObjectName(QStringLiteral("columnManager"));
+    setHelpTopic(this, "columns");
     setWindowTitle(translate("Column Manager"));
     dialogColours(this);
     list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("1061"));
+    list_->setObjectName(QStringLiteral("columnList"));
     name_ = new QLineEdit(this);
-    name_->setObjectName(QStringLiteral("1062"));
+    name_->setObjectName(QStringLiteral("nameEdit"));
     type_ = new QComboBox(this);
-    type_->setObjectName(QStringLiteral("1015"));
+    type_->setObjectName(QStringLiteral("typeCombo"));
     for (const QString& t : userColumnTypes())
         type_->addItem(translate(t));
     type_->setCurrentIndex(0);
     auto* form = new QFormLayout;
     auto* nameLabel = new QLabel(translate("Column Name:"), this);
-    nameLabel->setObjectName(QStringLiteral("9001"));
+    nameLabel->setObjectName(QStringLiteral("nameLabel"));
     auto* typeLabel = new QLabel(translate("Type:"), this);
-    typeLabel->setObjectName(QStringLiteral("9000"));
+    typeLabel->setObjectName(QStringLiteral("typeLabel"));
     form->addRow(nameLabel, name_);
     form->addRow(typeLabel, type_);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(list_, 1);
     lay->addLayout(form);
-    lay->addLayout(buttonRow(this, {{5, "Add"}, {4, "Delete"}, {1, "OK"}, {2, "Cancel"}}, [this](int id) { onCommand(id); }));
+    auto* add = new PictureButton(PictureButton::Add, QStringLiteral("Add"), this);
+    add->setObjectName(QStringLiteral("addButton"));
+    connect(add, &PictureButton::clicked, this, &ColumnManager::addColumn);
+    auto* remove = new PictureButton(PictureButton::Delete, QStringLiteral("Delete"), this);
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    connect(remove, &PictureButton::clicked, this, &ColumnManager::deleteColumn);
+    auto* ok = new PictureButton(PictureButton::Ok, QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    connect(ok, &PictureButton::clicked, this, &ColumnManager::confirm);
+    auto* cancel = new PictureButton(PictureButton::Cancel, QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &PictureButton::clicked, this, &ColumnManager::reject);
+    lay->addLayout(buttonRow({add, remove, ok, cancel}));
     refill();
     resize(420, 360);
 }
@@ -52,33 +66,27 @@ void ColumnManager::refill()
     }
 }
 
-void ColumnManager::onCommand(int id)
+void ColumnManager::addColumn()
 {
-    switch (id) {
-    case 5:
-        if (model_.add(name_->text(), type_->currentIndex())) {
-            name_->clear();
-            refill();
-        }
-        break;
-    case 4: {
-        QListWidgetItem* item = list_->currentItem();
-        if (model_.remove(item ? item->data(Qt::UserRole).toInt() : -1))
-            refill();
-        break;
+    if (model_.add(name_->text(), type_->currentIndex())) {
+        name_->clear();
+        refill();
     }
-    case 1:
-        if (!model_.ok())
-            break;  // the database said why; the window stays for another try or Cancel
-        changed_ = model_.changed();
-        accept();
-        break;
-    case 2:
-        reject();
-        break;
-    default:
-        break;
-    }
+}
+
+void ColumnManager::deleteColumn()
+{
+    QListWidgetItem* item = list_->currentItem();
+    if (model_.remove(item ? item->data(Qt::UserRole).toInt() : -1))
+        refill();
+}
+
+void ColumnManager::confirm()
+{
+    if (!model_.ok())
+        return;  // the database said why; the window stays for another try or Cancel
+    changed_ = model_.changed();
+    accept();
 }
 
 void ColumnManager::done(int result)

@@ -22,7 +22,9 @@ public:
 
 private:
     void refill();
-    void onCommand(int id);
+    void addColumn();
+    void deleteColumn();
+    void confirm();
 
     UserColumnList& columns_;
     UserColumnList before_;

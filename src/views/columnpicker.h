@@ -18,7 +18,8 @@ public:
     QListWidget* columnList() const { return list_; }
 
 private:
-    void onCommand(int id);
+    void confirm();
+    void manageUserColumns();
 
     TableDef& def_;
     QListWidget* list_;

@@ -4,6 +4,7 @@
 #include "orders/buildorder.h"
 #include "platform/language.h"
 #include "shell/drawing.h"
+#include "shell/helpkey.h"
 #include "shell/picturebutton.h"
 
 #include <QApplication>
@@ -20,42 +21,47 @@ namespace kestrum {
 
 CreateOrderDialog::CreateOrderDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("137"));
+    setObjectName(QStringLiteral("createOrderDialog"));
+    setHelpTopic(this, "orders");
     setWindowTitle(translate("Create Order"));
     dialogColours(this);
     setFont(uiFont(QStringLiteral("Segoe UI Semibold"), 10, false));
     auto* grid = new QGridLayout;
-    auto label = [this](int id, const char* text) {
-        auto* l = new QLabel(QString::fromUtf8(text), this);
-        l->setObjectName(QString::number(id));
+    auto label = [this](const char* name, const char* text) {
+        auto* l = new QLabel(translate(text), this);
+        l->setObjectName(QLatin1String(name));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
     assemblies_ = new QComboBox(this);
-    assemblies_->setObjectName(QStringLiteral("1028"));
+    assemblies_->setObjectName(QStringLiteral("assemblyCombo"));
     count_ = new QLineEdit(this);
-    count_->setObjectName(QStringLiteral("1005"));
+    count_->setObjectName(QStringLiteral("countEdit"));
     description_ = new QLineEdit(this);
-    description_->setObjectName(QStringLiteral("1026"));
+    description_->setObjectName(QStringLiteral("descriptionEdit"));
     description_->setMinimumWidth(280);
-    grid->addWidget(label(1002, "Part #:"), 0, 0);
+    grid->addWidget(label("assemblyLabel", "Part #:"), 0, 0);
     grid->addWidget(assemblies_, 0, 1);
-    grid->addWidget(label(1004, "Count:"), 1, 0);
+    grid->addWidget(label("countLabel", "Count:"), 1, 0);
     grid->addWidget(count_, 1, 1);
-    grid->addWidget(label(1007, "Description:"), 2, 0);
+    grid->addWidget(label("descriptionLabel", "Description:"), 2, 0);
     grid->addWidget(description_, 2, 1);
     bar_ = new QProgressBar(this);
-    bar_->setObjectName(QStringLiteral("1048"));
+    bar_->setObjectName(QStringLiteral("progressBar"));
     bar_->setRange(0, 100);
     bar_->setValue(0);
     status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("1049"));
+    status_->setObjectName(QStringLiteral("statusLabel"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(status_, 1);
-    for (int id : {1, 2}) {
-        auto* b = new PictureButton(id, id == 1 ? QStringLiteral("OK") : QStringLiteral("CANCEL"), this);
+    ok_ = new PictureButton(PictureButton::Ok, QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("okButton"));
+    connect(ok_, &PictureButton::clicked, this, &CreateOrderDialog::createOrder);
+    cancel_ = new PictureButton(PictureButton::Cancel, QStringLiteral("CANCEL"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel_, &PictureButton::clicked, this, &CreateOrderDialog::reject);
+    for (PictureButton* b : {ok_, cancel_}) {
         b->setFixedSize(44, 44);
-        connect(b, &PictureButton::command, this, &CreateOrderDialog::onCommand);
         buttons->addWidget(b);
     }
     auto* lay = new QVBoxLayout(this);
@@ -63,7 +69,6 @@ CreateOrderDialog::CreateOrderDialog(QWidget* parent) : QDialog(parent)
     lay->addLayout(grid);
     lay->addWidget(bar_);
     lay->addLayout(buttons);
-    translateDialog(this, {1002, 1004, 1007});
 
     // The assemblies sorted, the first of the shared list chosen.
     QStringList names;
@@ -75,18 +80,10 @@ CreateOrderDialog::CreateOrderDialog(QWidget* parent) : QDialog(parent)
     assemblies_->setCurrentIndex(qMax(0, int(names.indexOf(first))));
 }
 
-PictureButton* CreateOrderDialog::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
-
-void CreateOrderDialog::onCommand(int id)
+void CreateOrderDialog::createOrder()
 {
     // While an order is being created the progress lets clicks through: they start nothing.
     if (BuildOrderCreator::isRunning())
-        return;
-    if (id == 2) {
-        reject();
-        return;
-    }
-    if (id != 1)
         return;
     Progress* previous = &progress();
     setProgress(this);

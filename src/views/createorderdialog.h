@@ -24,7 +24,8 @@ public:
     QLineEdit* descriptionEdit() const { return description_; }
     QProgressBar* progressBar() const { return bar_; }
     QLabel* statusLine() const { return status_; }
-    PictureButton* button(int id) const;
+    PictureButton* okButton() const { return ok_; }
+    PictureButton* cancelButton() const { return cancel_; }
 
     void reject() override;  // not while an order is being created
 
@@ -32,7 +33,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void onCommand(int id);
+    void createOrder();
     // Progress of the creation, shown in the dialog.
     void setRange(int low, int high) override;
     void setPosition(int pos) override;
@@ -45,6 +46,8 @@ private:
     QLineEdit* description_;
     QProgressBar* bar_;
     QLabel* status_;
+    PictureButton* ok_;
+    PictureButton* cancel_;
     QString order_;
     int busyDepth_ = 0;
 };

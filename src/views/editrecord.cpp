@@ -7,6 +7,7 @@
 #include "platform/language.h"
 #include "shell/artwork.h"
 #include "shell/drawing.h"
+#include "shell/helpkey.h"
 #include "shell/picturebutton.h"
 #include "views/formview.h"
 #include "views/linegridview.h"
@@ -38,7 +39,8 @@ QColor colour(const Rgb& c) { return QColor(c.red, c.green, c.blue); }
 
 EditRecord::EditRecord(const QString& table, qint64 id, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("140"));
+    setObjectName(QStringLiteral("recordEditor"));
+    setHelpTopic(this, "record");
     setWindowTitle(translate("Edit Record"));
     dialogColours(this);
     QString shownTable = table;

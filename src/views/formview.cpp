@@ -51,7 +51,7 @@ FormLayout layoutForm(int columnCount, int labelWidth, int g, int width, const Q
 
 FormView::FormView(const TableDef& def, RecordForm& form, QWidget* parent) : QWidget(parent), def_(def), form_(form)
 {
-    setObjectName(QStringLiteral("139"));
+    setObjectName(QStringLiteral("formView"));
     setFont(arialFont(12, true, true));
     scroll_ = new QScrollBar(Qt::Vertical, this);
     connect(scroll_, &QScrollBar::valueChanged, this, [this] {

@@ -78,7 +78,8 @@ private:
 
 Import::Import(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("2001"));
+    setObjectName(QStringLiteral("importDialog"));
+    setHelpTopic(this, "import");
     setWindowTitle(QStringLiteral("Import BOM File"));
     dialogColours(this);
     setFont(segoeFont(10, false));

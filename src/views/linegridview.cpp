@@ -13,7 +13,7 @@ void installLineDelegate(QTableView* view) { view->setItemDelegate(new CellDeleg
 
 LineGridView::LineGridView(LineGridModel* model, QWidget* parent) : QTableView(parent), model_(model)
 {
-    setObjectName(QStringLiteral("148"));
+    setObjectName(QStringLiteral("lineGrid"));
     setModel(model);
     installLineDelegate(this);
     verticalHeader()->setDefaultSectionSize(20);

@@ -7,6 +7,7 @@
 #include "platform/widgets/qtplatform.h"
 #include "shell/drawing.h"
 #include "shell/gridpane.h"
+#include "shell/helpkey.h"
 #include "shell/picturebutton.h"
 #include "views/pictureframe.h"
 
@@ -60,7 +61,8 @@ private:
 
 PartSearchWindow::PartSearchWindow(GridPane* grid) : QDialog(grid, Qt::Window), grid_(grid)
 {
-    setObjectName(QStringLiteral("274"));
+    setObjectName(QStringLiteral("partSearchWindow"));
+    setHelpTopic(this, "partsearch");
     setWindowTitle(partSearchCaption());
     setModal(false);
     dialogColours(this);

@@ -75,10 +75,10 @@ TEST_F(EditorDialogsTest, CreateOrderBuildsTheChosenAssemblyWithProgressAndIgnor
         statusSeen = dlg.statusLine()->text();
         positionSeen = dlg.progressBar()->value();
         shoot(&dlg, "create-order-progress.png");
-        click(dlg.button(1));
-        click(dlg.button(2));
+        click(dlg.okButton());
+        click(dlg.cancelButton());
     });
-    click(dlg.button(1));
+    click(dlg.okButton());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.orderNumber(), "ORD000001");
     EXPECT_EQ(statusSeen, "Adding Assy:AMP");
@@ -99,11 +99,11 @@ TEST_F(EditorDialogsTest, CreateOrderRefusalKeepsTheDialogOpenAndCancelWritesNot
     CreateOrderDialog dlg;
     dlg.show();
     QTest::keyClicks(dlg.countEdit(), "1");
-    click(dlg.button(1));
+    click(dlg.okButton());
     EXPECT_TRUE(dlg.isVisible());
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].text.contains("too large"));
-    click(dlg.button(2));
+    click(dlg.cancelButton());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(count("ORD"), 0);
 }
@@ -121,7 +121,7 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
     AttachmentsDialog dlg("old&&000001.doc", false, nullptr);
     EXPECT_EQ(dlg.list()->count(), 1);
     test::recordingDesktop().nextChoices << source + "/notes.final.pdf\n" + source + "/missing.pdf\n" + source + "/layout.zip";
-    click(dlg.button(5));
+    click(dlg.addButton());
     // The missing file is reported and not listed; the others head the list in order.
     EXPECT_EQ(dlg.text(), "notes.final&&000007.pdf;layout&&000008.zip;old&&000001.doc;");
     ASSERT_EQ(prompts.messages().size(), 1);
@@ -132,7 +132,7 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
     // Open: only files inside the Data folder, whatever a stored name says.
     dlg.list()->clearSelection();
     dlg.list()->item(0)->setSelected(true);
-    click(dlg.button(6));
+    click(dlg.openButton());
     EXPECT_EQ(test::recordingDesktop().opened, QStringList{appData().documentsFolder() + "/notes.final&&000007.pdf"});
     AttachmentsDialog hostile("../../etc/passwd;/etc/hosts;", false, nullptr);
     hostile.list()->selectAll();
@@ -142,9 +142,9 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
 
     // Remove: No keeps everything, Yes drops the selected entries and leaves the files.
     prompts.script({MsgAnswer::No, MsgAnswer::Yes});
-    click(dlg.button(4));
+    click(dlg.deleteButton());
     EXPECT_EQ(dlg.list()->count(), 3);
-    click(dlg.button(4));
+    click(dlg.deleteButton());
     EXPECT_EQ(dlg.text(), "layout&&000008.zip;old&&000001.doc;");
     EXPECT_TRUE(QFile::exists(appData().documentsFolder() + "/notes.final&&000007.pdf"));
 }
@@ -153,9 +153,9 @@ TEST_F(EditorDialogsTest, ReadOnlyAttachmentsOnlyOpen)
 {
     AttachmentsDialog dlg("a&&000001.pdf;b&&000002.doc", true, nullptr);
     EXPECT_EQ(dlg.list()->count(), 2);
-    EXPECT_FALSE(dlg.button(5)->isEnabled());
-    EXPECT_FALSE(dlg.button(4)->isEnabled());
-    EXPECT_TRUE(dlg.button(6)->isEnabled());
+    EXPECT_FALSE(dlg.addButton()->isEnabled());
+    EXPECT_FALSE(dlg.deleteButton()->isEnabled());
+    EXPECT_TRUE(dlg.openButton()->isEnabled());
     EXPECT_EQ(dlg.text(), "a&&000001.pdf;b&&000002.doc;");
 }
 
@@ -188,21 +188,21 @@ TEST_F(EditorDialogsTest, ApprovedPartsAddFavouriteAndDeleteWriteAtOnce)
     EXPECT_EQ(dlg.candidates()->count(), 3);  // parts only, no assembly
     for (const char* alt : {"ALT-1", "ALT-2", "ALT-1"}) {
         dlg.candidates()->setCurrentText(alt);
-        click(dlg.button(5));
+        click(dlg.addButton());
     }
     EXPECT_EQ(sql("Select [Approved Part #] || '|' || [Type] from PART where id = " + QString::number(id)), "ALT-1;ALT-2;|Internal");
     EXPECT_EQ(dlg.list()->topLevelItemCount(), 2);
 
     dlg.list()->clearSelection();
-    click(dlg.button(8120));
+    click(dlg.favouriteButton());
     EXPECT_TRUE(prompts.messages().last().text.contains("Select Part"));
     dlg.list()->topLevelItem(1)->setSelected(true);
-    click(dlg.button(8120));
+    click(dlg.favouriteButton());
     EXPECT_EQ(dlg.list()->topLevelItem(0)->text(1), "ALT-2");
     EXPECT_EQ(sql("Select [Approved Part #] from PART where id = " + QString::number(id)), "ALT-2;ALT-1;");
 
     dlg.list()->selectAll();
-    click(dlg.button(4));
+    click(dlg.deleteButton());
     EXPECT_EQ(dlg.list()->topLevelItemCount(), 0);
     EXPECT_EQ(sql("Select [Approved Part #] || '|' || [Type] from PART where id = " + QString::number(id)), "|Part");
 }
@@ -244,7 +244,7 @@ TEST_F(EditorDialogsTest, AddOnTheOrderTableCreatesAnOrderThatTheGridLists)
         seen = true;
         dlg->assemblies()->setCurrentText("AMP");
         QTest::keyClicks(dlg->countEdit(), "5");
-        click(dlg->button(1));
+        click(dlg->okButton());
     });
     grid.addRecord();
     EXPECT_TRUE(seen);

@@ -319,15 +319,15 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     // ---- Setup: the company, its currency, and the part search service with its key.
     bool seen = false;
     whenModal<kestrum::SetupDialog>([&](kestrum::SetupDialog* d) {
-        typeInto(d->edit(1043), u"Maeve"_s);
-        typeInto(d->edit(1037), u"Harbour Electronics"_s);
-        typeInto(d->edit(1051), u"12 Quay Street"_s);
-        typeInto(d->edit(1057), u"Ireland"_s);
-        pick(d->combo(1030), u"EUR"_s);
-        pick(d->combo(1046), u"Octopart"_s);
-        typeInto(d->edit(1048), kOctopartKey);
+        typeInto(d->edit(u"userEdit"_s), u"Maeve"_s);
+        typeInto(d->edit(u"companyEdit"_s), u"Harbour Electronics"_s);
+        typeInto(d->edit(u"addressEdit"_s), u"12 Quay Street"_s);
+        typeInto(d->edit(u"countryEdit"_s), u"Ireland"_s);
+        pick(d->combo(u"currencyCombo"_s), u"EUR"_s);
+        pick(d->combo(u"providerCombo"_s), u"Octopart"_s);
+        typeInto(d->edit(u"apiKeyEdit"_s), kOctopartKey);
         guideShot(d, "02-setup");
-        click(d->button(1));
+        click(d->button(u"okButton"_s));
     }, &seen);
     clickMenu(10);
     ASSERT_TRUE(seen);
@@ -456,7 +456,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         typeInto(d->countEdit(), u"10"_s);
         typeInto(d->descriptionEdit(), u"First batch"_s);
         guideShot(d, "07-create-order");
-        click(d->button(1));
+        click(d->okButton());
     }, &seen);
     clickMini(0);
     ASSERT_TRUE(seen);

@@ -82,8 +82,8 @@ TEST_F(GridFlowTest, ANewAssemblyGetsPartsQuantitiesAndCostsAndItsFiguresFollow)
 {
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<NewAssemblyDialog*>(QApplication::activeModalWidget())) {
-            d->edit(1024)->setText(QStringLiteral("ROBOT"));
-            QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+            d->numberEdit()->setText(QStringLiteral("ROBOT"));
+            QTest::mouseClick(d->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
         }
     });
     clickMini(5);  // Add Assy
@@ -102,8 +102,8 @@ TEST_F(GridFlowTest, ANewAssemblyGetsPartsQuantitiesAndCostsAndItsFiguresFollow)
     // A second assembly on a new line opens a panel of its own, joined by a connector.
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<NewAssemblyDialog*>(QApplication::activeModalWidget())) {
-            d->edit(1024)->setText(QStringLiteral("GRIPPER"));
-            QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+            d->numberEdit()->setText(QStringLiteral("GRIPPER"));
+            QTest::mouseClick(d->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
         }
     });
     clickMini(5);

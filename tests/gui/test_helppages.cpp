@@ -95,7 +95,7 @@ TEST_F(HelpKeyTest, F1OpensThePageOfTheWindowItIsPressedIn)
 
     kestrum::SetupDialog setup(&main);
     setup.show();
-    EXPECT_EQ(pressF1(setup.edit(1037)), u"help/setup.html"_s);
+    EXPECT_EQ(pressF1(setup.edit(u"companyEdit"_s)), u"help/setup.html"_s);
     CreateOrderDialog order(&main);
     order.show();
     EXPECT_EQ(pressF1(order.countEdit()), u"help/orders.html"_s);

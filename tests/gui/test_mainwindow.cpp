@@ -289,9 +289,9 @@ TEST_F(MainWindowTest, AddAssyCreatesTheFirstAssemblyAndSelectsIt)
 {
     open();
     whenOpened<NewAssemblyDialog>([](NewAssemblyDialog* d) {
-        d->edit(1024)->setText(u"ROBOT-ARM"_s);
-        d->edit(1026)->setText(u"Arm with three axes"_s);
-        QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+        d->numberEdit()->setText(u"ROBOT-ARM"_s);
+        d->descriptionEdit()->setText(u"Arm with three axes"_s);
+        QTest::mouseClick(d->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
     });
     clickMini(dlg, 5);
     ASSERT_EQ(dlg->tree()->topLevelItemCount(), 1);
@@ -324,8 +324,8 @@ TEST_F(MainWindowTest, CopyOnPartsCopiesTheSelectedPartUnderTheNewNumber)
     pick(2);  // Parts
     grid()->view()->selectRow(7);  // U-STM32F4
     whenOpened<CopyPartDialog>([](CopyPartDialog* d) {
-        d->edit(1058)->setText(u"U-STM32F4-B"_s);
-        QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+        d->numberEdit()->setText(u"U-STM32F4-B"_s);
+        QTest::mouseClick(d->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
     });
     clickMini(dlg, 4);
     EXPECT_EQ(count(u"PART"_s, u"where [Part #] = 'U-STM32F4-B'"_s), 1);
