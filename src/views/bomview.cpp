@@ -11,11 +11,14 @@
 #include "data/schema.h"
 #include "data/settings.h"
 #include "platform/language.h"
+#include "reports/dashboardview.h"
 #include "shell/artwork.h"
 #include "shell/drawing.h"
 #include "views/celleditor.h"
 #include "views/columnpicker.h"
-#include "views/viewwindows.h"
+#include "views/createorderdialog.h"
+#include "views/editrecord.h"
+#include "views/printing.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -206,10 +209,7 @@ BomView::BomView(QWidget* parent) : GridPane(parent)
     };
     state_.hooks.refillTree = [this](const QString& select) { emit treeRefillRequested(select); };
     state_.hooks.copyPart = [this](const QString& source) { emit copyPartRequested(source); };
-    state_.hooks.createOrder = [this] {
-        if (viewWindows().createOrder)
-            viewWindows().createOrder(this);
-    };
+    state_.hooks.createOrder = [this] { runCreateOrder(this); };
     retranslate();
 }
 
@@ -808,8 +808,8 @@ void BomView::mousePress(QMouseEvent* e)
             return;
         }
         if (commandIcon(hit.panel, 1).contains(lp)) {
-            if (viewWindows().showDashboard)
-                viewWindows().showDashboard(this, panel.assembly, panel.labor);
+            ProductDashboard dashboard(panel.assembly, panel.labor, this);
+            dashboard.exec();
             return;
         }
     }
@@ -827,9 +827,9 @@ void BomView::mousePress(QMouseEvent* e)
 
 void BomView::openRecord(const QString& table, qint64 id)
 {
-    if (id < 0 || !viewWindows().editRecord)
+    if (id < 0)
         return;
-    viewWindows().editRecord(this, table, id);
+    runEditRecord(this, table, id);
     if (table_ == QLatin1String("BOM"))
         rollUpPanels(state_.panels);
     canvas_->viewport()->update();
@@ -1066,14 +1066,14 @@ void BomView::pickColumns()
 void BomView::printTable()
 {
     commitEditor();
-    if (!viewWindows().printTable || models_.isEmpty())
+    if (models_.isEmpty())
         return;
     const int active = perAssembly() ? qMax(0, state_.firstActivePanel()) : 0;
     RecordModel* model = models_.value(active);
     const TableDef* def = appData().table(table_);
     if (!model || !def || active >= state_.panels.size())
         return;
-    viewWindows().printTable(this, model->source(), model->columns(), *def);
+    printPanel(this, model->source(), model->columns(), *def);
 }
 
 } // namespace kestrum

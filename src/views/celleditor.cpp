@@ -7,8 +7,9 @@
 #include "platform/desktop.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
+#include "shell/approvedpartsdialog.h"
 #include "shell/drawing.h"
-#include "views/viewwindows.h"
+#include "views/attachmentsdialog.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -136,17 +137,18 @@ CellEditor::Click CellEditor::onCellClick(QWidget* host, const CellAt& at)
 {
     Click click;
     if (at.column == QLatin1String("Document")) {
-        if (!viewWindows().editAttachments)
-            return click;  // nothing to pick with until the attachments dialog exists
-        const std::optional<QString> text = viewWindows().editAttachments(host, at.text, at.readOnly);
-        if (text && !at.readOnly)
-            click = {Click::Commit, *text};
+        // The list comes back however the dialog closed: files copied in stay listed.
+        const QString text = runAttachments(host, at.text, at.readOnly);
+        if (!at.readOnly)
+            click = {Click::Commit, text};
         return click;
     }
     if (at.column == QLatin1String("Approved Part #")) {
         // The dialog writes the part's list and type itself: nothing to commit here.
-        if (viewWindows().editApprovedParts && at.table.compare(QLatin1String("PART"), Qt::CaseInsensitive) == 0 && at.rowId > 0)
-            viewWindows().editApprovedParts(host, at.rowId, at.text);
+        if (at.table.compare(QLatin1String("PART"), Qt::CaseInsensitive) == 0 && at.rowId > 0) {
+            ApprovedPartsDialog dlg(at.rowId, at.text, host);
+            dlg.exec();
+        }
         return click;
     }
     const int kind = columnLinkKind(appData().userColumns, at.column, at.table);
@@ -165,9 +167,7 @@ CellEditor::Click CellEditor::onCellClick(QWidget* host, const CellAt& at)
         return click;
     }
     if (kind == LinkDocument) {
-        if (viewWindows().editAttachments)
-            if (const std::optional<QString> text = viewWindows().editAttachments(host, at.text, at.readOnly))
-                click = {Click::Commit, *text};
+        click = {Click::Commit, runAttachments(host, at.text, at.readOnly)};
         return click;
     }
     return {Click::Edit, {}};

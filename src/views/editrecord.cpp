@@ -11,7 +11,7 @@
 #include "shell/picturebutton.h"
 #include "views/formview.h"
 #include "views/linegridview.h"
-#include "views/viewwindows.h"
+#include "views/printing.h"
 
 #include <QFileInfo>
 #include <QLinearGradient>
@@ -262,7 +262,6 @@ void EditRecord::exportLines()
 
 void EditRecord::onCommand(int id)
 {
-    const ViewWindows& views = viewWindows();
     switch (id) {
     case 1:
         if (saveRecord())
@@ -274,10 +273,10 @@ void EditRecord::onCommand(int id)
     case 9667:
         if (!saveRecord())
             break;
-        if ((is(def_.name, "PO") || is(def_.name, "CUSTOMER")) && views.printPurchaseOrder)
-            views.printPurchaseOrder(this, header_.title);
-        else if (views.printRecord)
-            views.printRecord(this, def_.name, form_.id);
+        if (is(def_.name, "PO") || is(def_.name, "CUSTOMER"))
+            printOrderDocument(this, header_.title);
+        else
+            printRecordOf(this, def_.name, form_.id);
         break;
     case 7:
         exportLines();
@@ -303,8 +302,7 @@ void EditRecord::onCommand(int id)
         updateMoveToStock();
         break;
     case 9666:
-        if (views.showSchedule)
-            views.showSchedule(this, header_.title);
+        showSchedule(this, header_.title);
         if (models_[0])
             models_[0]->load();
         break;

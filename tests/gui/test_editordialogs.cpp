@@ -11,12 +11,9 @@
 #include "platform/desktop.h"
 #include "shell/approvedpartsdialog.h"
 #include "shell/picturebutton.h"
-#include "shell/windowhooks.h"
 #include "views/attachmentsdialog.h"
 #include "views/bomview.h"
 #include "views/createorderdialog.h"
-#include "views/views.h"
-#include "views/viewwindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -215,17 +212,6 @@ TEST_F(EditorDialogsTest, AddOnTheOrderTableCreatesAnOrderThatTheGridLists)
     line("AMP", "R1", "2");
     task("AMP", "Bench", "1", "20");
     loadAssemblies(assemblyList());
-    // The hooks go back as they were, so later tests in this process see the shell's own.
-    struct RestoreHooks {
-        ShellWindows shell = shellWindows();
-        ViewWindows views = viewWindows();
-        ~RestoreHooks()
-        {
-            shellWindows() = shell;
-            viewWindows() = views;
-        }
-    } restore;
-    installViews();
     BomView grid;
     grid.resize(900, 600);
     grid.show();

@@ -31,7 +31,6 @@
 #include "views/partsearchwindow.h"
 #include "views/pictureframe.h"
 #include "views/views.h"
-#include "views/viewwindows.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -182,7 +181,6 @@ protected:
         SearchTest::SetUp();
         // The views' hooks are process-wide: keep what was there and put it back at the end.
         savedShell = shellWindows();
-        savedViews = viewWindows();
         installViews();
         stub.routeFixture(u"/api/v2/parts/search"_s, u"octopart_crcw0603.json"_s);
         stub.route(u"/img/CRCW0603-90.jpg"_s, {200, chipPicture(), "image/png"});
@@ -192,7 +190,6 @@ protected:
     {
         delete main;
         shellWindows() = savedShell;
-        viewWindows() = savedViews;
         test::recordingDesktop().nextChoices.clear();
         test::recordingDesktop().opened.clear();
         SearchTest::TearDown();
@@ -293,7 +290,6 @@ protected:
 
     MainWindow* main = nullptr;
     ShellWindows savedShell;
-    ViewWindows savedViews;
 };
 
 } // namespace

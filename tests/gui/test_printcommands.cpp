@@ -1,10 +1,9 @@
-// The print commands of the grid and the record editor reach the documents through the views' hooks.
+// The print commands of the grid and the record editor reach the documents.
 #include "reports/reportfixture.h"
 
 #include "data/appdata.h"
 #include "reports/tableprint.h"
-#include "views/views.h"
-#include "views/viewwindows.h"
+#include "views/printing.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,9 +15,6 @@ using kestrum::test::ReportTest;
 
 TEST_F(ReportTest, HooksPrintTablesRecordsPurchaseAndCustomerOrders)
 {
-    installViews();
-    ViewWindows& views = viewWindows();
-    ASSERT_TRUE(views.printTable && views.printRecord && views.printPurchaseOrder && views.showSchedule && views.showDashboard);
     purchaseOrder("PO000005", {{"Vendor", "Acme Components"}}, 2);
     sql("Insert into CUSTOMER ([CO #],[Customer],[Status]) values ('CO000001','Harbour Audio','Placed')");
     struct Case {
@@ -30,11 +26,11 @@ TEST_F(ReportTest, HooksPrintTablesRecordsPurchaseAndCustomerOrders)
     RowSource poRows;
     poRows.table = po.name;
     const Case cases[] = {
-        {"table", [&] { views.printTable(nullptr, poRows, {}, po); }, "Table:PO Page 1"},
-        {"record", [&] { views.printRecord(nullptr, "PO", 1); }, "Acme Components"},
-        {"purchase order", [&] { views.printPurchaseOrder(nullptr, "PO000005"); }, "Part number 2"},
+        {"table", [&] { printPanel(nullptr, poRows, {}, po); }, "Table:PO Page 1"},
+        {"record", [&] { printRecordOf(nullptr, "PO", 1); }, "Acme Components"},
+        {"purchase order", [&] { printOrderDocument(nullptr, "PO000005"); }, "Part number 2"},
         // A customer order prints its own record, not an empty purchase order.
-        {"customer order", [&] { views.printPurchaseOrder(nullptr, "CO000001"); }, "Harbour Audio"},
+        {"customer order", [&] { printOrderDocument(nullptr, "CO000001"); }, "Harbour Audio"},
     };
     for (const Case& c : cases) {
         const QString pdf = pdfPath(QString::fromLatin1(c.name) + ".pdf");
@@ -49,7 +45,6 @@ TEST_F(ReportTest, HooksPrintTablesRecordsPurchaseAndCustomerOrders)
 // however many windows of rows the panel reads them in.
 TEST_F(ReportTest, PanelPrintShowsThePanelsRowsInItsOrder)
 {
-    installViews();
     {
         Database::Scope scope;
         for (int i = 1; i <= 520; ++i)
@@ -67,7 +62,7 @@ TEST_F(ReportTest, PanelPrintShowsThePanelsRowsInItsOrder)
     {
         PdfPrinting to(pdf);
         PrintingGuard guard(&to);
-        viewWindows().printTable(nullptr, source, shown, def);
+        printPanel(nullptr, source, shown, def);
     }
     const QString text = PdfReading::text(pdf);
     EXPECT_EQ(text.count("RES-"), 520);
