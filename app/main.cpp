@@ -5,7 +5,6 @@
 #include "mainwindow/application.h"
 #include "platform/prompter.h"
 #include "platform/widgets/qtplatform.h"
-#include "views/views.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -36,7 +35,6 @@ int main(int argc, char** argv)
         }
         location = args[at + 1];
     }
-    kestrum::installViews();
     kestrum::application().setUp();
     return kestrum::application().run(location);
 }

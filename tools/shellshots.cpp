@@ -17,7 +17,6 @@
 #include "views/createorderdialog.h"
 #include "views/editrecord.h"
 #include "views/partsearchwindow.h"
-#include "views/views.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,7 +49,6 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     Database::instance();
-    installViews();
     application().setUp();
     const QSize size(1400, 860);
 

@@ -17,10 +17,11 @@
 #include "shell/keyforwarder.h"
 #include "shell/newassemblydialog.h"
 #include "shell/picturemenu.h"
-#include "shell/plaingrid.h"
 #include "shell/setupdialog.h"
 #include "shell/splash.h"
-#include "shell/windowhooks.h"
+#include "views/bomview.h"
+#include "views/importdialog.h"
+#include "views/partsearchwindow.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -63,7 +64,7 @@ MainWindow::MainWindow(const QString& overrideLocation, QWidget* parent)
                       {QStringLiteral("Files"), 7, 8}, {QStringLiteral("Tools"), 9, 11}});
     mini_ = new CommandStrip(this);
     keys_ = new KeyForwarder(this);  // a child: lives and dies with the window
-    setGrid(shellWindows().makeGrid ? shellWindows().makeGrid(this) : new PlainGrid(this));
+    setGrid(new BomView(this));
     connect(menu_, &PictureMenu::command, this, &MainWindow::command);
     connect(mini_, &CommandStrip::command, this, &MainWindow::command);
     connect(tree_, &AssemblyTreeView::assemblySelected, this, &MainWindow::onAssemblySelected);
@@ -137,10 +138,7 @@ void MainWindow::pictureCommand(int item)
     switch (item) {
     case 7: runImport(); break;
     case 8: runExport(); break;
-    case 9:
-        if (shellWindows().showPartSearch)
-            shellWindows().showPartSearch(grid_);
-        break;
+    case 9: PartSearchWindow::of(grid_)->showWindow(); break;
     case 10: runSetup(); break;
     case 11: showHelp(); break;
     default: break;
@@ -159,11 +157,10 @@ void MainWindow::showTable(int item)
 
 void MainWindow::runImport()
 {
-    if (!shellWindows().importBom)
-        return;
-    const QString created = shellWindows().importBom(this);
-    if (!created.isEmpty())
-        refillTree(created);
+    Import dlg(this);
+    dlg.exec();
+    if (!dlg.resultName().isEmpty())
+        refillTree(dlg.resultName());
 }
 
 void MainWindow::runExport() { exportGridTable(grid_->table()); }

@@ -10,7 +10,6 @@
 #include "shell/drawing.h"
 #include "shell/helpkey.h"
 #include "shell/picturebutton.h"
-#include "shell/windowhooks.h"
 #include "views/importview.h"
 
 #include <QApplication>
@@ -265,15 +264,6 @@ void Import::runImport()
         return;  // refused: the dialog stays open for another name
     resultName_ = out.resultName;
     reject();
-}
-
-void installImportDialog()
-{
-    shellWindows().importBom = [](QWidget* parent) {
-        Import dlg(parent);
-        dlg.exec();
-        return dlg.resultName();
-    };
 }
 
 } // namespace kestrum

@@ -56,7 +56,5 @@ private:
     QString resultName_;
 };
 
-// Puts the dialog into the main window's Import hook.
-void installImportDialog();
 
 } // namespace kestrum

@@ -20,7 +20,6 @@
 #include "shell/picturebutton.h"
 #include "shell/picturemenu.h"
 #include "shell/setupdialog.h"
-#include "shell/windowhooks.h"
 #include "views/bomview.h"
 #include "views/celleditor.h"
 #include "views/createorderdialog.h"
@@ -30,7 +29,6 @@
 #include "views/linegridview.h"
 #include "views/partsearchwindow.h"
 #include "views/pictureframe.h"
-#include "views/views.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -179,9 +177,6 @@ protected:
     void SetUp() override
     {
         SearchTest::SetUp();
-        // The views' hooks are process-wide: keep what was there and put it back at the end.
-        savedShell = shellWindows();
-        installViews();
         stub.routeFixture(u"/api/v2/parts/search"_s, u"octopart_crcw0603.json"_s);
         stub.route(u"/img/CRCW0603-90.jpg"_s, {200, chipPicture(), "image/png"});
         stub.route(u"/datasheets/crcw.pdf"_s, {200, "%PDF-1.4 crcw", "application/pdf"});
@@ -189,7 +184,6 @@ protected:
     void TearDown() override
     {
         delete main;
-        shellWindows() = savedShell;
         test::recordingDesktop().nextChoices.clear();
         test::recordingDesktop().opened.clear();
         SearchTest::TearDown();
@@ -289,7 +283,6 @@ protected:
     }
 
     MainWindow* main = nullptr;
-    ShellWindows savedShell;
 };
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "shell/commandstrip.h"
 #include "shell/newassemblydialog.h"
 #include "shell/picturebutton.h"
-#include "shell/windowhooks.h"
 #include "support/testenv.h"
 #include "views/bomview.h"
 
@@ -28,8 +27,6 @@ protected:
     void SetUp() override
     {
         DataStoreTest::SetUp();
-        previous_ = shellWindows().makeGrid;
-        shellWindows().makeGrid = [](QWidget* parent) -> GridPane* { return new BomView(parent); };
         dlg = new MainWindow(location);
         dlg->resize(1300, 800);
         dlg->show();
@@ -38,7 +35,6 @@ protected:
     void TearDown() override
     {
         delete dlg;
-        shellWindows().makeGrid = previous_;
         DataStoreTest::TearDown();
     }
     BomView* grid() const { return static_cast<BomView*>(dlg->grid()); }
@@ -75,7 +71,6 @@ protected:
     }
 
     MainWindow* dlg = nullptr;
-    std::function<GridPane*(QWidget*)> previous_;
 };
 
 TEST_F(GridFlowTest, ANewAssemblyGetsPartsQuantitiesAndCostsAndItsFiguresFollow)

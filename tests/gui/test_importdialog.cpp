@@ -5,7 +5,6 @@
 #include "shell/gridpane.h"
 #include "shell/picturebutton.h"
 #include "shell/picturemenu.h"
-#include "shell/windowhooks.h"
 #include "views/importdialog.h"
 #include "views/importview.h"
 
@@ -33,14 +32,8 @@ namespace {
 
 class ImportDialogTest : public test::DataStoreTest {
 protected:
-    void SetUp() override
-    {
-        test::DataStoreTest::SetUp();
-        installImportDialog();
-    }
     void TearDown() override
     {
-        shellWindows().importBom = nullptr;  // other tests of the main window expect no dialog
         test::recordingDesktop().nextChoices.clear();
         test::DataStoreTest::TearDown();
     }

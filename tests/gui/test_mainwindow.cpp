@@ -1,5 +1,6 @@
 // The main window: tables of the picture menu, the tree pane, the mini menu per table, the tree
 // selection, forwarded keys, Export and Help.
+#include "gui/plaingrid.h"
 #include "mainwindow/mainwindow.h"
 #include "shell/assemblytreeview.h"
 #include "shell/commandstrip.h"
@@ -8,9 +9,9 @@
 #include "shell/newassemblydialog.h"
 #include "shell/picturebutton.h"
 #include "shell/picturemenu.h"
-#include "shell/plaingrid.h"
 #include "shell/splash.h"
 #include "shellfixture.h"
+#include "views/importdialog.h"
 
 #include "bom/assemblytree.h"
 #include "data/appdata.h"
@@ -49,6 +50,9 @@ protected:
     void open()
     {
         dlg = new MainWindow(location);
+        // The plain grid shows the rows as a table, which these tests read.
+        dlg->setGrid(new PlainGrid);
+        dlg->grid()->reload();
         dlg->resize(1300, 800);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
@@ -339,6 +343,7 @@ TEST_F(MainWindowTest, ColumnsAndPrintLeaveEverythingAsItWas)
     const QString before = sql(u"Select count(*), max(id) from PART"_s);
     clickMini(dlg, 2);
     clickMini(dlg, 3);
+    whenOpened<Import>([](Import* d) { d->reject(); });
     pick(7);  // Import
     pick(9);  // Search
     EXPECT_EQ(sql(u"Select count(*), max(id) from PART"_s), before);

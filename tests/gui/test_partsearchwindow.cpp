@@ -5,13 +5,11 @@
 #include "support/searchfixture.h"
 
 #include "data/appdata.h"
+#include "gui/plaingrid.h"
 #include "partsearch/results.h"
 #include "shell/picturebutton.h"
-#include "shell/plaingrid.h"
-#include "shell/windowhooks.h"
 #include "views/partsearchwindow.h"
 #include "views/pictureframe.h"
-#include "views/views.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -83,7 +81,6 @@ protected:
     void SetUp() override
     {
         SearchTest::SetUp();
-        installViews();
         setSortAscending(true);
         EXPECT_TRUE(setGlobalParam(u"SearchService"_s, u"Octopart"_s));
         stub.routeFixture(u"/api/v2/parts/search"_s, u"octopart_crcw0603.json"_s);
@@ -100,7 +97,7 @@ protected:
     }
     PartSearchWindow* openSearch()
     {
-        shellWindows().showPartSearch(&grid);
+        PartSearchWindow::of(&grid)->showWindow();
         return grid.findChild<PartSearchWindow*>();
     }
     QString part(const char* columns, const char* number)

@@ -1,11 +1,11 @@
-#include "shell/plaingrid.h"
+#include "gui/plaingrid.h"
 
 #include "bom/linerules.h"
 #include "bom/partdialogs.h"
 #include "data/appdata.h"
+#include "gui/tablerows.h"
 #include "platform/language.h"
 #include "shell/drawing.h"
-#include "shell/tablerows.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>

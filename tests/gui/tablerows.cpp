@@ -1,4 +1,4 @@
-#include "shell/tablerows.h"
+#include "gui/tablerows.h"
 
 #include "bom/allrows.h"
 #include "data/tabledef.h"

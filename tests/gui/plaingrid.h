@@ -1,6 +1,6 @@
 #pragma once
-// A read-only table of the current table's rows, standing in the grid's place until the full
-// grid view exists.
+// A read-only table of the current table's rows: a plain grid for the main window's tests, which
+// look at the window's own behaviour and the rows rather than at the drawn panels.
 #include "bom/bomgrid.h"
 #include "shell/gridpane.h"
 

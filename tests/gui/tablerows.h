@@ -1,5 +1,5 @@
 #pragma once
-// The rows the plain grid shows: the visible columns of a table, the bill of the current
+// The rows the tests' plain grid shows: the visible columns of a table, the bill of the current
 // assembly (or its tasks) for BOM and TASK, every row otherwise.
 #include "data/database.h"
 
