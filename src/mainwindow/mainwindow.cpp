@@ -22,6 +22,7 @@
 #include "views/bomview.h"
 #include "views/importdialog.h"
 #include "views/partsearchwindow.h"
+#include "views/shortageswindow.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -58,10 +59,10 @@ MainWindow::MainWindow(const QString& overrideLocation, QWidget* parent)
     menu_ = new PictureMenu(this);
     menu_->setItems({QStringLiteral("BOM"), QStringLiteral("Assemble"), QStringLiteral("Parts"),
                      QStringLiteral("Order"), QStringLiteral("Vendor"), QStringLiteral("Buy"),
-                     QStringLiteral("Customer"), QStringLiteral("Import"), QStringLiteral("Export"),
-                     QStringLiteral("Search"), QStringLiteral("Setup"), QStringLiteral("Help")});
-    menu_->setGroups({{QStringLiteral("Design"), 0, 2}, {QStringLiteral("Build"), 3, 6},
-                      {QStringLiteral("Files"), 7, 8}, {QStringLiteral("Tools"), 9, 11}});
+                     QStringLiteral("Customer"), QStringLiteral("Shortages"), QStringLiteral("Import"),
+                     QStringLiteral("Export"), QStringLiteral("Search"), QStringLiteral("Setup"), QStringLiteral("Help")});
+    menu_->setGroups({{QStringLiteral("Design"), 0, 2}, {QStringLiteral("Build"), 3, 7},
+                      {QStringLiteral("Files"), 8, 9}, {QStringLiteral("Tools"), 10, 12}});
     mini_ = new CommandStrip(this);
     keys_ = new KeyForwarder(this);  // a child: lives and dies with the window
     setGrid(new BomView(this));
@@ -136,11 +137,16 @@ void MainWindow::pictureCommand(int item)
         return;
     }
     switch (item) {
-    case 7: runImport(); break;
-    case 8: runExport(); break;
-    case 9: PartSearchWindow::of(grid_)->showWindow(); break;
-    case 10: runSetup(); break;
-    case 11: showHelp(); break;
+    case 7:
+        // Purchase orders made there show in the grid at once.
+        if (runShortagesWindow(this))
+            grid_->reload();
+        break;
+    case 8: runImport(); break;
+    case 9: runExport(); break;
+    case 10: PartSearchWindow::of(grid_)->showWindow(); break;
+    case 11: runSetup(); break;
+    case 12: showHelp(); break;
     default: break;
     }
 }

@@ -31,7 +31,7 @@ QStringList helpTopics()
     return {QStringLiteral("printing"), QStringLiteral("record"),      QStringLiteral("orders"),
             QStringLiteral("import"),   QStringLiteral("partsearch"),  QStringLiteral("setup"),
             QStringLiteral("columns"),  QStringLiteral("attachments"), QStringLiteral("grid"),
-            QStringLiteral("schedule"), QStringLiteral("dashboard")};
+            QStringLiteral("schedule"), QStringLiteral("dashboard"), QStringLiteral("purchasing")};
 }
 
 HelpKey::HelpKey(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installEventFilter(this); }
