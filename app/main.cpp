@@ -2,10 +2,9 @@
 //   kestrum-mrp [--data DIR]   DIR: a data location for this run only
 #include "data/buildconfig.h"
 #include "data/database.h"
+#include "mainwindow/application.h"
 #include "platform/prompter.h"
 #include "platform/widgets/qtplatform.h"
-#include "shell/vennic.h"
-#include "views/views.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -36,7 +35,6 @@ int main(int argc, char** argv)
         }
         location = args[at + 1];
     }
-    kestrum::installViews();
-    kestrum::vennic().initInstance();
-    return kestrum::vennic().run(location);
+    kestrum::application().setUp();
+    return kestrum::application().run(location);
 }

@@ -6,10 +6,9 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libsqlite3-dev libsqlite3-0 sqlite3 libpq-dev postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libzint-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
+  qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   poppler-utils zbar-tools desktop-file-utils
   clang libclang-rt-14-dev
-  xvfb xauth
   fonts-dejavu-core fonts-liberation2 fonts-open-sans
 )
 missing=()

@@ -1,17 +1,22 @@
 // Writes screenshots of the desktop program's windows (splash, main window on an empty data set
-// and on the sample workshop data, Setup) as PNG files, for the documentation.
+// and on the sample workshop data, Setup, the record editor, Create Order and the part search
+// window) as PNG files, for the documentation.
 //   kestrum-shots OUTPUT_FOLDER SAMPLE.json (as tests/fixtures/shell/demo.json)
 #include "data/appdata.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "mainwindow/application.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/language.h"
+#include "sampledata.h"
 #include "shell/assemblytreeview.h"
-#include "shell/imagemenu.h"
+#include "shell/gridpane.h"
+#include "shell/picturemenu.h"
 #include "shell/setupdialog.h"
 #include "shell/splash.h"
-#include "shell/vennic.h"
-#include "shell/vennicdlg.h"
-#include "sampledata.h"
+#include "views/createorderdialog.h"
+#include "views/editrecord.h"
+#include "views/partsearchwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,16 +49,16 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     Database::instance();
-    vennic().initInstance();
+    application().setUp();
     const QSize size(1400, 860);
 
-    CSplash splash(false);
+    Splash splash(false);
     splash.show();
     save(splash, out + QStringLiteral("/splash.png"));
     splash.close();
 
     {
-        VennicDlg empty(tmp.path() + QStringLiteral("/empty"));
+        MainWindow empty(tmp.path() + QStringLiteral("/empty"));
         empty.resize(size);
         empty.show();
         save(empty, out + QStringLiteral("/main-empty.png"));
@@ -69,20 +74,35 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    VennicDlg main(sample);
+    MainWindow main(sample);
     main.resize(size);
     main.show();
     main.tree()->expandAll();
     save(main, out + QStringLiteral("/main-bom.png"));
-    CImageMenu* menu = main.imageMenu();
+    PictureMenu* menu = main.imageMenu();
     const int parts = 2;
     QTest::mouseClick(menu, Qt::LeftButton, {},
                       QPoint(menu->itemLeft(parts) + 5 + menu->items()[parts].width / 2, 60));
     QTest::mouseMove(menu, QPoint(menu->itemLeft(4) + 5 + menu->items()[4].width / 2, 60));
     save(main, out + QStringLiteral("/main-parts.png"));
 
-    Setup setup(&main);
+    SetupDialog setup(&main);
     setup.show();
     save(setup, out + QStringLiteral("/setup.png"));
+    setup.close();
+
+    EditRecord editor(QStringLiteral("PART"), 1, &main);
+    editor.show();
+    save(editor, out + QStringLiteral("/record-editor.png"));
+    editor.close();
+
+    CreateOrderDialog order(&main);
+    order.show();
+    save(order, out + QStringLiteral("/create-order.png"));
+    order.close();
+
+    PartSearchWindow* search = PartSearchWindow::of(main.grid());
+    search->showWindow();
+    save(*search, out + QStringLiteral("/part-search.png"));
     return 0;
 }

@@ -42,14 +42,14 @@ struct GridState {
     void remark(int from, int to);
 };
 
-// The panels of an assembly's bill (table "BOM") or tasks ("TASK"): the assembly's panel, then
-// depth-first the panels of the sub-assemblies on its lines. An assembly already on the path
-// from the top is not opened again (bills that contain each other).
 // The tree's selection changed to an item standing for entry `entry` of assemblyList(): the grid
 // shows that assembly (as PART writes it) with its own panel active, and reloads. An entry
 // outside the list is ignored (false).
 bool selectTreeEntry(GridState& grid, int entry);
 
+// The panels of an assembly's bill (table "BOM") or tasks ("TASK"): the assembly's panel, then
+// depth-first the panels of the sub-assemblies on its lines. An assembly already on the path
+// from the top is not opened again (bills that contain each other).
 QList<BomPanel> buildBomPanels(const QString& table, const QString& assembly);
 // Rebuilds the grid's panels from the database for its current assembly and runs laborCost; a
 // reloadGrid hook for hosts without a view (the command-line tool, tests). Panels that show

@@ -94,7 +94,6 @@ bool isArithmetic(const Tok* t)
     return t && t->kind == Kind::Other && t->text.size() == 1 && QByteArrayView("*/+-%").contains(t->text[0]);
 }
 
-// A number standing alone as a condition ("where 1 and …"): the server wants a truth value.
 // A glob pattern as the server's regular expression (glob compares case and all).
 QByteArray globPattern(const QByteArray& literal)
 {

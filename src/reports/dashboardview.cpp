@@ -3,6 +3,7 @@
 #include "data/appdata.h"
 #include "data/outputfile.h"
 #include "platform/language.h"
+#include "platform/widgets/helptopic.h"
 #include "reports/printjob.h"
 
 #include <QBarSeries>
@@ -173,7 +174,8 @@ bool saveDashboard(const DashboardData& data, const QString& fileName)
 ProductDashboard::ProductDashboard(const QString& assembly, double labor, QWidget* parent)
     : QDialog(parent), scene_(new DashboardScene(buildDashboard(assembly, labor), this))
 {
-    setObjectName(QStringLiteral("172"));
+    setObjectName(QStringLiteral("productDashboard"));
+    setHelpTopic(this, "dashboard");
     setWindowTitle(translate("Product Dashboard"));
     auto* view = new FittedView(scene_, this);
     view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);

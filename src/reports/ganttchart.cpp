@@ -236,9 +236,9 @@ void renderGantt(QPainter& p, const QRectF& area, const QList<GanttTask>& tasks,
     p.restore();
 }
 
-GanntChart::GanntChart(QWidget* parent) : QWidget(parent), hbar_(new QScrollBar(Qt::Horizontal, this)), vbar_(new QScrollBar(Qt::Vertical, this))
+GanttChart::GanttChart(QWidget* parent) : QWidget(parent), hbar_(new QScrollBar(Qt::Horizontal, this)), vbar_(new QScrollBar(Qt::Vertical, this))
 {
-    setObjectName(QStringLiteral("131"));
+    setObjectName(QStringLiteral("ganttChart"));
     setMouseTracking(true);
     setMinimumSize(400, 200);
     hbar_->setSingleStep(1);
@@ -249,7 +249,7 @@ GanntChart::GanntChart(QWidget* parent) : QWidget(parent), hbar_(new QScrollBar(
     connect(vbar_, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
-void GanntChart::setTasks(QList<GanttTask> laidOutTasks)
+void GanttChart::setTasks(QList<GanttTask> laidOutTasks)
 {
     tasks_ = std::move(laidOutTasks);
     geometry_ = ganttGeometry(tasks_, geometry_.nameWidth, chartArea().width());
@@ -257,12 +257,12 @@ void GanntChart::setTasks(QList<GanttTask> laidOutTasks)
     update();
 }
 
-QRectF GanntChart::chartArea() const
+QRectF GanttChart::chartArea() const
 {
     return QRectF(0, 0, width() - vbar_->sizeHint().width(), height() - hbar_->sizeHint().height());
 }
 
-void GanntChart::updateBars()
+void GanttChart::updateBars()
 {
     const QRectF area = chartArea();
     hbar_->setGeometry(0, int(area.height()), int(area.width()), hbar_->sizeHint().height());
@@ -271,19 +271,19 @@ void GanntChart::updateBars()
     vbar_->setRange(0, qMax(0, geometry_.rows - 1));
 }
 
-void GanntChart::resizeEvent(QResizeEvent*)
+void GanttChart::resizeEvent(QResizeEvent*)
 {
     geometry_.nameWidth = clampNameWidth(geometry_.nameWidth, chartArea().width());
     updateBars();
 }
 
-void GanntChart::paintEvent(QPaintEvent*)
+void GanttChart::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     renderGantt(p, chartArea(), tasks_, geometry_, hbar_->value(), vbar_->value());
 }
 
-int GanntChart::taskAt(const QPointF& pos) const
+int GanttChart::taskAt(const QPointF& pos) const
 {
     const int row = geometry_.rowAt(pos.y() + vbar_->value() * geometry_.rowHeight);
     if (row < 0 || row >= tasks_.size())
@@ -296,7 +296,7 @@ int GanntChart::taskAt(const QPointF& pos) const
     return target.contains(pos) ? row : -1;
 }
 
-void GanntChart::mousePressEvent(QMouseEvent* e)
+void GanttChart::mousePressEvent(QMouseEvent* e)
 {
     if (qAbs(e->position().x() - geometry_.nameWidth) <= 3) {
         dragging_ = true;
@@ -309,7 +309,7 @@ void GanntChart::mousePressEvent(QMouseEvent* e)
     }
 }
 
-void GanntChart::mouseMoveEvent(QMouseEvent* e)
+void GanttChart::mouseMoveEvent(QMouseEvent* e)
 {
     if (dragging_) {
         geometry_.nameWidth = clampNameWidth(int(e->position().x()), chartArea().width());
@@ -324,9 +324,9 @@ void GanntChart::mouseMoveEvent(QMouseEvent* e)
         unsetCursor();
 }
 
-void GanntChart::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void GanttChart::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
-void GanntChart::wheelEvent(QWheelEvent* e)
+void GanttChart::wheelEvent(QWheelEvent* e)
 {
     // The wheel moves by rows; with Shift, or sideways, by days.
     const QPoint steps = e->angleDelta() / 120;

@@ -48,10 +48,10 @@ int clampNameWidth(int wanted, double chartWidth);
 void renderGantt(QPainter& painter, const QRectF& area, const QList<GanttTask>& tasks, const GanttGeometry& g,
                  int firstDay = 0, int firstRow = 0, qint64 now = 0);
 
-class GanntChart : public QWidget {
+class GanttChart : public QWidget {
     Q_OBJECT
 public:
-    explicit GanntChart(QWidget* parent = nullptr);
+    explicit GanttChart(QWidget* parent = nullptr);
     void setTasks(QList<GanttTask> laidOutTasks);
     const QList<GanttTask>& tasks() const { return tasks_; }
     const GanttGeometry& geometry() const { return geometry_; }

@@ -2,6 +2,7 @@
 
 #include "data/records.h"
 #include "platform/language.h"
+#include "platform/widgets/helptopic.h"
 #include "reports/ganttchart.h"
 #include "reports/printjob.h"
 
@@ -52,9 +53,10 @@ bool printSchedule(QWidget* parent, const QString& order)
 }
 
 Schedule::Schedule(const QString& order, EditRecord editRecord, QWidget* parent)
-    : QDialog(parent), order_(order), editRecord_(std::move(editRecord)), chart_(new GanntChart(this))
+    : QDialog(parent), order_(order), editRecord_(std::move(editRecord)), chart_(new GanttChart(this))
 {
-    setObjectName(QStringLiteral("167"));
+    setObjectName(QStringLiteral("scheduleWindow"));
+    setHelpTopic(this, "schedule");
     setWindowTitle(translate("Schedule"));
     auto* print = new QPushButton(translate("Print"), this);
     print->setObjectName(QStringLiteral("9667"));
@@ -74,7 +76,7 @@ Schedule::Schedule(const QString& order, EditRecord editRecord, QWidget* parent)
     layout->addWidget(chart_, 1);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(print, &QPushButton::clicked, this, [this] { printSchedule(this, order_); });
-    connect(chart_, &GanntChart::taskClicked, this, &Schedule::openTask);
+    connect(chart_, &GanttChart::taskClicked, this, &Schedule::openTask);
     resize(1100, 520);
     rebuild();
 }

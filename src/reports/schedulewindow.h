@@ -8,7 +8,7 @@
 
 namespace kestrum {
 
-class GanntChart;
+class GanttChart;
 class PrintJob;
 
 // The order's tasks, built and laid out now.
@@ -23,7 +23,7 @@ public:
     // Opens a record in the record editor; true when it closed with OK.
     using EditRecord = std::function<bool(QWidget* parent, const QString& table, qint64 id)>;
     Schedule(const QString& order, EditRecord editRecord, QWidget* parent = nullptr);
-    GanntChart* chart() const { return chart_; }
+    GanttChart* chart() const { return chart_; }
     // Opens the task's purchase order or order; the schedule is rebuilt afterwards.
     void openTask(int task);
     void rebuild();
@@ -34,7 +34,7 @@ protected:
 private:
     QString order_;
     EditRecord editRecord_;
-    GanntChart* chart_;
+    GanttChart* chart_;
 };
 
 } // namespace kestrum

@@ -2,6 +2,7 @@
 // Shared drawing pieces of the windows: the fonts, the dialog colours, fitting a picture into a
 // box and the outline of a rounded rectangle.
 #include <QColor>
+#include <QList>
 #include <QFont>
 #include <QRectF>
 
@@ -23,6 +24,9 @@ inline constexpr QColor kEditColour{32, 32, 32};
 // The dialogs' shared colours: white text on blue, edit fields, lists and every other text input
 // (read-only ones too) dark grey.
 void dialogColours(QWidget* dialog);
+
+// Translates a dialog's caption and the texts of its controls named by id (objectName).
+void translateDialog(QWidget* dialog, const QList<int>& ids);
 
 // Fits a picture of w x h into box (less 2 pixels on every side) keeping its proportions,
 // centred along the side it leaves free. A picture without height leaves the box shrunk only.

@@ -1,7 +1,6 @@
 #pragma once
 // What the main window asks of the grid in its middle: the table and assembly it shows, its
-// search box, reloading, and the Delete and Insert keys forwarded to it. The full grid view
-// implements this; until then PlainGrid shows the rows read-only.
+// search box, reloading, and the Delete and Insert keys forwarded to it. BomView implements it.
 #include <QWidget>
 
 namespace kestrum {

@@ -1,48 +1,37 @@
 #include "shell/helpkey.h"
 
-#include "shell/vennic.h"
+#include "platform/desktop.h"
+#include "platform/language.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
-#include <QPrintPreviewDialog>
 #include <QWidget>
 
 namespace kestrum {
 
-namespace {
-struct WindowTopic {
-    const char* id;
-    const char* topic;
-};
-// Dialog ids and their pages.
-constexpr WindowTopic kTopics[] = {
-    {"140", "record"},       {"137", "orders"},      {"2001", "import"},      {"274", "partsearch"},
-    {"159", "setup"},        {"136", "columns"},     {"2002", "columns"},     {"162", "attachments"},
-    {"166", "attachments"},  {"151", "grid"},        {"168", "grid"},         {"167", "schedule"},
-    {"172", "dashboard"},    {"shortagesWindow", "purchasing"}, {"currencyRates", "purchasing"},
-};
-} // namespace
-
-QString helpTopicOf(const QWidget* window)
+QString helpPagePath(const QString& topic)
 {
-    if (!window)
-        return {};
-    if (qobject_cast<const QPrintPreviewDialog*>(window))
-        return QStringLiteral("printing");
-    const QString id = window->objectName();
-    for (const WindowTopic& t : kTopics)
-        if (id == QLatin1String(t.id))
-            return QString::fromLatin1(t.topic);
-    return {};
+    QString page = topic.isEmpty() ? QStringLiteral("index") : topic;
+    if (!page.contains(QLatin1Char('.')))
+        page += QStringLiteral(".html");
+    return programFolder() + QStringLiteral("help/") + page;
+}
+
+void showHelp(const QString& topic)
+{
+    // Only a page of our own help folder is opened; a topic cannot lead out of it.
+    const QString path = helpPagePath(QFileInfo(topic).fileName());
+    if (QFileInfo(path).isFile())
+        desktop().openFile(path);
 }
 
 QStringList helpTopics()
 {
-    QStringList topics{QStringLiteral("printing")};
-    for (const WindowTopic& t : kTopics)
-        if (!topics.contains(QLatin1String(t.topic)))
-            topics << QString::fromLatin1(t.topic);
-    return topics;
+    return {QStringLiteral("printing"), QStringLiteral("record"),      QStringLiteral("orders"),
+            QStringLiteral("import"),   QStringLiteral("partsearch"),  QStringLiteral("setup"),
+            QStringLiteral("columns"),  QStringLiteral("attachments"), QStringLiteral("grid"),
+            QStringLiteral("schedule"), QStringLiteral("dashboard"), QStringLiteral("purchasing")};
 }
 
 HelpKey::HelpKey(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installEventFilter(this); }

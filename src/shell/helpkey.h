@@ -1,6 +1,8 @@
 #pragma once
 // F1 in any window of the program opens the help page of that window: the dialogs are separate
 // windows, so a shortcut of the main window would not reach them.
+#include "platform/widgets/helptopic.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,9 +11,12 @@ class QWidget;
 
 namespace kestrum {
 
-// The help topic of a top-level window, found by its dialog id (objectName); empty for the
-// main window and any window without a page of its own (the index).
-QString helpTopicOf(const QWidget* window);
+// Opens a help page beside the program in the browser: the index without a topic, otherwise
+// the topic's page (".html" added when the topic has no dot). Silent when the page is missing.
+void showHelp(const QString& topic = QString());
+// The file showHelp opens for a topic.
+QString helpPagePath(const QString& topic);
+
 // Every topic a window can lead to.
 QStringList helpTopics();
 

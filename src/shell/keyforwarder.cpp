@@ -1,7 +1,6 @@
 #include "shell/keyforwarder.h"
 
 #include "shell/gridpane.h"
-#include "shell/vennic.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -46,7 +45,7 @@ bool KeyForwarder::eventFilter(QObject* watched, QEvent* event)
     const bool down = type == QEvent::KeyPress;
     if (!down || key->isAutoRepeat() || (key->key() != Qt::Key_Delete && key->key() != Qt::Key_Insert))
         return false;
-    GridPane* grid = vennic().grid;
+    GridPane* grid = grid_;
     if (!grid || QApplication::activeWindow() != main_ || target->window() != main_ || isTextInput(target))
         return false;
     if (key->key() == Qt::Key_Delete)

@@ -4,9 +4,9 @@
 #include "platform/language.h"
 #include "shell/artwork.h"
 #include "shell/drawing.h"
-#include "shell/graphicbutton.h"
+#include "shell/helpkey.h"
+#include "shell/picturebutton.h"
 #include "shell/setupstore.h"
-#include "shell/vennic.h"
 
 #include <QDir>
 #include <QAction>
@@ -26,26 +26,34 @@ const QStringList kCurrencies = {QStringLiteral("AUD"), QStringLiteral("CAD"), Q
                                  QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("JPY"),
                                  QStringLiteral("USD")};
 
-QLabel* label(QWidget* parent, int id, const char* text)
+QLabel* label(QWidget* parent, const char* name, const char* text, bool translated = true)
 {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setObjectName(QString::number(id));
+    auto* l = new QLabel(translated ? translate(text) : QString::fromUtf8(text), parent);
+    l->setObjectName(QLatin1String(name));
     return l;
 }
 
-QLineEdit* lineEdit(QWidget* parent, int id)
+QLineEdit* lineEdit(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::number(id));
+    e->setObjectName(QLatin1String(name));
     e->setMinimumWidth(180);
     return e;
 }
 
-QComboBox* comboBox(QWidget* parent, int id)
+QComboBox* comboBox(QWidget* parent, const char* name)
 {
     auto* c = new QComboBox(parent);
-    c->setObjectName(QString::number(id));
+    c->setObjectName(QLatin1String(name));
     return c;
+}
+
+PictureButton* drawnButton(QWidget* parent, PictureButton::Picture picture, const char* name, const QString& label, QSize size)
+{
+    auto* b = new PictureButton(picture, label, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(size);
+    return b;
 }
 
 void selectText(QComboBox* c, const QString& text)
@@ -56,10 +64,11 @@ void selectText(QComboBox* c, const QString& text)
 }
 } // namespace
 
-Setup::Setup(QWidget* parent) : QDialog(parent)
+SetupDialog::SetupDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("159"));
-    setWindowTitle(QStringLiteral("Setup"));
+    setObjectName(QStringLiteral("setupDialog"));
+    setHelpTopic(this, "setup");
+    setWindowTitle(translate("Setup"));
     dialogColours(this);
     setFont(segoeFont(10, false));
 
@@ -67,73 +76,69 @@ Setup::Setup(QWidget* parent) : QDialog(parent)
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);
     int row = 0;
-    auto addRow = [&](int col, int labelId, const char* text, QWidget* field) {
-        grid->addWidget(label(this, labelId, text), row, col * 2);
+    auto addRow = [&](int col, QLabel* label, QWidget* field) {
+        grid->addWidget(label, row, col * 2);
         grid->addWidget(field, row, col * 2 + 1);
     };
-    addRow(0, 1042, "User", lineEdit(this, 1043));
-    addRow(1, 1086, "Language", comboBox(this, 1044)); ++row;
-    addRow(0, 1036, "Company", lineEdit(this, 1037));
-    addRow(1, 1060, "Currency", comboBox(this, 1030)); ++row;
-    addRow(0, 1050, "Address", lineEdit(this, 1051));
-    addRow(1, 1039, "Build Order Prefix", lineEdit(this, 1041)); ++row;
-    addRow(0, 1056, "Country", lineEdit(this, 1057));
-    addRow(1, 1038, "PO Prefix", lineEdit(this, 1040)); ++row;
-    addRow(0, 1052, "Phone", lineEdit(this, 1053));
-    addRow(1, 1058, "Customer Order Prefix", lineEdit(this, 1059)); ++row;
-    addRow(0, 1054, "FAX", lineEdit(this, 1055)); ++row;
+    addRow(0, label(this, "userLabel", "User"), user_ = lineEdit(this, "userEdit"));
+    addRow(1, label(this, "languageLabel", "Language"), language_ = comboBox(this, "languageCombo")); ++row;
+    addRow(0, label(this, "companyLabel", "Company"), company_ = lineEdit(this, "companyEdit"));
+    addRow(1, label(this, "currencyLabel", "Currency"), currency_ = comboBox(this, "currencyCombo")); ++row;
+    addRow(0, label(this, "addressLabel", "Address"), address_ = lineEdit(this, "addressEdit"));
+    addRow(1, label(this, "orderPrefixLabel", "Build Order Prefix"), orderPrefix_ = lineEdit(this, "orderPrefixEdit")); ++row;
+    addRow(0, label(this, "countryLabel", "Country"), country_ = lineEdit(this, "countryEdit"));
+    addRow(1, label(this, "poPrefixLabel", "PO Prefix"), poPrefix_ = lineEdit(this, "poPrefixEdit")); ++row;
+    addRow(0, label(this, "phoneLabel", "Phone"), phone_ = lineEdit(this, "phoneEdit"));
+    addRow(1, label(this, "coPrefixLabel", "Customer Order Prefix"), coPrefix_ = lineEdit(this, "coPrefixEdit")); ++row;
+    addRow(0, label(this, "faxLabel", "FAX"), fax_ = lineEdit(this, "faxEdit")); ++row;
 
     // The data location, and where a database on a server keeps its attached documents and
     // pictures: a folder every workstation reaches (a network share); unused for a file.
     auto* folders = new QGridLayout;
     folders->setHorizontalSpacing(12);
-    folders->addWidget(label(this, 1049, "Database"), 0, 0);
-    folders->addWidget(lineEdit(this, 1045), 0, 1);
-    auto* folderButton = new CGraphicButton(7891, QStringLiteral("Database"), this);
-    folderButton->setFixedSize(120, 40);
+    folders->addWidget(label(this, "databaseLabel", "Database"), 0, 0);
+    folders->addWidget(database_ = lineEdit(this, "databaseEdit"), 0, 1);
+    auto* folderButton = drawnButton(this, PictureButton::Text, "databaseButton", QStringLiteral("Database"), {120, 40});
     folders->addWidget(folderButton, 0, 2);
-    folders->addWidget(label(this, 1090, "Shared Files Location"), 1, 0);
-    auto* shared = lineEdit(this, 1091);
-    shared->setPlaceholderText(translate("The documents folder"));
-    shared->setToolTip(translate("Attached documents and pictures of a database on a server"));
-    folders->addWidget(shared, 1, 1);
-    auto* sharedButton = new CGraphicButton(7892, QStringLiteral("Folder"), this);
-    sharedButton->setFixedSize(120, 40);
+    folders->addWidget(label(this, "sharedFilesLabel", "Shared Files Location", false), 1, 0);
+    sharedFiles_ = lineEdit(this, "sharedFilesEdit");
+    sharedFiles_->setPlaceholderText(translate("The documents folder"));
+    sharedFiles_->setToolTip(translate("Attached documents and pictures of a database on a server"));
+    folders->addWidget(sharedFiles_, 1, 1);
+    auto* sharedButton = drawnButton(this, PictureButton::Text, "sharedFilesButton", QStringLiteral("Folder"), {120, 40});
     folders->addWidget(sharedButton, 1, 2);
     folders->setColumnStretch(1, 1);
 
-    auto* search = new QGroupBox(QStringLiteral("Search"), this);
-    search->setObjectName(QStringLiteral("1047"));
+    auto* search = new QGroupBox(translate("Search"), this);
+    search->setObjectName(QStringLiteral("searchGroup"));
     auto* sl = new QGridLayout(search);
     sl->setHorizontalSpacing(12);
-    sl->addWidget(label(search, 1083, "Provider"), 0, 0);
-    auto* provider = comboBox(search, 1046);
-    provider->addItems({QStringLiteral("Newark"), QStringLiteral("Octopart")});
-    sl->addWidget(provider, 0, 1);
-    sl->addWidget(label(search, 1082, "API Key"), 0, 2);
-    auto* key = lineEdit(search, 1048);
-    key->setEchoMode(QLineEdit::Password);
-    auto* reveal = key->addAction(QIcon(art::cellPixmap(art::RevealEye, 0, QSize(24, 24), 2.0)),
-                                  QLineEdit::TrailingPosition);
+    sl->addWidget(label(search, "providerLabel", "Provider"), 0, 0);
+    provider_ = comboBox(search, "providerCombo");
+    provider_->addItems({QStringLiteral("Newark"), QStringLiteral("Octopart")});
+    sl->addWidget(provider_, 0, 1);
+    sl->addWidget(label(search, "apiKeyLabel", "API Key"), 0, 2);
+    apiKey_ = lineEdit(search, "apiKeyEdit");
+    apiKey_->setEchoMode(QLineEdit::Password);
+    auto* reveal = apiKey_->addAction(QIcon(art::cellPixmap(art::RevealEye, 0, QSize(24, 24), 2.0)),
+                                      QLineEdit::TrailingPosition);
     reveal->setObjectName(QStringLiteral("revealKey"));
     reveal->setCheckable(true);
     reveal->setToolTip(translate("Show Key"));
-    connect(reveal, &QAction::toggled, key, [key](bool on) {
+    connect(reveal, &QAction::toggled, apiKey_, [key = apiKey_](bool on) {
         key->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
     });
-    sl->addWidget(key, 0, 3);
+    sl->addWidget(apiKey_, 0, 3);
     sl->setColumnStretch(3, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* help = new CGraphicButton(9, QStringLiteral("Help"), this);
-    help->setFixedSize(48, 48);
+    auto* help = drawnButton(this, PictureButton::Help, "helpButton", QStringLiteral("Help"), {48, 48});
     buttons->addWidget(help);
     buttons->addStretch(1);
-    for (int id : {1, 2}) {
-        auto* b = new CGraphicButton(id, id == 1 ? QStringLiteral("OK") : QStringLiteral("CANCEL"), this);
-        b->setFixedSize(48, 48);
-        buttons->addWidget(b);
-    }
+    auto* ok = drawnButton(this, PictureButton::Ok, "okButton", QStringLiteral("OK"), {48, 48});
+    auto* cancel = drawnButton(this, PictureButton::Cancel, "cancelButton", QStringLiteral("CANCEL"), {48, 48});
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(20, 18, 20, 14);
@@ -144,91 +149,81 @@ Setup::Setup(QWidget* parent) : QDialog(parent)
     lay->addLayout(buttons);
 
     for (int lang = 0; lang < kLanguageCount; ++lang)
-        combo(1044)->addItem(languageDisplayName(lang));
-    combo(1030)->addItems(kCurrencies);
-    translateDialog(this, {1036, 1038, 1039, 1050, 1056, 1052, 1054, 1042, 1049, 1082, 1086, 1083, 1058, 1047, 1060});
-    for (auto* b : findChildren<CGraphicButton*>())
-        connect(b, &CGraphicButton::command, this, &Setup::onCommand);
-    connect(provider, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        edit(1048)->setText(storedApiKey(text));
+        language_->addItem(languageDisplayName(lang));
+    currency_->addItems(kCurrencies);
+    connect(ok, &PictureButton::clicked, this, &SetupDialog::onOk);
+    connect(cancel, &PictureButton::clicked, this, &SetupDialog::reject);
+    connect(folderButton, &PictureButton::clicked, this, &SetupDialog::chooseFolder);
+    connect(sharedButton, &PictureButton::clicked, this, &SetupDialog::chooseSharedFiles);
+    connect(help, &PictureButton::clicked, this, [] { showHelp(QStringLiteral("setup")); });
+    connect(provider_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        apiKey_->setText(storedApiKey(text));
     });
     fill(loadSetupValues());
 }
 
-QLineEdit* Setup::edit(int id) const { return findChild<QLineEdit*>(QString::number(id)); }
-QComboBox* Setup::combo(int id) const { return findChild<QComboBox*>(QString::number(id)); }
-CGraphicButton* Setup::button(int id) const { return findChild<CGraphicButton*>(QString::number(id)); }
+QLineEdit* SetupDialog::edit(const QString& name) const { return findChild<QLineEdit*>(name); }
+QComboBox* SetupDialog::combo(const QString& name) const { return findChild<QComboBox*>(name); }
+PictureButton* SetupDialog::button(const QString& name) const { return findChild<PictureButton*>(name); }
 
-void Setup::fill(const SetupValues& v)
+void SetupDialog::fill(const SetupValues& v)
 {
-    edit(1037)->setText(v.company);
-    edit(1051)->setText(v.address);
-    edit(1053)->setText(v.phone);
-    edit(1055)->setText(v.fax);
-    edit(1057)->setText(v.country);
-    selectText(combo(1030), v.currency);
-    edit(1040)->setText(v.poPrefix);
-    edit(1041)->setText(v.orderPrefix);
-    edit(1059)->setText(v.coPrefix);
-    combo(1044)->setCurrentIndex(v.language >= 0 && v.language < kLanguageCount ? v.language : 0);
-    edit(1045)->setText(v.dataFolder);
-    edit(1091)->setText(QDir::toNativeSeparators(v.sharedFiles));
-    edit(1043)->setText(v.user);
+    company_->setText(v.company);
+    address_->setText(v.address);
+    phone_->setText(v.phone);
+    fax_->setText(v.fax);
+    country_->setText(v.country);
+    selectText(currency_, v.currency);
+    poPrefix_->setText(v.poPrefix);
+    orderPrefix_->setText(v.orderPrefix);
+    coPrefix_->setText(v.coPrefix);
+    language_->setCurrentIndex(v.language >= 0 && v.language < kLanguageCount ? v.language : 0);
+    database_->setText(v.dataFolder);
+    sharedFiles_->setText(QDir::toNativeSeparators(v.sharedFiles));
+    user_->setText(v.user);
     {
-        const QSignalBlocker quiet(combo(1046));
-        selectText(combo(1046), v.provider);
+        const QSignalBlocker quiet(provider_);
+        selectText(provider_, v.provider);
     }
-    edit(1048)->setText(v.apiKey);
+    apiKey_->setText(v.apiKey);
 }
 
-SetupValues Setup::values() const
+SetupValues SetupDialog::values() const
 {
     SetupValues v;
-    v.user = edit(1043)->text();
-    v.language = combo(1044)->currentIndex() >= 0 ? combo(1044)->currentIndex() : 0;
-    v.company = edit(1037)->text();
-    v.address = edit(1051)->text();
-    v.country = edit(1057)->text();
-    v.phone = edit(1053)->text();
-    v.fax = edit(1055)->text();
-    v.currency = combo(1030)->currentText();
-    v.orderPrefix = edit(1041)->text();
-    v.poPrefix = edit(1040)->text();
-    v.coPrefix = edit(1059)->text();
-    v.dataFolder = edit(1045)->text();
-    v.sharedFiles = edit(1091)->text();
-    v.provider = combo(1046)->currentText();
-    v.apiKey = edit(1048)->text();
+    v.user = user_->text();
+    v.language = language_->currentIndex() >= 0 ? language_->currentIndex() : 0;
+    v.company = company_->text();
+    v.address = address_->text();
+    v.country = country_->text();
+    v.phone = phone_->text();
+    v.fax = fax_->text();
+    v.currency = currency_->currentText();
+    v.orderPrefix = orderPrefix_->text();
+    v.poPrefix = poPrefix_->text();
+    v.coPrefix = coPrefix_->text();
+    v.dataFolder = database_->text();
+    v.sharedFiles = sharedFiles_->text();
+    v.provider = provider_->currentText();
+    v.apiKey = apiKey_->text();
     return v;
 }
 
-void Setup::onCommand(int id)
+void SetupDialog::chooseFolder()
 {
-    switch (id) {
-    case 1: onOk(); break;
-    case 2: reject(); break;
-    case 7891: chooseFolder(); break;
-    case 7892: chooseSharedFiles(); break;
-    case 9: showHelp(QStringLiteral("setup")); break;
-    default: break;
-    }
-}
-
-void Setup::chooseFolder()
-{
-    const QString folder = desktop().chooseFolder(translate("Select Data Base Location"), edit(1045)->text());
+    const QString folder = desktop().chooseFolder(translate("Select Data Base Location"), database_->text());
     if (!folder.isEmpty())
-        edit(1045)->setText(folder);
+        database_->setText(folder);
 }
 
-void Setup::chooseSharedFiles()
+void SetupDialog::chooseSharedFiles()
 {
-    const QString folder = desktop().chooseFolder(translate("Shared Files Location"), edit(1091)->text());
+    const QString folder = desktop().chooseFolder(translate("Shared Files Location"), sharedFiles_->text());
     if (!folder.isEmpty())
-        edit(1091)->setText(QDir::toNativeSeparators(folder));
+        sharedFiles_->setText(QDir::toNativeSeparators(folder));
 }
 
-void Setup::onOk()
+void SetupDialog::onOk()
 {
     locationChanged_ = storeSetupValues(values());
     accept();

@@ -9,27 +9,42 @@ class QLineEdit;
 
 namespace kestrum {
 
-class CGraphicButton;
+class PictureButton;
 struct SetupValues;
 
-class Setup : public QDialog {
+class SetupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Setup(QWidget* parent = nullptr);
+    explicit SetupDialog(QWidget* parent = nullptr);
     bool locationChanged() const { return locationChanged_; }
 
-    QLineEdit* edit(int id) const;
-    QComboBox* combo(int id) const;
-    CGraphicButton* button(int id) const;
+    // The controls by object name ("companyEdit", "currencyCombo", "okButton" ...).
+    QLineEdit* edit(const QString& name) const;
+    QComboBox* combo(const QString& name) const;
+    PictureButton* button(const QString& name) const;
 
 private:
-    void onCommand(int id);
     void onOk();
     void chooseFolder();
     void chooseSharedFiles();
     void fill(const SetupValues& v);
     SetupValues values() const;
 
+    QLineEdit* user_;
+    QComboBox* language_;
+    QLineEdit* company_;
+    QComboBox* currency_;
+    QLineEdit* address_;
+    QLineEdit* orderPrefix_;
+    QLineEdit* country_;
+    QLineEdit* poPrefix_;
+    QLineEdit* phone_;
+    QLineEdit* coPrefix_;
+    QLineEdit* fax_;
+    QLineEdit* database_;
+    QLineEdit* sharedFiles_;
+    QComboBox* provider_;
+    QLineEdit* apiKey_;
     bool locationChanged_ = false;
 };
 

@@ -3,22 +3,22 @@
 #include "data/buildconfig.h"
 #include "shell/artwork.h"
 #include "shell/drawing.h"
-#include "shell/graphicbutton.h"
+#include "shell/picturebutton.h"
 
 #include <QPainter>
 #include <QTimer>
 
 namespace kestrum {
 
-CSplash::CSplash(bool withTimer, QWidget* parent) : QDialog(parent)
+Splash::Splash(bool withTimer, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("2003"));
+    setObjectName(QStringLiteral("splash"));
     setWindowTitle(QStringLiteral("KESTRUM MRP"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(522, 352);
-    ok_ = new CGraphicButton(1, QStringLiteral("OK"), this);
-    connect(ok_, &CGraphicButton::command, this, [this] { accept(); });
+    ok_ = new PictureButton(1, QStringLiteral("OK"), this);
+    connect(ok_, &PictureButton::command, this, [this] { accept(); });
     if (withTimer) {
         timer_ = new QTimer(this);
         timer_->setObjectName(QStringLiteral("110"));
@@ -28,12 +28,12 @@ CSplash::CSplash(bool withTimer, QWidget* parent) : QDialog(parent)
     }
 }
 
-void CSplash::resizeEvent(QResizeEvent*)
+void Splash::resizeEvent(QResizeEvent*)
 {
     ok_->setGeometry(width() - 52, height() - 46, 42, 42);
 }
 
-void CSplash::paintEvent(QPaintEvent*)
+void Splash::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

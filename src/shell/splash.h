@@ -7,15 +7,15 @@ class QTimer;
 
 namespace kestrum {
 
-class CGraphicButton;
+class PictureButton;
 
-class CSplash : public QDialog {
+class Splash : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kTimeoutMs = 2000;
-    explicit CSplash(bool withTimer, QWidget* parent = nullptr);
+    explicit Splash(bool withTimer, QWidget* parent = nullptr);
     bool hasTimer() const { return timer_ != nullptr; }
-    CGraphicButton* okButton() const { return ok_; }
+    PictureButton* okButton() const { return ok_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -23,7 +23,7 @@ protected:
 
 private:
     QTimer* timer_ = nullptr;
-    CGraphicButton* ok_;
+    PictureButton* ok_;
 };
 
 } // namespace kestrum

@@ -11,11 +11,14 @@
 #include "data/schema.h"
 #include "data/settings.h"
 #include "platform/language.h"
+#include "reports/dashboardview.h"
 #include "shell/artwork.h"
 #include "shell/drawing.h"
-#include "views/celledit.h"
+#include "views/celleditor.h"
 #include "views/columnpicker.h"
-#include "views/viewwindows.h"
+#include "views/createorderdialog.h"
+#include "views/editrecord.h"
+#include "views/printing.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -169,7 +172,7 @@ protected:
 
 BomView::BomView(QWidget* parent) : GridPane(parent)
 {
-    setObjectName(QStringLiteral("130"));
+    setObjectName(QStringLiteral("bomView"));
     canvas_ = new Canvas(this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -206,10 +209,7 @@ BomView::BomView(QWidget* parent) : GridPane(parent)
     };
     state_.hooks.refillTree = [this](const QString& select) { emit treeRefillRequested(select); };
     state_.hooks.copyPart = [this](const QString& source) { emit copyPartRequested(source); };
-    state_.hooks.createOrder = [this] {
-        if (viewWindows().createOrder)
-            viewWindows().createOrder(this);
-    };
+    state_.hooks.createOrder = [this] { runCreateOrder(this); };
     retranslate();
 }
 
@@ -808,8 +808,8 @@ void BomView::mousePress(QMouseEvent* e)
             return;
         }
         if (commandIcon(hit.panel, 1).contains(lp)) {
-            if (viewWindows().showDashboard)
-                viewWindows().showDashboard(this, panel.assembly, panel.labor);
+            ProductDashboard dashboard(panel.assembly, panel.labor, this);
+            dashboard.exec();
             return;
         }
     }
@@ -827,9 +827,9 @@ void BomView::mousePress(QMouseEvent* e)
 
 void BomView::openRecord(const QString& table, qint64 id)
 {
-    if (id < 0 || !viewWindows().editRecord)
+    if (id < 0)
         return;
-    viewWindows().editRecord(this, table, id);
+    runEditRecord(this, table, id);
     if (table_ == QLatin1String("BOM"))
         rollUpPanels(state_.panels);
     canvas_->viewport()->update();
@@ -840,7 +840,7 @@ void BomView::cellClicked(int panel, int row, int column, const QPointF& point)
     RecordModel* model = models_[panel];
     const ColumnDef& c = columns_[column];
     const qint64 id = model->rowId(row);
-    CCellEdit::CellAt at;
+    CellEditor::CellAt at;
     at.table = table_;
     at.column = c.name;
     at.rowId = id;
@@ -849,23 +849,23 @@ void BomView::cellClicked(int panel, int row, int column, const QPointF& point)
     const QRectF cell = layout_.cellRect(panel, row - rowOffset(), column);
     at.cell = QRect(viewportPoint(cell.topLeft()), cell.size().toSize());
     at.point = viewportPoint(point);
-    const CCellEdit::Click click = CCellEdit::onCellClick(this, at);
+    const CellEditor::Click click = CellEditor::onCellClick(this, at);
     switch (click.action) {
-    case CCellEdit::Click::Edit:
+    case CellEditor::Click::Edit:
         openEditor(panel, row, column);
         break;
-    case CCellEdit::Click::Commit:
+    case CellEditor::Click::Commit:
         model->setData(model->index(row, column), click.value);
         summaries_.clear();
         canvas_->viewport()->update();
         break;
-    case CCellEdit::Click::Decline:
+    case CellEditor::Click::Decline:
         if (c.name == QLatin1String("Vendor") && table_ != QLatin1String("VENDOR"))
             openRecord(QStringLiteral("VENDOR"), vendorRowId(at.text));
         else
             openRecord(table_, id);
         break;
-    case CCellEdit::Click::Nothing:
+    case CellEditor::Click::Nothing:
         break;
     }
 }
@@ -935,7 +935,7 @@ void BomView::commitEditor()
     committing_ = true;
     QWidget* ed = editor_;
     editor_ = nullptr;
-    const QString value = CCellEdit::collectValue(ed);
+    const QString value = CellEditor::collectValue(ed);
     const QPersistentModelIndex index = editing_;
     RecordModel* model = models_.value(editingPanel_);
     ed->hide();
@@ -1066,14 +1066,14 @@ void BomView::pickColumns()
 void BomView::printTable()
 {
     commitEditor();
-    if (!viewWindows().printTable || models_.isEmpty())
+    if (models_.isEmpty())
         return;
     const int active = perAssembly() ? qMax(0, state_.firstActivePanel()) : 0;
     RecordModel* model = models_.value(active);
     const TableDef* def = appData().table(table_);
     if (!model || !def || active >= state_.panels.size())
         return;
-    viewWindows().printTable(this, model->source(), model->columns(), *def);
+    printPanel(this, model->source(), model->columns(), *def);
 }
 
 } // namespace kestrum

@@ -4,7 +4,7 @@
 #include "data/appdata.h"
 #include "data/usercolumns.h"
 #include "shell/drawing.h"
-#include "views/celledit.h"
+#include "views/celleditor.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -181,7 +181,7 @@ QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const QString column = index.data(RecordModel::ColumnNameRole).toString();
-    QWidget* control = CCellEdit::createControl(parent, tableOf(index), column, index.data(Qt::EditRole).toString());
+    QWidget* control = CellEditor::createControl(parent, tableOf(index), column, index.data(Qt::EditRole).toString());
     auto* self = const_cast<CellDelegate*>(this);
     if (auto* box = qobject_cast<QComboBox*>(control)) {
         // Choosing from the drop-down commits at once.
@@ -230,14 +230,14 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 {
     // The control was filled when made; a later refresh of the row must not overwrite typing.
     if (!editor->property("cellFilled").toBool()) {
-        CCellEdit::setValue(editor, index.data(Qt::EditRole).toString());
+        CellEditor::setValue(editor, index.data(Qt::EditRole).toString());
         editor->setProperty("cellFilled", true);
     }
 }
 
 void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    const QString value = CCellEdit::collectValue(editor);
+    const QString value = CellEditor::collectValue(editor);
     model->setData(index, value, Qt::EditRole);
 }
 

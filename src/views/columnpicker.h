@@ -1,38 +1,13 @@
 #pragma once
-// The Column Picker (which columns of a table the grid shows) and the Column Manager (the
-// user's own columns of a table), both over the table's definition.
-#include "data/usercolumns.h"
+// The Column Picker: which columns of a table the grid shows; its User Column button opens the
+// Column Manager.
+#include "data/tabledef.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
 class QListWidget;
 
 namespace kestrum {
-
-class ColumnManager : public QDialog {
-    Q_OBJECT
-public:
-    ColumnManager(UserColumnList& list, const TableDef& def, QWidget* parent = nullptr);
-    // Whether the list of user columns changed (only after OK; Cancel restores it).
-    bool changed() const { return changed_; }
-    QListWidget* columnList() const { return list_; }
-
-    void done(int result) override;
-
-private:
-    void refill();
-    void onCommand(int id);
-
-    UserColumnList& columns_;
-    UserColumnList before_;
-    ColumnManagerModel model_;
-    QListWidget* list_;
-    QLineEdit* name_;
-    QComboBox* type_;
-    bool changed_ = false;
-};
 
 class ColumnPicker : public QDialog {
     Q_OBJECT
@@ -43,7 +18,8 @@ public:
     QListWidget* columnList() const { return list_; }
 
 private:
-    void onCommand(int id);
+    void confirm();
+    void manageUserColumns();
 
     TableDef& def_;
     QListWidget* list_;

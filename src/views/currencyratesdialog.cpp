@@ -4,6 +4,7 @@
 #include "data/currency.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
+#include "platform/widgets/helptopic.h"
 #include "shell/drawing.h"
 
 #include <QDialogButtonBox>
@@ -19,6 +20,7 @@ namespace kestrum {
 CurrencyRatesDialog::CurrencyRatesDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("currencyRates"));
+    setHelpTopic(this, "purchasing");
     setWindowTitle(translate("Currency Rates"));
     dialogColours(this);
     auto* intro = new QLabel(formatText(translate("What one unit of each currency is worth in %s:"), {datasetCurrency()}), this);

@@ -7,10 +7,11 @@
 #include "platform/language.h"
 #include "shell/artwork.h"
 #include "shell/drawing.h"
-#include "shell/graphicbutton.h"
+#include "shell/helpkey.h"
+#include "shell/picturebutton.h"
 #include "views/formview.h"
-#include "views/tableview.h"
-#include "views/viewwindows.h"
+#include "views/linegridview.h"
+#include "views/printing.h"
 
 #include <QFileInfo>
 #include <QLinearGradient>
@@ -38,7 +39,8 @@ QColor colour(const Rgb& c) { return QColor(c.red, c.green, c.blue); }
 
 EditRecord::EditRecord(const QString& table, qint64 id, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("140"));
+    setObjectName(QStringLiteral("recordEditor"));
+    setHelpTopic(this, "record");
     setWindowTitle(translate("Edit Record"));
     dialogColours(this);
     QString shownTable = table;
@@ -86,7 +88,7 @@ EditRecord::~EditRecord()
 {
     // The grids, the form and the models go before the lines and the record they show: an edit
     // still open when the editor closes may commit on its way out.
-    for (TableView*& grid : grids_) {
+    for (LineGridView*& grid : grids_) {
         delete grid;
         grid = nullptr;
     }
@@ -109,7 +111,7 @@ void EditRecord::setUpOffers()
     offerLines_.config = lineConfig(LineKind::Offers, form_.field(QStringLiteral("Part #")));
     offersModel_ = new LineGridModel(offerLines_, form_, offerLinesDef(), this);
     offersModel_->load();
-    offersGrid_ = new TableView(offersModel_, this);
+    offersGrid_ = new LineGridView(offersModel_, this);
     offersGrid_->setObjectName(QStringLiteral("offersGrid"));
 }
 
@@ -135,11 +137,11 @@ void EditRecord::setUpLines()
     for (int i = 0; i < count; ++i) {
         models_[size_t(i)] = new LineGridModel(lineSets_[size_t(i)], form_, i == 0 ? *items : *work, this);
         models_[size_t(i)]->load();
-        grids_[size_t(i)] = new TableView(models_[size_t(i)], this);
+        grids_[size_t(i)] = new LineGridView(models_[size_t(i)], this);
         grids_[size_t(i)]->setVisible(i == 0);
         // A line's change reaches Sub-Total or Actual Labor; the totals built on them follow.
         connect(models_[size_t(i)], &LineGridModel::formChanged, formView_, &FormView::recalcFormTotals);
-        connect(grids_[size_t(i)], &TableView::purchaseOrderClicked, this, &EditRecord::openPurchaseOrder);
+        connect(grids_[size_t(i)], &LineGridView::purchaseOrderClicked, this, &EditRecord::openPurchaseOrder);
     }
     if (is(def_.name, "ORD"))
         formView_->recalcFormTotals();
@@ -147,19 +149,19 @@ void EditRecord::setUpLines()
 
 void EditRecord::addButton(int id, const char* text, QSize size)
 {
-    auto* b = new CGraphicButton(id, QString::fromLatin1(text), this);
+    auto* b = new PictureButton(id, QString::fromLatin1(text), this);
     b->setFixedSize(size);
-    connect(b, &CGraphicButton::command, this, &EditRecord::onCommand);
+    connect(b, &PictureButton::command, this, &EditRecord::onCommand);
 }
 
-CGraphicButton* EditRecord::button(int id) const { return findChild<CGraphicButton*>(QString::number(id)); }
+PictureButton* EditRecord::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
 
 void EditRecord::layoutChildren()
 {
     const int w = width();
     const int h = height();
     auto place = [this](int id, int x, int y) {
-        if (CGraphicButton* b = button(id))
+        if (PictureButton* b = button(id))
             b->move(x, y);
     };
     place(2, w - 60, 10);
@@ -180,7 +182,7 @@ void EditRecord::layoutChildren()
     place(7000, 10, y);
     place(7001, 125, y);
     place(7002, 240, y);
-    for (TableView* grid : {grids_[0], grids_[1], offersGrid_})
+    for (LineGridView* grid : {grids_[0], grids_[1], offersGrid_})
         if (grid)
             grid->setGeometry(0, kHeaderHeight + g + kLineBand, w, g - kLineBand);
 }
@@ -235,7 +237,7 @@ void EditRecord::showGrid(int i)
     if (!grids_[size_t(i)])
         return;
     // An edit open in the grid being left is committed first.
-    if (TableView* leaving = grids_[size_t(shown_)])
+    if (LineGridView* leaving = grids_[size_t(shown_)])
         leaving->commitOpenEditor();
     shown_ = i;
     for (int k = 0; k < 2; ++k)
@@ -248,14 +250,14 @@ void EditRecord::showGrid(int i)
 
 void EditRecord::updateMoveToStock()
 {
-    if (CGraphicButton* b = button(7002))
+    if (PictureButton* b = button(7002))
         b->setEnabled(!form_.table.isEmpty() && canMoveToStock(form_));
 }
 
 bool EditRecord::saveRecord()
 {
     formView_->commitEdit();
-    for (TableView* grid : {grids_[0], grids_[1], offersGrid_})
+    for (LineGridView* grid : {grids_[0], grids_[1], offersGrid_})
         if (grid)
             grid->commitOpenEditor();
     QList<const EditorLines*> lines;
@@ -283,7 +285,6 @@ void EditRecord::exportLines()
 
 void EditRecord::onCommand(int id)
 {
-    const ViewWindows& views = viewWindows();
     switch (id) {
     case 1:
         if (saveRecord())
@@ -295,10 +296,10 @@ void EditRecord::onCommand(int id)
     case 9667:
         if (!saveRecord())
             break;
-        if ((is(def_.name, "PO") || is(def_.name, "CUSTOMER")) && views.printPurchaseOrder)
-            views.printPurchaseOrder(this, header_.title);
-        else if (views.printRecord)
-            views.printRecord(this, def_.name, form_.id);
+        if (is(def_.name, "PO") || is(def_.name, "CUSTOMER"))
+            printOrderDocument(this, header_.title);
+        else
+            printRecordOf(this, def_.name, form_.id);
         break;
     case 7:
         exportLines();
@@ -324,8 +325,7 @@ void EditRecord::onCommand(int id)
         updateMoveToStock();
         break;
     case 9666:
-        if (views.showSchedule)
-            views.showSchedule(this, header_.title);
+        showSchedule(this, header_.title);
         if (models_[0])
             models_[0]->load();
         break;

@@ -11,10 +11,10 @@
 
 namespace kestrum {
 
-class CGraphicButton;
+class PictureButton;
 class FormView;
 class LineGridModel;
-class TableView;
+class LineGridView;
 
 class EditRecord : public QDialog {
     Q_OBJECT
@@ -29,13 +29,13 @@ public:
     const RecordForm& record() const { return form_; }
     const RecordHeader& header() const { return header_; }
     FormView* formView() const { return formView_; }
-    TableView* grid(int i) const { return grids_[size_t(i)]; }
+    LineGridView* grid(int i) const { return grids_[size_t(i)]; }
     LineGridModel* lines(int i) const { return models_[size_t(i)]; }
     int shownGrid() const { return shown_; }
-    CGraphicButton* button(int id) const;
+    PictureButton* button(int id) const;
     bool hasLines() const { return hasLines_; }
     // A part's vendor offers (none for other records).
-    TableView* offersGrid() const { return offersGrid_; }
+    LineGridView* offersGrid() const { return offersGrid_; }
     LineGridModel* offers() const { return offersModel_; }
 
     // The commands of the buttons, by id.
@@ -66,11 +66,11 @@ private:
     bool hasLines_ = false;
     std::array<EditorLines, 2> lineSets_;
     std::array<LineGridModel*, 2> models_{};
-    std::array<TableView*, 2> grids_{};
+    std::array<LineGridView*, 2> grids_{};
     int shown_ = 0;
     EditorLines offerLines_;
     LineGridModel* offersModel_ = nullptr;
-    TableView* offersGrid_ = nullptr;
+    LineGridView* offersGrid_ = nullptr;
     FormView* formView_ = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include "platform/language.h"
 #include "platform/prompter.h"
 #include "shell/drawing.h"
-#include "views/celledit.h"
+#include "views/celleditor.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -51,7 +51,7 @@ FormLayout layoutForm(int columnCount, int labelWidth, int g, int width, const Q
 
 FormView::FormView(const TableDef& def, RecordForm& form, QWidget* parent) : QWidget(parent), def_(def), form_(form)
 {
-    setObjectName(QStringLiteral("139"));
+    setObjectName(QStringLiteral("formView"));
     setFont(arialFont(12, true, true));
     scroll_ = new QScrollBar(Qt::Vertical, this);
     connect(scroll_, &QScrollBar::valueChanged, this, [this] {
@@ -200,8 +200,8 @@ QWidget* FormView::editColumn(int column)
     current_ = column;
     const ColumnDef& c = def_.columns[column];
     const QRect box = valueBox(c.name);
-    CCellEdit::CellAt at{def_.name, c.name, form_.id, c.readOnly != 0, form_.values.value(column), box, box.center()};
-    const CCellEdit::Click click = CCellEdit::onCellClick(this, at);
+    CellEditor::CellAt at{def_.name, c.name, form_.id, c.readOnly != 0, form_.values.value(column), box, box.center()};
+    const CellEditor::Click click = CellEditor::onCellClick(this, at);
     if (c.name == QLatin1String("Approved Part #")) {
         // The dialog wrote the list and the part's type: the form shows them as stored.
         const RecordForm stored = loadRecordById(def_, form_.id);
@@ -210,11 +210,11 @@ QWidget* FormView::editColumn(int column)
                 form_.setField(name, stored.field(name));
         update();
     }
-    if (click.action == CCellEdit::Click::Commit)
+    if (click.action == CellEditor::Click::Commit)
         commitFormValue(click.value);
-    if (click.action != CCellEdit::Click::Edit)
+    if (click.action != CellEditor::Click::Edit)
         return nullptr;
-    QWidget* control = CCellEdit::createControl(this, def_.name, c.name, form_.values.value(column));
+    QWidget* control = CellEditor::createControl(this, def_.name, c.name, form_.values.value(column));
     control->setGeometry(box);
     control->installEventFilter(this);
     for (QWidget* child : control->findChildren<QWidget*>())
@@ -252,7 +252,7 @@ void FormView::commitEdit()
         return;
     QWidget* control = editor_;
     editor_ = nullptr;
-    const QString value = CCellEdit::collectValue(control);
+    const QString value = CellEditor::collectValue(control);
     control->hide();
     control->deleteLater();
     commitFormValue(value);

@@ -1,5 +1,6 @@
 #include "views/importdialog.h"
 
+#include "bom/assemblytree.h"
 #include "exchange/bomfile.h"
 #include "exchange/bomimport.h"
 #include "platform/desktop.h"
@@ -7,10 +8,8 @@
 #include "platform/progress.h"
 #include "platform/prompter.h"
 #include "shell/drawing.h"
-#include "shell/graphicbutton.h"
-#include "shell/vennic.h"
-#include "shell/windowhooks.h"
-#include "bom/assemblytree.h"
+#include "shell/helpkey.h"
+#include "shell/picturebutton.h"
 #include "views/importview.h"
 
 #include <QApplication>
@@ -78,7 +77,8 @@ private:
 
 Import::Import(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("2001"));
+    setObjectName(QStringLiteral("importDialog"));
+    setHelpTopic(this, "import");
     setWindowTitle(QStringLiteral("Import BOM File"));
     dialogColours(this);
     setFont(segoeFont(10, false));
@@ -88,7 +88,7 @@ Import::Import(QWidget* parent) : QDialog(parent)
     steps->setHorizontalSpacing(10);
     steps->addWidget(arrow(this, 3300), 0, 0);
     steps->addWidget(addLabel(this, 1025, QStringLiteral("Select File")), 0, 1);
-    auto* file = new CGraphicButton(10, QStringLiteral("File"), this);
+    auto* file = new PictureButton(10, QStringLiteral("File"), this);
     file->setFixedSize(110, 36);
     steps->addWidget(file, 0, 2);
     steps->addWidget(addLabel(this, 1018, QStringLiteral("File Type")), 0, 3);
@@ -101,13 +101,13 @@ Import::Import(QWidget* parent) : QDialog(parent)
 
     steps->addWidget(arrow(this, 3301), 1, 0);
     steps->addWidget(addLabel(this, 1027, QStringLiteral("Select Header")), 1, 1);
-    auto* header = new CGraphicButton(12, QStringLiteral("Select Header"), this);
+    auto* header = new PictureButton(12, QStringLiteral("Select Header"), this);
     header->setFixedSize(110, 36);
     steps->addWidget(header, 1, 2);
 
     steps->addWidget(arrow(this, 3302), 2, 0);
     steps->addWidget(addLabel(this, 1026, QStringLiteral("Import File to Database")), 2, 1);
-    auto* import = new CGraphicButton(11, QStringLiteral("Import"), this);
+    auto* import = new PictureButton(11, QStringLiteral("Import"), this);
     import->setFixedSize(110, 36);
     steps->addWidget(import, 2, 2);
     steps->addWidget(addLabel(this, 1023, QStringLiteral("Assembly Name:")), 2, 3);
@@ -126,7 +126,7 @@ Import::Import(QWidget* parent) : QDialog(parent)
     view_->setMinimumHeight(280);
 
     auto* bottom = new QHBoxLayout;
-    auto* help = new CGraphicButton(9, QStringLiteral("Help"), this);
+    auto* help = new PictureButton(9, QStringLiteral("Help"), this);
     help->setFixedSize(48, 48);
     bottom->addWidget(help);
     auto* status = addLabel(this, 1021, QString());
@@ -146,8 +146,8 @@ Import::Import(QWidget* parent) : QDialog(parent)
     lay->addLayout(bottom);
 
     translateDialog(this, {1025, 1027, 1018, 1026, 1023});
-    for (auto* b : findChildren<CGraphicButton*>())
-        connect(b, &CGraphicButton::command, this, &Import::onCommand);
+    for (auto* b : findChildren<PictureButton*>())
+        connect(b, &PictureButton::command, this, &Import::onCommand);
     connect(fileTypes_, &QComboBox::activated, this, [this](int type) {
         preview_.setFileType(type);
         showHeader(preview_.suggestedHeaderRow);
@@ -157,7 +157,7 @@ Import::Import(QWidget* parent) : QDialog(parent)
     setStep(0);
 }
 
-CGraphicButton* Import::button(int id) const { return findChild<CGraphicButton*>(QString::number(id)); }
+PictureButton* Import::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
 QLabel* Import::label(int id) const { return findChild<QLabel*>(QString::number(id)); }
 
 void Import::setStep(int step)
@@ -264,15 +264,6 @@ void Import::runImport()
         return;  // refused: the dialog stays open for another name
     resultName_ = out.resultName;
     reject();
-}
-
-void installImportDialog()
-{
-    shellWindows().importBom = [](QWidget* parent) {
-        Import dlg(parent);
-        dlg.exec();
-        return dlg.resultName();
-    };
 }
 
 } // namespace kestrum

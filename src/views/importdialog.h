@@ -12,7 +12,7 @@ class QProgressBar;
 
 namespace kestrum {
 
-class CGraphicButton;
+class PictureButton;
 class ImportView;
 
 class Import : public QDialog {
@@ -26,7 +26,7 @@ public:
     int step() const { return step_; }
     ImportPreview& preview() { return preview_; }
     ImportView* view() const { return view_; }
-    CGraphicButton* button(int id) const;
+    PictureButton* button(int id) const;
     QLabel* label(int id) const;
     QComboBox* fileTypes() const { return fileTypes_; }
     QLineEdit* assemblyName() const { return name_; }
@@ -56,7 +56,5 @@ private:
     QString resultName_;
 };
 
-// Puts the dialog into the main window's Import hook.
-void installImportDialog();
 
 } // namespace kestrum

@@ -21,7 +21,7 @@ const QColor kChosenLine(0xff, 0xf2, 0xb3);
 
 ImportView::ImportView(ImportPreview& preview, QWidget* parent) : QAbstractScrollArea(parent), preview_(preview)
 {
-    setObjectName(QStringLiteral("152"));
+    setObjectName(QStringLiteral("importPreview"));
     setFrameShape(QFrame::NoFrame);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);

@@ -6,8 +6,10 @@
 #include "platform/language.h"
 #include "platform/widgets/qtplatform.h"
 #include "shell/drawing.h"
-#include "shell/graphicbutton.h"
 #include "shell/gridpane.h"
+#include "shell/helpkey.h"
+#include "shell/picturebutton.h"
+#include "views/pictureframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -58,42 +59,10 @@ private:
 };
 } // namespace
 
-void PictureFrame::setPicture(const QString& path)
+PartSearchWindow::PartSearchWindow(GridPane* grid) : QDialog(grid, Qt::Window), grid_(grid)
 {
-    picture_ = QImage();
-    if (!path.isEmpty()) {
-        QImage image(path);
-        if (!image.isNull()) {
-            // The near-white background of catalogue pictures is left out, so it shows black.
-            image = image.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < image.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x) {
-                    if (qRed(line[x]) >= 224 && qGreen(line[x]) >= 224 && qBlue(line[x]) >= 224)
-                        line[x] = qRgba(0, 0, 0, 0);
-                }
-            }
-            picture_ = image;
-        }
-    }
-    update();
-}
-
-void PictureFrame::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    if (picture_.isNull())
-        return;
-    QRectF box(rect());
-    fitImageRect(picture_.width(), picture_.height(), box);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(box, picture_);
-}
-
-CEPartInfo::CEPartInfo(GridPane* grid) : QDialog(grid, Qt::Window), grid_(grid)
-{
-    setObjectName(QStringLiteral("274"));
+    setObjectName(QStringLiteral("partSearchWindow"));
+    setHelpTopic(this, "partsearch");
     setWindowTitle(partSearchCaption());
     setModal(false);
     dialogColours(this);
@@ -106,7 +75,7 @@ CEPartInfo::CEPartInfo(GridPane* grid) : QDialog(grid, Qt::Window), grid_(grid)
 
     box_ = new QLineEdit(this);
     box_->setObjectName(QStringLiteral("1132"));
-    auto* searchButton = new CGraphicButton(1094, QStringLiteral("Search"), this);
+    auto* searchButton = new PictureButton(1094, QStringLiteral("Search"), this);
     stores_ = new QComboBox(this);
     stores_->setObjectName(QStringLiteral("1065"));
     stores_->addItems(element14Stores());
@@ -136,7 +105,7 @@ CEPartInfo::CEPartInfo(GridPane* grid) : QDialog(grid, Qt::Window), grid_(grid)
     bar_->setTextVisible(false);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("1019"));
-    transfer_ = new CGraphicButton(1095, QStringLiteral("Transfer"), this);
+    transfer_ = new PictureButton(1095, QStringLiteral("Transfer"), this);
     rename_ = new QCheckBox(translate("Rename Part"), this);
     rename_->setObjectName(QStringLiteral("1062"));
     pdf_ = new QCheckBox(translate("Transfer PDF"), this);
@@ -167,26 +136,26 @@ CEPartInfo::CEPartInfo(GridPane* grid) : QDialog(grid, Qt::Window), grid_(grid)
     for (int c = 0; c < ResultColumnCount; ++c)
         list_->setColumnWidth(c, 12 * int(translate(resultColumnTitles().at(c)).size()));
 
-    connect(searchButton, &CGraphicButton::command, this, [this] { searchParts(); });
-    connect(transfer_, &CGraphicButton::command, this, [this] { transferResult(); });
+    connect(searchButton, &PictureButton::command, this, [this] { searchParts(); });
+    connect(transfer_, &PictureButton::command, this, [this] { transferResult(); });
     connect(stores_, &QComboBox::currentIndexChanged, this, [this](int i) { search_.storeIndex = i; });
     connect(list_, &QTableView::clicked, this, [this](const QModelIndex& i) { selectResult(i.row()); });
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortResults(c); });
     if (grid)
-        connect(grid, &GridPane::partSelected, this, &CEPartInfo::handOver);
+        connect(grid, &GridPane::partSelected, this, &PartSearchWindow::handOver);
     hide();
 }
 
-CEPartInfo::~CEPartInfo() = default;
+PartSearchWindow::~PartSearchWindow() = default;
 
-CEPartInfo* CEPartInfo::of(GridPane* grid)
+PartSearchWindow* PartSearchWindow::of(GridPane* grid)
 {
-    if (auto* window = grid->findChild<CEPartInfo*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* window = grid->findChild<PartSearchWindow*>(QString(), Qt::FindDirectChildrenOnly))
         return window;
-    return new CEPartInfo(grid);
+    return new PartSearchWindow(grid);
 }
 
-void CEPartInfo::showWindow()
+void PartSearchWindow::showWindow()
 {
     if (grid_)
         handOver(grid_->selectedPart());
@@ -198,7 +167,7 @@ void CEPartInfo::showWindow()
     activateWindow();
 }
 
-void CEPartInfo::handOver(const QString& partNumber)
+void PartSearchWindow::handOver(const QString& partNumber)
 {
     // A grid reloaded by our own transfer must not start a search behind it.
     if (busy_)
@@ -209,7 +178,7 @@ void CEPartInfo::handOver(const QString& partNumber)
         searchParts();
 }
 
-void CEPartInfo::searchParts()
+void PartSearchWindow::searchParts()
 {
     if (busy_)
         return;
@@ -222,7 +191,7 @@ void CEPartInfo::searchParts()
     showSelection();
 }
 
-void CEPartInfo::selectResult(int row)
+void PartSearchWindow::selectResult(int row)
 {
     if (busy_ || row < 0)
         return;
@@ -232,13 +201,13 @@ void CEPartInfo::selectResult(int row)
     showSelection();
 }
 
-void CEPartInfo::sortResults(int column)
+void PartSearchWindow::sortResults(int column)
 {
     search_.sortColumn(column);
     showSelection();
 }
 
-void CEPartInfo::showSelection()
+void PartSearchWindow::showSelection()
 {
     const int row = search_.selectedRow();
     if (row >= 0)
@@ -248,7 +217,7 @@ void CEPartInfo::showSelection()
     picture_->setPicture(search_.picturePath());
 }
 
-void CEPartInfo::transferResult()
+void PartSearchWindow::transferResult()
 {
     if (busy_)
         return;
@@ -277,7 +246,7 @@ void CEPartInfo::transferResult()
     transfer_->repaint();
 }
 
-void CEPartInfo::keyPressEvent(QKeyEvent* e)
+void PartSearchWindow::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         searchParts();
@@ -286,7 +255,7 @@ void CEPartInfo::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void CEPartInfo::place()
+void PartSearchWindow::place()
 {
     if (placed_ || !grid_)
         return;

@@ -16,33 +16,19 @@ class QTableView;
 
 namespace kestrum {
 
-class CGraphicButton;
+class PictureButton;
 class GridPane;
+class PictureFrame;
 
-// The preview of the selected result: black, with the picture scaled into it and its near-white
-// background left out so that it shows black too.
-class PictureFrame : public QWidget {
-public:
-    using QWidget::QWidget;
-    void setPicture(const QString& path);
-    const QImage& picture() const { return picture_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QImage picture_;
-};
-
-class CEPartInfo : public QDialog {
+class PartSearchWindow : public QDialog {
     Q_OBJECT
 public:
     // Created hidden; owned by the grid, whose selection it follows.
-    explicit CEPartInfo(GridPane* grid);
-    ~CEPartInfo() override;
+    explicit PartSearchWindow(GridPane* grid);
+    ~PartSearchWindow() override;
 
     // The window of that grid, created on first use.
-    static CEPartInfo* of(GridPane* grid);
+    static PartSearchWindow* of(GridPane* grid);
 
     // The Search item: shows the window with the grid's selected part in the search box.
     void showWindow();
@@ -71,7 +57,7 @@ private:
     PictureFrame* picture_;
     QProgressBar* bar_;
     QLabel* status_;
-    CGraphicButton* transfer_;
+    PictureButton* transfer_;
     QCheckBox* rename_;
     QCheckBox* pdf_;
     bool placed_ = false;

@@ -7,6 +7,7 @@
 #include "platform/language.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"
+#include "platform/widgets/helptopic.h"
 #include "shell/drawing.h"
 #include "views/currencyratesdialog.h"
 
@@ -75,6 +76,7 @@ QPushButton* button(const char* text, const char* name, QWidget* parent)
 ShortagesWindow::ShortagesWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("shortagesWindow"));
+    setHelpTopic(this, "purchasing");
     setWindowTitle(translate(kCaption));
     dialogColours(this);
     shortages_ = new ShortagesModel(this);

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh data set, optionally filled with the workshop sample, and the main window over it.
+// The workshop sample loaded into the test's fresh data set.
 #include "data/database.h"
 #include "support/testenv.h"
 #include "tools/sampledata.h"

@@ -1,7 +1,7 @@
 // Every picture the windows draw exists, renders at the asked size and pixel ratio, and its
 // state cells differ as the states must.
 #include "shell/artwork.h"
-#include "shell/graphicbutton.h"
+#include "shell/picturebutton.h"
 
 #include <QImage>
 
@@ -41,14 +41,14 @@ TEST(Artwork, EveryCellTheWindowsDrawHasAPicture)
         }
     for (int id : {1, 2, 9, 5, 4, 6, 7, 1094, 8118, 8120, 9666, 9667})
         for (int state = 0; state < 4; ++state)
-            EXPECT_TRUE(art::hasCell(art::ButtonPictures, 4 * CGraphicButton::pictureFor(id) + state)) << id;
+            EXPECT_TRUE(art::hasCell(art::ButtonPictures, 4 * PictureButton::pictureFor(id) + state)) << id;
     EXPECT_FALSE(art::hasCell(art::TreeImages, 17));
     EXPECT_TRUE(art::cellPixmap(art::MenuPictures, 13, {48, 48}).isNull());
 }
 
 TEST(Artwork, StateCellsAreDarkerBrighterAndGrey)
 {
-    const int ok = 4 * CGraphicButton::pictureFor(1);
+    const int ok = 4 * PictureButton::pictureFor(1);
     auto mean = [](const QPixmap& pm) {
         const QImage img = pm.toImage();
         double light = 0, sat = 0;

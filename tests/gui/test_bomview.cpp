@@ -9,6 +9,7 @@
 #include "platform/language.h"
 #include "shellfixture.h"
 #include "views/bomview.h"
+#include "views/columnmanager.h"
 #include "views/columnpicker.h"
 
 #include <QAbstractScrollArea>
@@ -268,8 +269,8 @@ TEST_F(BomViewTest, ThePickerHidesAColumnAndTheColumnManagerAddsDeletesAndCancel
         ASSERT_NE(picker, nullptr);
         const TableDef* def = appData().table(u"PART"_s);
         picker->columnList()->item(def->indexOf(u"Description"_s))->setCheckState(Qt::Unchecked);
-        picker->findChild<QWidget*>(u"1"_s)->setFocus();
-        QTest::mouseClick(picker->findChild<QWidget*>(u"1"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        picker->findChild<QWidget*>(u"okButton"_s)->setFocus();
+        QTest::mouseClick(picker->findChild<QWidget*>(u"okButton"_s), Qt::LeftButton, {}, QPoint(10, 10));
     });
     view->pickColumns();
     EXPECT_EQ(column(u"Description"_s), -1);
@@ -279,8 +280,8 @@ TEST_F(BomViewTest, ThePickerHidesAColumnAndTheColumnManagerAddsDeletesAndCancel
     const int entries = int(appData().userColumns.entries.size());
     {
         ColumnManager cancelled(appData().userColumns, def);
-        cancelled.findChild<QLineEdit*>(u"1062"_s)->setText(u"Supplier [Code]"_s);
-        QTest::mouseClick(cancelled.findChild<QWidget*>(u"5"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        cancelled.findChild<QLineEdit*>(u"nameEdit"_s)->setText(u"Supplier [Code]"_s);
+        QTest::mouseClick(cancelled.findChild<QWidget*>(u"addButton"_s), Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(cancelled.columnList()->count(), 1);
         cancelled.reject();
         EXPECT_FALSE(cancelled.changed());
@@ -288,12 +289,12 @@ TEST_F(BomViewTest, ThePickerHidesAColumnAndTheColumnManagerAddsDeletesAndCancel
     EXPECT_EQ(appData().userColumns.entries.size(), entries);
     {
         ColumnManager ok(appData().userColumns, def);
-        ok.findChild<QLineEdit*>(u"1062"_s)->setText(u"Supplier [Code]"_s);
-        QTest::mouseClick(ok.findChild<QWidget*>(u"5"_s), Qt::LeftButton, {}, QPoint(10, 10));
-        ok.findChild<QLineEdit*>(u"1062"_s)->setText(u"description"_s);
-        QTest::mouseClick(ok.findChild<QWidget*>(u"5"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        ok.findChild<QLineEdit*>(u"nameEdit"_s)->setText(u"Supplier [Code]"_s);
+        QTest::mouseClick(ok.findChild<QWidget*>(u"addButton"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        ok.findChild<QLineEdit*>(u"nameEdit"_s)->setText(u"description"_s);
+        QTest::mouseClick(ok.findChild<QWidget*>(u"addButton"_s), Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(prompts.texts().count(u"Column name already exists"_s), 1);
-        QTest::mouseClick(ok.findChild<QWidget*>(u"1"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(ok.findChild<QWidget*>(u"okButton"_s), Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_TRUE(ok.changed());
     }
     EXPECT_EQ(getGlobalParam(u"USERCOLUMNS"_s), u"PART,Supplier Code,Text"_s);
@@ -304,9 +305,9 @@ TEST_F(BomViewTest, ThePickerHidesAColumnAndTheColumnManagerAddsDeletesAndCancel
         ColumnManager del(appData().userColumns, *appData().table(u"PART"_s));
         del.columnList()->setCurrentRow(0);
         prompts.script({MsgAnswer::Yes});
-        QTest::mouseClick(del.findChild<QWidget*>(u"4"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(del.findChild<QWidget*>(u"deleteButton"_s), Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(del.columnList()->count(), 0);
-        QTest::mouseClick(del.findChild<QWidget*>(u"1"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(del.findChild<QWidget*>(u"okButton"_s), Qt::LeftButton, {}, QPoint(10, 10));
     }
     EXPECT_EQ(getGlobalParam(u"USERCOLUMNS"_s), QString());
 }
@@ -323,12 +324,12 @@ TEST_F(BomViewTest, AColumnAddedFromThePickerShowsAndTheOtherChoicesStay)
         QTimer::singleShot(0, [] {
             auto* manager = qobject_cast<ColumnManager*>(QApplication::activeModalWidget());
             ASSERT_NE(manager, nullptr);
-            manager->findChild<QLineEdit*>(u"1062"_s)->setText(u"Shelf"_s);
-            QTest::mouseClick(manager->findChild<QWidget*>(u"5"_s), Qt::LeftButton, {}, QPoint(10, 10));
-            QTest::mouseClick(manager->findChild<QWidget*>(u"1"_s), Qt::LeftButton, {}, QPoint(10, 10));
+            manager->findChild<QLineEdit*>(u"nameEdit"_s)->setText(u"Shelf"_s);
+            QTest::mouseClick(manager->findChild<QWidget*>(u"addButton"_s), Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseClick(manager->findChild<QWidget*>(u"okButton"_s), Qt::LeftButton, {}, QPoint(10, 10));
         });
-        QTest::mouseClick(picker->findChild<QWidget*>(u"3"_s), Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::mouseClick(picker->findChild<QWidget*>(u"2"_s), Qt::LeftButton, {}, QPoint(10, 10));  // CANCEL
+        QTest::mouseClick(picker->findChild<QWidget*>(u"userColumnButton"_s), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(picker->findChild<QWidget*>(u"cancelButton"_s), Qt::LeftButton, {}, QPoint(10, 10));  // CANCEL
     });
     view->pickColumns();
     EXPECT_GE(column(u"Shelf"_s), 0);          // the new column is in the grid

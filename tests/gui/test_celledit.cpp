@@ -5,7 +5,7 @@
 #include "platform/desktop.h"
 #include "support/testenv.h"
 #include "views/celldelegate.h"
-#include "views/celledit.h"
+#include "views/celleditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -112,22 +112,22 @@ TEST_F(CellEditTest, LinkClicksOpenOnlySafeTargetsAndHandRecordLinksBack)
         const char* column;
         const char* text;
         QPoint point;
-        CCellEdit::Click::Action action;
+        CellEditor::Click::Action action;
         const char* opened;
     } cases[] = {
-        {"BOM", "Part #", "R1", onIcon, CCellEdit::Click::Decline, ""},
-        {"BOM", "Part #", "R1", inText, CCellEdit::Click::Edit, ""},
-        {"BOM", "Part #", "", onIcon, CCellEdit::Click::Edit, ""},
-        {"VENDOR", "Website", "example.com", onIcon, CCellEdit::Click::Nothing, "http://example.com"},
-        {"VENDOR", "Website", "javascript:alert(1)", onIcon, CCellEdit::Click::Nothing, ""},
-        {"VENDOR", "Website", "example.com", inText, CCellEdit::Click::Edit, ""},
-        {"VENDOR", "E-Mail", "ann@example.com", onIcon, CCellEdit::Click::Nothing, "mailto:ann@example.com"},
-        {"VENDOR", "Logo", "../../etc/passwd", onIcon, CCellEdit::Click::Nothing, ""},
+        {"BOM", "Part #", "R1", onIcon, CellEditor::Click::Decline, ""},
+        {"BOM", "Part #", "R1", inText, CellEditor::Click::Edit, ""},
+        {"BOM", "Part #", "", onIcon, CellEditor::Click::Edit, ""},
+        {"VENDOR", "Website", "example.com", onIcon, CellEditor::Click::Nothing, "http://example.com"},
+        {"VENDOR", "Website", "javascript:alert(1)", onIcon, CellEditor::Click::Nothing, ""},
+        {"VENDOR", "Website", "example.com", inText, CellEditor::Click::Edit, ""},
+        {"VENDOR", "E-Mail", "ann@example.com", onIcon, CellEditor::Click::Nothing, "mailto:ann@example.com"},
+        {"VENDOR", "Logo", "../../etc/passwd", onIcon, CellEditor::Click::Nothing, ""},
     };
     for (const auto& c : cases) {
         recorder.opened.clear();
-        CCellEdit::CellAt at{QString::fromUtf8(c.table), QString::fromUtf8(c.column), 1, false, QString::fromUtf8(c.text), cell, c.point};
-        EXPECT_EQ(CCellEdit::onCellClick(nullptr, at).action, c.action) << c.column << " " << c.text;
+        CellEditor::CellAt at{QString::fromUtf8(c.table), QString::fromUtf8(c.column), 1, false, QString::fromUtf8(c.text), cell, c.point};
+        EXPECT_EQ(CellEditor::onCellClick(nullptr, at).action, c.action) << c.column << " " << c.text;
         EXPECT_EQ(recorder.opened.join(QLatin1Char('|')), QString::fromUtf8(c.opened)) << c.column << " " << c.text;
     }
 }
@@ -146,13 +146,13 @@ TEST_F(CellEditTest, ChoosingAPictureNeverDestroysOneAlreadyInPictures)
     write(tmp.filePath(u"same.png"_s), "same");
     write(pictures + u"/same.png"_s, "same");
 
-    EXPECT_EQ(CCellEdit::copyInto(pictures + u"/board.png"_s, pictures), u"board.png"_s);
-    EXPECT_EQ(CCellEdit::copyInto(tmp.filePath(u"same.png"_s), pictures), u"same.png"_s);
-    EXPECT_EQ(CCellEdit::copyInto(tmp.filePath(u"board.png"_s), pictures), u"board (2).png"_s);
+    EXPECT_EQ(CellEditor::copyInto(pictures + u"/board.png"_s, pictures), u"board.png"_s);
+    EXPECT_EQ(CellEditor::copyInto(tmp.filePath(u"same.png"_s), pictures), u"same.png"_s);
+    EXPECT_EQ(CellEditor::copyInto(tmp.filePath(u"board.png"_s), pictures), u"board (2).png"_s);
     QFile old(pictures + u"/board.png"_s);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old picture"));
-    EXPECT_FALSE(CCellEdit::copyInto(tmp.filePath(u"missing.png"_s), pictures).has_value());
+    EXPECT_FALSE(CellEditor::copyInto(tmp.filePath(u"missing.png"_s), pictures).has_value());
 }
 
 } // namespace

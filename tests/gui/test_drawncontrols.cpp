@@ -1,6 +1,6 @@
 // The drawn button's states and clicks, and the geometry helpers of the drawn views.
-#include "shell/graphicbutton.h"
 #include "shell/drawing.h"
+#include "shell/picturebutton.h"
 
 #include <QLabel>
 #include <QPainterPath>
@@ -17,10 +17,10 @@ QColor centre(QWidget& w, QPoint at) { return w.grab().toImage().pixelColor(at);
 
 struct ButtonFixture : ::testing::Test {
     QWidget host;
-    CGraphicButton* button = nullptr;
+    PictureButton* button = nullptr;
     void make(int id, const QString& label, QSize size)
     {
-        button = new CGraphicButton(id, label, &host);
+        button = new PictureButton(id, label, &host);
         button->setGeometry(QRect(QPoint(20, 20), size));
         host.resize(300, 200);
         host.show();
@@ -31,19 +31,19 @@ struct ButtonFixture : ::testing::Test {
 TEST_F(ButtonFixture, PressMoveOffAndBackFollowsTheStateTable)
 {
     make(1, QStringLiteral("OK"), QSize(48, 48));
-    QSignalSpy clicks(button, &CGraphicButton::command);
+    QSignalSpy clicks(button, &PictureButton::command);
     QTest::mouseMove(button, QPoint(10, 10));
-    EXPECT_EQ(button->state(), CGraphicButton::Hover);
+    EXPECT_EQ(button->state(), PictureButton::Hover);
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(button->state(), CGraphicButton::Pressed);
+    EXPECT_EQ(button->state(), PictureButton::Pressed);
     EXPECT_TRUE(button->tracking());
     QTest::mouseMove(button, QPoint(60, 10));  // off the button, button still down
-    EXPECT_EQ(button->state(), CGraphicButton::Normal);
+    EXPECT_EQ(button->state(), PictureButton::Normal);
     EXPECT_TRUE(button->tracking());
     QTest::mouseMove(button, QPoint(47, 47));  // back inside at the last pixel
-    EXPECT_EQ(button->state(), CGraphicButton::Pressed);
+    EXPECT_EQ(button->state(), PictureButton::Pressed);
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(47, 47));
-    EXPECT_EQ(button->state(), CGraphicButton::Normal);
+    EXPECT_EQ(button->state(), PictureButton::Normal);
     EXPECT_FALSE(button->tracking());
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks.at(0).at(0).toInt(), 1);
@@ -52,7 +52,7 @@ TEST_F(ButtonFixture, PressMoveOffAndBackFollowsTheStateTable)
 TEST_F(ButtonFixture, ReleasingOutsideSendsNothing)
 {
     make(7000, QStringLiteral("Stock"), QSize(120, 40));
-    QSignalSpy clicks(button, &CGraphicButton::command);
+    QSignalSpy clicks(button, &PictureButton::command);
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(button, QPoint(120, 5));  // x == width is outside
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(120, 5));
@@ -64,16 +64,16 @@ TEST_F(ButtonFixture, DisabledButtonIgnoresTheMouseAndLooksGrey)
 {
     make(7000, QStringLiteral("Stock"), QSize(120, 40));
     const QColor enabledPlate = centre(*button, QPoint(60, 8));
-    QSignalSpy clicks(button, &CGraphicButton::command);
+    QSignalSpy clicks(button, &PictureButton::command);
     button->setEnabled(false);
     const QColor disabledPlate = centre(*button, QPoint(60, 8));
-    EXPECT_EQ(button->state(), CGraphicButton::Disabled);
+    EXPECT_EQ(button->state(), PictureButton::Disabled);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_GT(disabledPlate.lightness(), enabledPlate.lightness() + 40);  // the grey plate
     button->setEnabled(true);
     button->grab();
-    EXPECT_EQ(button->state(), CGraphicButton::Normal);
+    EXPECT_EQ(button->state(), PictureButton::Normal);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_EQ(clicks.count(), 1);
 }
@@ -116,7 +116,7 @@ TEST(AttachButton, TakesThePlaceAndTextOfItsPlaceholder)
     auto* placeholder = new QLabel(QStringLiteral("Database"), &dialog);
     placeholder->setObjectName(QStringLiteral("7891"));
     placeholder->setGeometry(30, 40, 120, 40);
-    CGraphicButton* b = attachButton(&dialog, 7891);
+    PictureButton* b = attachButton(&dialog, 7891);
     EXPECT_EQ(b->geometry(), QRect(30, 40, 120, 40));
     EXPECT_EQ(b->label(), QStringLiteral("Database"));
     EXPECT_EQ(b->objectName(), QStringLiteral("7891"));

@@ -1,22 +1,19 @@
 // The dialogs of orders and parts: Create Order with its progress and re-entry guard, the
 // attachments of a Document cell, and the approved alternatives of a part.
-#include "orders/orderfixture.h"
 #include "gui/guitest.h"
+#include "orders/orderfixture.h"
 
 #include "bom/assemblytree.h"
+#include "bom/recordmodel.h"
 #include "data/appdata.h"
 #include "data/attachments.h"
 #include "data/settings.h"
 #include "platform/desktop.h"
-#include "shell/graphicbutton.h"
-#include "shell/partdialogs.h"
-#include "views/createorder.h"
+#include "shell/approvedpartsdialog.h"
+#include "shell/picturebutton.h"
+#include "views/attachmentsdialog.h"
 #include "views/bomview.h"
-#include "views/multifile.h"
-#include "views/views.h"
-#include "views/viewwindows.h"
-#include "shell/windowhooks.h"
-#include "bom/recordmodel.h"
+#include "views/createorderdialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,7 +56,7 @@ TEST_F(EditorDialogsTest, CreateOrderBuildsTheChosenAssemblyWithProgressAndIgnor
     task("AMP", "Bench", "1.5", "20");
     loadAssemblies(assemblyList());
 
-    CCreateOrder dlg;
+    CreateOrderDialog dlg;
     dlg.show();
     EXPECT_EQ(dlg.assemblies()->count(), 2);
     EXPECT_EQ(dlg.assemblies()->itemText(0), "AMP");  // sorted
@@ -75,10 +72,10 @@ TEST_F(EditorDialogsTest, CreateOrderBuildsTheChosenAssemblyWithProgressAndIgnor
         statusSeen = dlg.statusLine()->text();
         positionSeen = dlg.progressBar()->value();
         shoot(&dlg, "create-order-progress.png");
-        click(dlg.button(1));
-        click(dlg.button(2));
+        click(dlg.okButton());
+        click(dlg.cancelButton());
     });
-    click(dlg.button(1));
+    click(dlg.okButton());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.orderNumber(), "ORD000001");
     EXPECT_EQ(statusSeen, "Adding Assy:AMP");
@@ -96,14 +93,14 @@ TEST_F(EditorDialogsTest, CreateOrderRefusalKeepsTheDialogOpenAndCancelWritesNot
     part("R1");
     line("AMP", "R1", "1e300");
     loadAssemblies(assemblyList());
-    CCreateOrder dlg;
+    CreateOrderDialog dlg;
     dlg.show();
     QTest::keyClicks(dlg.countEdit(), "1");
-    click(dlg.button(1));
+    click(dlg.okButton());
     EXPECT_TRUE(dlg.isVisible());
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].text.contains("too large"));
-    click(dlg.button(2));
+    click(dlg.cancelButton());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(count("ORD"), 0);
 }
@@ -118,10 +115,10 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
         f.write("data");
     }
     EXPECT_TRUE(setGlobalParam("FILEID", "7"));
-    MultiFile dlg("old&&000001.doc", false, nullptr);
+    AttachmentsDialog dlg("old&&000001.doc", false, nullptr);
     EXPECT_EQ(dlg.list()->count(), 1);
     test::recordingDesktop().nextChoices << source + "/notes.final.pdf\n" + source + "/missing.pdf\n" + source + "/layout.zip";
-    click(dlg.button(5));
+    click(dlg.addButton());
     // The missing file is reported and not listed; the others head the list in order.
     EXPECT_EQ(dlg.text(), "notes.final&&000007.pdf;layout&&000008.zip;old&&000001.doc;");
     ASSERT_EQ(prompts.messages().size(), 1);
@@ -132,9 +129,9 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
     // Open: only files inside the Data folder, whatever a stored name says.
     dlg.list()->clearSelection();
     dlg.list()->item(0)->setSelected(true);
-    click(dlg.button(6));
+    click(dlg.openButton());
     EXPECT_EQ(test::recordingDesktop().opened, QStringList{appData().documentsFolder() + "/notes.final&&000007.pdf"});
-    MultiFile hostile("../../etc/passwd;/etc/hosts;", false, nullptr);
+    AttachmentsDialog hostile("../../etc/passwd;/etc/hosts;", false, nullptr);
     hostile.list()->selectAll();
     test::recordingDesktop().opened.clear();
     prompts.clear();
@@ -156,20 +153,20 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
 
     // Remove: No keeps everything, Yes drops the selected entries and leaves the files.
     prompts.script({MsgAnswer::No, MsgAnswer::Yes});
-    click(dlg.button(4));
+    click(dlg.deleteButton());
     EXPECT_EQ(dlg.list()->count(), 3);
-    click(dlg.button(4));
+    click(dlg.deleteButton());
     EXPECT_EQ(dlg.text(), "layout&&000008.zip;old&&000001.doc;");
     EXPECT_TRUE(QFile::exists(appData().documentsFolder() + "/notes.final&&000007.pdf"));
 }
 
 TEST_F(EditorDialogsTest, ReadOnlyAttachmentsOnlyOpen)
 {
-    MultiFile dlg("a&&000001.pdf;b&&000002.doc", true, nullptr);
+    AttachmentsDialog dlg("a&&000001.pdf;b&&000002.doc", true, nullptr);
     EXPECT_EQ(dlg.list()->count(), 2);
-    EXPECT_FALSE(dlg.button(5)->isEnabled());
-    EXPECT_FALSE(dlg.button(4)->isEnabled());
-    EXPECT_TRUE(dlg.button(6)->isEnabled());
+    EXPECT_FALSE(dlg.addButton()->isEnabled());
+    EXPECT_FALSE(dlg.deleteButton()->isEnabled());
+    EXPECT_TRUE(dlg.openButton()->isEnabled());
     EXPECT_EQ(dlg.text(), "a&&000001.pdf;b&&000002.doc;");
 }
 
@@ -198,25 +195,25 @@ TEST_F(EditorDialogsTest, ApprovedPartsAddFavouriteAndDeleteWriteAtOnce)
     part("ALT-2", {{"Type", "Part"}});
     assembly("ASSY");
     const qint64 id = sql("Select id from PART where [Part #] = 'MAIN'").toLongLong();
-    ApprovedPartsDlg dlg(id, "", nullptr);
+    ApprovedPartsDialog dlg(id, "", nullptr);
     EXPECT_EQ(dlg.candidates()->count(), 3);  // parts only, no assembly
     for (const char* alt : {"ALT-1", "ALT-2", "ALT-1"}) {
         dlg.candidates()->setCurrentText(alt);
-        click(dlg.button(5));
+        click(dlg.addButton());
     }
     EXPECT_EQ(sql("Select [Approved Part #] || '|' || [Type] from PART where id = " + QString::number(id)), "ALT-1;ALT-2;|Internal");
     EXPECT_EQ(dlg.list()->topLevelItemCount(), 2);
 
     dlg.list()->clearSelection();
-    click(dlg.button(8120));
+    click(dlg.favouriteButton());
     EXPECT_TRUE(prompts.messages().last().text.contains("Select Part"));
     dlg.list()->topLevelItem(1)->setSelected(true);
-    click(dlg.button(8120));
+    click(dlg.favouriteButton());
     EXPECT_EQ(dlg.list()->topLevelItem(0)->text(1), "ALT-2");
     EXPECT_EQ(sql("Select [Approved Part #] from PART where id = " + QString::number(id)), "ALT-2;ALT-1;");
 
     dlg.list()->selectAll();
-    click(dlg.button(4));
+    click(dlg.deleteButton());
     EXPECT_EQ(dlg.list()->topLevelItemCount(), 0);
     EXPECT_EQ(sql("Select [Approved Part #] || '|' || [Type] from PART where id = " + QString::number(id)), "|Part");
 }
@@ -229,17 +226,6 @@ TEST_F(EditorDialogsTest, AddOnTheOrderTableCreatesAnOrderThatTheGridLists)
     line("AMP", "R1", "2");
     task("AMP", "Bench", "1", "20");
     loadAssemblies(assemblyList());
-    // The hooks go back as they were, so later tests in this process see the shell's own.
-    struct RestoreHooks {
-        ShellWindows shell = shellWindows();
-        ViewWindows views = viewWindows();
-        ~RestoreHooks()
-        {
-            shellWindows() = shell;
-            viewWindows() = views;
-        }
-    } restore;
-    installViews();
     BomView grid;
     grid.resize(900, 600);
     grid.show();
@@ -253,12 +239,12 @@ TEST_F(EditorDialogsTest, AddOnTheOrderTableCreatesAnOrderThatTheGridLists)
 
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<CCreateOrder*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<CreateOrderDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         seen = true;
         dlg->assemblies()->setCurrentText("AMP");
         QTest::keyClicks(dlg->countEdit(), "5");
-        click(dlg->button(1));
+        click(dlg->okButton());
     });
     grid.addRecord();
     EXPECT_TRUE(seen);

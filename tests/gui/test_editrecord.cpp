@@ -8,11 +8,11 @@
 #include "orders/buildorder.h"
 #include "orders/linegridmodel.h"
 #include "platform/desktop.h"
-#include "shell/graphicbutton.h"
-#include "views/celledit.h"
+#include "shell/picturebutton.h"
+#include "views/celleditor.h"
 #include "views/editrecord.h"
 #include "views/formview.h"
-#include "views/tableview.h"
+#include "views/linegridview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,7 +55,7 @@ void enterValue(QWidget* control, const QString& text)
 }
 
 // Types a value into a cell of the grid as the user does: open the editor, type, Enter.
-void editCell(TableView* view, int row, int column, const QString& text)
+void editCell(LineGridView* view, int row, int column, const QString& text)
 {
     const QModelIndex index = view->model()->index(row, column);
     view->setCurrentIndex(index);
@@ -254,8 +254,8 @@ TEST_F(EditRecordTest, APurchaseOrderNumberInTheLinesOpensThatOrder)
     EditRecord dlg("ORD", orderId);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    TableView* grid = dlg.grid(0);
-    const QRect icon = CCellEdit::iconSquare(grid->visualRect(grid->model()->index(0, 0)));
+    LineGridView* grid = dlg.grid(0);
+    const QRect icon = CellEditor::iconSquare(grid->visualRect(grid->model()->index(0, 0)));
     QString opened;
     QTimer::singleShot(0, [&] {
         auto* po = qobject_cast<EditRecord*>(QApplication::activeModalWidget());
@@ -317,7 +317,7 @@ TEST_F(EditRecordTest, MarkedLinesAreDeletedAfterTheQuestionAndOnlyTheRestIsSave
     EditRecord dlg("PO", poId);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    TableView* grid = dlg.grid(0);
+    LineGridView* grid = dlg.grid(0);
     QWidget* selector = grid->verticalHeader()->viewport();
     auto rowPoint = [&](int row) { return QPoint(5, grid->verticalHeader()->sectionViewportPosition(row) + 5); };
     QTest::mouseClick(selector, Qt::LeftButton, {}, rowPoint(1));

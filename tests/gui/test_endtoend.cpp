@@ -9,28 +9,26 @@
 
 #include "bom/gridsummary.h"
 #include "bom/recordmodel.h"
-#include "exchange/importpreview.h"
 #include "data/appdata.h"
+#include "exchange/importpreview.h"
+#include "mainwindow/mainwindow.h"
 #include "orders/linegridmodel.h"
 #include "platform/desktop.h"
 #include "platform/widgets/printing.h"
 #include "shell/assemblytreeview.h"
-#include "shell/graphicbutton.h"
-#include "shell/imagemenu.h"
-#include "shell/minimenu.h"
+#include "shell/commandstrip.h"
+#include "shell/picturebutton.h"
+#include "shell/picturemenu.h"
 #include "shell/setupdialog.h"
-#include "shell/vennicdlg.h"
-#include "shell/windowhooks.h"
 #include "views/bomview.h"
-#include "views/celledit.h"
-#include "views/createorder.h"
+#include "views/celleditor.h"
+#include "views/createorderdialog.h"
 #include "views/editrecord.h"
 #include "views/formview.h"
 #include "views/importdialog.h"
+#include "views/linegridview.h"
 #include "views/partsearchwindow.h"
-#include "views/tableview.h"
-#include "views/viewwindows.h"
-#include "views/views.h"
+#include "views/pictureframe.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -179,10 +177,6 @@ protected:
     void SetUp() override
     {
         SearchTest::SetUp();
-        // The views' hooks are process-wide: keep what was there and put it back at the end.
-        savedShell = shellWindows();
-        savedViews = viewWindows();
-        installViews();
         stub.routeFixture(u"/api/v2/parts/search"_s, u"octopart_crcw0603.json"_s);
         stub.route(u"/img/CRCW0603-90.jpg"_s, {200, chipPicture(), "image/png"});
         stub.route(u"/datasheets/crcw.pdf"_s, {200, "%PDF-1.4 crcw", "application/pdf"});
@@ -190,8 +184,6 @@ protected:
     void TearDown() override
     {
         delete main;
-        shellWindows() = savedShell;
-        viewWindows() = savedViews;
         test::recordingDesktop().nextChoices.clear();
         test::recordingDesktop().opened.clear();
         SearchTest::TearDown();
@@ -201,7 +193,7 @@ protected:
     // A picture of the menu along the top, clicked.
     void clickMenu(int item)
     {
-        CImageMenu* m = main->imageMenu();
+        PictureMenu* m = main->imageMenu();
         m->grab();  // the items are placed when painted
         click(m, QPoint(m->itemLeft(item) + 5 + m->items()[item].width / 2, 60));
         QCoreApplication::processEvents();
@@ -209,7 +201,7 @@ protected:
     // An item of the mini menu along the bottom, clicked.
     void clickMini(int item)
     {
-        CMiniMenu* mini = main->miniMenu();
+        CommandStrip* mini = main->miniMenu();
         click(mini, QPoint(mini->leftOrigin() + 126 * item + 60, 18));
         QCoreApplication::processEvents();
     }
@@ -290,9 +282,7 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    VennicDlg* main = nullptr;
-    ShellWindows savedShell;
-    ViewWindows savedViews;
+    MainWindow* main = nullptr;
 };
 
 } // namespace
@@ -301,7 +291,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
 {
     // ---- An empty data folder: the program makes its data set there and shows an empty bill.
     ASSERT_FALSE(QFile::exists(shopFolder()));
-    main = new VennicDlg(shopFolder());
+    main = new MainWindow(shopFolder());
     main->resize(1200, 700);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
@@ -317,16 +307,16 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
 
     // ---- Setup: the company, its currency, and the part search service with its key.
     bool seen = false;
-    whenModal<kestrum::Setup>([&](kestrum::Setup* d) {
-        typeInto(d->edit(1043), u"Maeve"_s);
-        typeInto(d->edit(1037), u"Harbour Electronics"_s);
-        typeInto(d->edit(1051), u"12 Quay Street"_s);
-        typeInto(d->edit(1057), u"Ireland"_s);
-        pick(d->combo(1030), u"EUR"_s);
-        pick(d->combo(1046), u"Octopart"_s);
-        typeInto(d->edit(1048), kOctopartKey);
+    whenModal<kestrum::SetupDialog>([&](kestrum::SetupDialog* d) {
+        typeInto(d->edit(u"userEdit"_s), u"Maeve"_s);
+        typeInto(d->edit(u"companyEdit"_s), u"Harbour Electronics"_s);
+        typeInto(d->edit(u"addressEdit"_s), u"12 Quay Street"_s);
+        typeInto(d->edit(u"countryEdit"_s), u"Ireland"_s);
+        pick(d->combo(u"currencyCombo"_s), u"EUR"_s);
+        pick(d->combo(u"providerCombo"_s), u"Octopart"_s);
+        typeInto(d->edit(u"apiKeyEdit"_s), kOctopartKey);
         guideShot(d, "02-setup");
-        click(d->button(1));
+        click(d->button(u"okButton"_s));
     }, &seen);
     clickMenu(11);
     ASSERT_TRUE(seen);
@@ -413,7 +403,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     clickRowSelector(resistor);
     EXPECT_EQ(grid()->selectedPart(), u"CRCW060310K0FKEA"_s);
     clickMenu(10);
-    auto* search = grid()->findChild<CEPartInfo*>();
+    auto* search = grid()->findChild<PartSearchWindow*>();
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
     auto* box = search->findChild<QLineEdit*>(u"1132"_s);
@@ -434,7 +424,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     click(results->viewport(), results->visualRect(results->model()->index(newark, 0)).center());
     EXPECT_FALSE(search->findChild<PictureFrame*>(u"1057"_s)->picture().isNull()) << "the offer's picture";
     guideShot(search, "06-part-search");
-    click(search->findChild<CGraphicButton*>(u"1095"_s));
+    click(search->findChild<PictureButton*>(u"1095"_s));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(u"Select [Vendor],[Vendor Part #],[Part Cost] from PART where [Part #] = 'CRCW060310K0FKEA'"_s),
               u"Newark|59M6948|0.031|"_s);
@@ -450,12 +440,12 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     clickMenu(3);
     ASSERT_EQ(grid()->table(), u"ORD"_s);
     seen = false;
-    whenModal<CCreateOrder>([&](CCreateOrder* d) {
+    whenModal<CreateOrderDialog>([&](CreateOrderDialog* d) {
         EXPECT_EQ(d->assemblies()->currentText(), u"SENSOR-1"_s);
         typeInto(d->countEdit(), u"10"_s);
         typeInto(d->descriptionEdit(), u"First batch"_s);
         guideShot(d, "07-create-order");
-        click(d->button(1));
+        click(d->okButton());
     }, &seen);
     clickMini(0);
     ASSERT_TRUE(seen);
@@ -487,7 +477,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         EXPECT_TRUE(test::recordingDesktop().opened.value(test::recordingDesktop().opened.size() - 1).endsWith(u"help/record.html"_s));
         click(order->button(7001));
         ASSERT_EQ(order->shownGrid(), 1);
-        TableView* work = order->grid(1);
+        LineGridView* work = order->grid(1);
         ASSERT_EQ(work->model()->rowCount(), 1);
         typeLineCell(work, 0, u"Actual Hours"_s, u"6"_s);
         EXPECT_EQ(work->model()->index(0, lineColumn(work->model(), u"Total"_s)).data().toString(),
@@ -497,7 +487,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
 
         // ---- One of its purchase orders: Placed, printed, Received.
         click(order->button(7000));
-        TableView* purchases = order->grid(0);
+        LineGridView* purchases = order->grid(0);
         const QModelIndex first = purchases->model()->index(0, lineColumn(purchases->model(), u"PO #"_s));
         poNumber = first.data().toString();
         ASSERT_FALSE(poNumber.isEmpty());
@@ -514,7 +504,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
             typeField(po->formView(), u"Status"_s, u"Received"_s);
             click(po->button(1));
         });
-        click(purchases->viewport(), CCellEdit::iconSquare(purchases->visualRect(first)).center());
+        click(purchases->viewport(), CellEditor::iconSquare(purchases->visualRect(first)).center());
         EXPECT_TRUE(poSeen);
 
         // ---- The boards are built: Move to Stock.
@@ -577,7 +567,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     delete main;
     main = nullptr;
     appData() = AppData{};
-    main = new VennicDlg(shopFolder());
+    main = new MainWindow(shopFolder());
     main->resize(1200, 700);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));

@@ -4,12 +4,11 @@
 #include "bom/gridsummary.h"
 #include "bom/recordmodel.h"
 #include "data/settings.h"
+#include "mainwindow/mainwindow.h"
 #include "shell/assemblytreeview.h"
-#include "shell/graphicbutton.h"
-#include "shell/minimenu.h"
-#include "shell/partdialogs.h"
-#include "shell/vennicdlg.h"
-#include "shell/windowhooks.h"
+#include "shell/commandstrip.h"
+#include "shell/newassemblydialog.h"
+#include "shell/picturebutton.h"
 #include "support/testenv.h"
 #include "views/bomview.h"
 
@@ -28,9 +27,7 @@ protected:
     void SetUp() override
     {
         DataStoreTest::SetUp();
-        previous_ = shellWindows().makeGrid;
-        shellWindows().makeGrid = [](QWidget* parent) -> GridPane* { return new BomView(parent); };
-        dlg = new VennicDlg(location);
+        dlg = new MainWindow(location);
         dlg->resize(1300, 800);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
@@ -38,13 +35,12 @@ protected:
     void TearDown() override
     {
         delete dlg;
-        shellWindows().makeGrid = previous_;
         DataStoreTest::TearDown();
     }
     BomView* grid() const { return static_cast<BomView*>(dlg->grid()); }
     void clickMini(int item)
     {
-        CMiniMenu* mini = dlg->miniMenu();
+        CommandStrip* mini = dlg->miniMenu();
         QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(mini->leftOrigin() + 126 * item + 60, 18));
     }
     int column(const QString& name) const
@@ -74,16 +70,15 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    VennicDlg* dlg = nullptr;
-    std::function<GridPane*(QWidget*)> previous_;
+    MainWindow* dlg = nullptr;
 };
 
 TEST_F(GridFlowTest, ANewAssemblyGetsPartsQuantitiesAndCostsAndItsFiguresFollow)
 {
     QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<NewAssy*>(QApplication::activeModalWidget())) {
-            d->edit(1024)->setText(QStringLiteral("ROBOT"));
-            QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+        if (auto* d = qobject_cast<NewAssemblyDialog*>(QApplication::activeModalWidget())) {
+            d->numberEdit()->setText(QStringLiteral("ROBOT"));
+            QTest::mouseClick(d->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
         }
     });
     clickMini(5);  // Add Assy
@@ -101,9 +96,9 @@ TEST_F(GridFlowTest, ANewAssemblyGetsPartsQuantitiesAndCostsAndItsFiguresFollow)
 
     // A second assembly on a new line opens a panel of its own, joined by a connector.
     QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<NewAssy*>(QApplication::activeModalWidget())) {
-            d->edit(1024)->setText(QStringLiteral("GRIPPER"));
-            QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+        if (auto* d = qobject_cast<NewAssemblyDialog*>(QApplication::activeModalWidget())) {
+            d->numberEdit()->setText(QStringLiteral("GRIPPER"));
+            QTest::mouseClick(d->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
         }
     });
     clickMini(5);

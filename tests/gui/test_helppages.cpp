@@ -1,14 +1,13 @@
 // The help pages as the program finds them beside itself: every page reachable from the index,
 // every link leading to a page that is there, every page dressed by the one style sheet.
+#include "mainwindow/mainwindow.h"
 #include "platform/desktop.h"
 #include "platform/language.h"
 #include "shell/helpkey.h"
 #include "shell/setupdialog.h"
-#include "shell/vennic.h"
-#include "shell/vennicdlg.h"
 #include "support/testenv.h"
-#include "views/createorder.h"
-#include "views/multifile.h"
+#include "views/attachmentsdialog.h"
+#include "views/createorderdialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,18 +88,18 @@ protected:
 
 TEST_F(HelpKeyTest, F1OpensThePageOfTheWindowItIsPressedIn)
 {
-    VennicDlg main(location);
+    MainWindow main(location);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     EXPECT_EQ(pressF1(&main), u"help/index.html"_s);
 
-    kestrum::Setup setup(&main);
+    kestrum::SetupDialog setup(&main);
     setup.show();
-    EXPECT_EQ(pressF1(setup.edit(1037)), u"help/setup.html"_s);
-    CCreateOrder order(&main);
+    EXPECT_EQ(pressF1(setup.edit(u"companyEdit"_s)), u"help/setup.html"_s);
+    CreateOrderDialog order(&main);
     order.show();
     EXPECT_EQ(pressF1(order.countEdit()), u"help/orders.html"_s);
-    MultiFile files(QString(), false, &main);
+    AttachmentsDialog files(QString(), false, &main);
     files.show();
     EXPECT_EQ(pressF1(files.list()), u"help/attachments.html"_s);
     QPrintPreviewDialog preview(&main);

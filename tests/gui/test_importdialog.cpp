@@ -1,11 +1,10 @@
 // The Import BOM File dialog driven as a user drives it: the file chosen, the header line
 // found and shown, a mapping changed in the blue row, the import run from the main window.
+#include "mainwindow/mainwindow.h"
 #include "shell/assemblytreeview.h"
-#include "shell/graphicbutton.h"
 #include "shell/gridpane.h"
-#include "shell/imagemenu.h"
-#include "shell/vennicdlg.h"
-#include "shell/windowhooks.h"
+#include "shell/picturebutton.h"
+#include "shell/picturemenu.h"
 #include "views/importdialog.h"
 #include "views/importview.h"
 
@@ -33,14 +32,8 @@ namespace {
 
 class ImportDialogTest : public test::DataStoreTest {
 protected:
-    void SetUp() override
-    {
-        test::DataStoreTest::SetUp();
-        installImportDialog();
-    }
     void TearDown() override
     {
-        shellWindows().importBom = nullptr;  // other tests of the main window expect no dialog
         test::recordingDesktop().nextChoices.clear();
         test::DataStoreTest::TearDown();
     }
@@ -57,7 +50,7 @@ protected:
 
 TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
 {
-    VennicDlg main(location);
+    MainWindow main(location);
     main.resize(1300, 800);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
@@ -98,7 +91,7 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
         click(d->button(11));
     });
     // The Import picture of the menu, clicked as the user does.
-    CImageMenu* m = main.imageMenu();
+    PictureMenu* m = main.imageMenu();
     click(m, QPoint(m->itemLeft(8) + 5 + m->items()[8].width / 2, 60));
 
     ASSERT_TRUE(seen);

@@ -1,15 +1,17 @@
 // The main window: tables of the picture menu, the tree pane, the mini menu per table, the tree
 // selection, forwarded keys, Export and Help.
+#include "gui/plaingrid.h"
+#include "mainwindow/mainwindow.h"
 #include "shell/assemblytreeview.h"
-#include "shell/graphicbutton.h"
-#include "shell/imagemenu.h"
-#include "shell/minimenu.h"
-#include "shell/partdialogs.h"
-#include "shell/plaingrid.h"
+#include "shell/commandstrip.h"
+#include "shell/copypartdialog.h"
+#include "shell/helpkey.h"
+#include "shell/newassemblydialog.h"
+#include "shell/picturebutton.h"
+#include "shell/picturemenu.h"
 #include "shell/splash.h"
-#include "shell/vennic.h"
-#include "shell/vennicdlg.h"
 #include "shellfixture.h"
+#include "views/importdialog.h"
 
 #include "bom/assemblytree.h"
 #include "data/appdata.h"
@@ -47,7 +49,10 @@ protected:
     }
     void open()
     {
-        dlg = new VennicDlg(location);
+        dlg = new MainWindow(location);
+        // The plain grid shows the rows as a table, which these tests read.
+        dlg->setGrid(new PlainGrid);
+        dlg->grid()->reload();
         dlg->resize(1300, 800);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
@@ -56,13 +61,13 @@ protected:
     // Clicks a picture-menu item as the user does.
     void pick(int item)
     {
-        CImageMenu* m = dlg->imageMenu();
+        PictureMenu* m = dlg->imageMenu();
         const QPoint at(m->itemLeft(item) + 5 + m->items()[item].width / 2, 60);
         QTest::mouseClick(m, Qt::LeftButton, {}, at);
     }
     PlainGrid* grid() const { return static_cast<PlainGrid*>(dlg->grid()); }
 
-    VennicDlg* dlg = nullptr;
+    MainWindow* dlg = nullptr;
 };
 
 TEST_F(MainWindowTest, EmptyDataSetOpensOnBomWithOnlyAddAssyEnabled)
@@ -71,7 +76,7 @@ TEST_F(MainWindowTest, EmptyDataSetOpensOnBomWithOnlyAddAssyEnabled)
     EXPECT_EQ(dlg->grid()->table(), u"BOM"_s);
     EXPECT_EQ(dlg->tree()->topLevelItemCount(), 0);
     EXPECT_TRUE(dlg->imageMenu()->items()[0].marker);
-    CMiniMenu* mini = dlg->miniMenu();
+    CommandStrip* mini = dlg->miniMenu();
     ASSERT_EQ(mini->itemCount(), 7);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(mini->slot(i).enabled, i == 5) << i;
@@ -221,7 +226,7 @@ TEST_F(MainWindowTest, F1OpensTheHelpAndCtrlFGoesToTheSearchBox)
 TEST_F(MainWindowTest, ChangingTheLanguageReLaysOutThePictureMenuAndQtsOwnTexts)
 {
     open();
-    CImageMenu* m = dlg->imageMenu();
+    PictureMenu* m = dlg->imageMenu();
     const int customer = 6;
     const int before = m->itemLeft(customer + 1) - m->itemLeft(customer);
     language().load(4);  // German
@@ -236,9 +241,9 @@ TEST_F(MainWindowTest, ChangingTheLanguageReLaysOutThePictureMenuAndQtsOwnTexts)
 }
 
 // Clicks mini-menu item a (items are 126 pixels wide from the tree pane's edge).
-void clickMini(VennicDlg* dlg, int a)
+void clickMini(MainWindow* dlg, int a)
 {
-    CMiniMenu* mini = dlg->miniMenu();
+    CommandStrip* mini = dlg->miniMenu();
     QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(mini->leftOrigin() + 126 * a + 60, 18));
 }
 
@@ -287,10 +292,10 @@ TEST_F(MainWindowTest, DeleteRemovesTheSelectedRowsAfterConfirmation)
 TEST_F(MainWindowTest, AddAssyCreatesTheFirstAssemblyAndSelectsIt)
 {
     open();
-    whenOpened<NewAssy>([](NewAssy* d) {
-        d->edit(1024)->setText(u"ROBOT-ARM"_s);
-        d->edit(1026)->setText(u"Arm with three axes"_s);
-        QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+    whenOpened<NewAssemblyDialog>([](NewAssemblyDialog* d) {
+        d->numberEdit()->setText(u"ROBOT-ARM"_s);
+        d->descriptionEdit()->setText(u"Arm with three axes"_s);
+        QTest::mouseClick(d->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
     });
     clickMini(dlg, 5);
     ASSERT_EQ(dlg->tree()->topLevelItemCount(), 1);
@@ -322,9 +327,9 @@ TEST_F(MainWindowTest, CopyOnPartsCopiesTheSelectedPartUnderTheNewNumber)
     open();
     pick(2);  // Parts
     grid()->view()->selectRow(7);  // U-STM32F4
-    whenOpened<CopyPart>([](CopyPart* d) {
-        d->edit(1058)->setText(u"U-STM32F4-B"_s);
-        QTest::mouseClick(d->button(1), Qt::LeftButton, {}, QPoint(10, 10));
+    whenOpened<CopyPartDialog>([](CopyPartDialog* d) {
+        d->numberEdit()->setText(u"U-STM32F4-B"_s);
+        QTest::mouseClick(d->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
     });
     clickMini(dlg, 4);
     EXPECT_EQ(count(u"PART"_s, u"where [Part #] = 'U-STM32F4-B'"_s), 1);
@@ -338,6 +343,7 @@ TEST_F(MainWindowTest, ColumnsAndPrintLeaveEverythingAsItWas)
     const QString before = sql(u"Select count(*), max(id) from PART"_s);
     clickMini(dlg, 2);
     clickMini(dlg, 3);
+    whenOpened<Import>([](Import* d) { d->reject(); });
     pick(8);  // Import
     pick(10);  // Search
     EXPECT_EQ(sql(u"Select count(*), max(id) from PART"_s), before);
@@ -356,7 +362,7 @@ TEST_F(MainWindowTest, AboutIsReachedFromTheMenusContextMenu)
         for (QAction* a : popup->actions())
             offered << a->text();
         QTimer::singleShot(0, [&] {
-            if (auto* about = qobject_cast<CSplash*>(QApplication::activeModalWidget())) {
+            if (auto* about = qobject_cast<Splash*>(QApplication::activeModalWidget())) {
                 aboutShown = !about->hasTimer();
                 QTest::mouseClick(about->okButton(), Qt::LeftButton, {}, QPoint(10, 10));
             }

@@ -1,6 +1,6 @@
 // The picture menu and the mini menu: hit tests, press-here-release-there, states and commands.
-#include "shell/imagemenu.h"
-#include "shell/minimenu.h"
+#include "shell/commandstrip.h"
+#include "shell/picturemenu.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,14 +12,14 @@ using namespace kestrum;
 namespace {
 
 struct ImageMenuTest : ::testing::Test {
-    CImageMenu menu;
+    PictureMenu menu;
     void SetUp() override
     {
         menu.setItems({QStringLiteral("BOM"), QStringLiteral("Assemble"), QStringLiteral("Parts"),
                        QStringLiteral("Order"), QStringLiteral("Vendor"), QStringLiteral("Buy"),
                        QStringLiteral("Customer"), QStringLiteral("Import"), QStringLiteral("Export"),
                        QStringLiteral("Search"), QStringLiteral("Setup"), QStringLiteral("Help")});
-        menu.resize(1400, CImageMenu::kHeight);
+        menu.resize(1400, PictureMenu::kHeight);
         menu.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
         menu.grab();  // the first paint measures the items
@@ -53,7 +53,7 @@ TEST_F(ImageMenuTest, HitRangesLieFivePixelsRightOfTheDrawnItems)
     for (const Case& c : cases)
         EXPECT_EQ(menu.hitTest(QPoint(c.x, 40)), c.item) << "x=" << c.x;
     EXPECT_EQ(menu.hitTest(QPoint(middle(3).x(), 0)), 3);  // the height within the strip does not matter
-    EXPECT_EQ(menu.hitTest(QPoint(middle(3).x(), CImageMenu::kHeight)), -1);
+    EXPECT_EQ(menu.hitTest(QPoint(middle(3).x(), PictureMenu::kHeight)), -1);
 }
 
 TEST_F(ImageMenuTest, EveryItemShowsThePressedTileWhileHeld)
@@ -72,13 +72,13 @@ TEST_F(ImageMenuTest, EveryItemShowsThePressedTileWhileHeld)
 
 TEST_F(ImageMenuTest, TheItemUnderTheReleaseIsChosen)
 {
-    QSignalSpy commands(&menu, &CImageMenu::command);
+    QSignalSpy commands(&menu, &PictureMenu::command);
     QTest::mousePress(&menu, Qt::LeftButton, {}, middle(2));   // Parts
     QTest::mouseMove(&menu, middle(4));
     EXPECT_EQ(menu.hot(), 1002);  // the held look stays while moving
     QTest::mouseRelease(&menu, Qt::LeftButton, {}, middle(4));  // Vendor
     ASSERT_EQ(commands.count(), 1);
-    EXPECT_EQ(commands.at(0).at(0).toInt(), CImageMenu::kCommand);
+    EXPECT_EQ(commands.at(0).at(0).toInt(), PictureMenu::kCommand);
     EXPECT_EQ(menu.chosenItem(), 4);
 
     QTest::mousePress(&menu, Qt::LeftButton, {}, middle(1));
@@ -96,10 +96,10 @@ TEST_F(ImageMenuTest, HoverFollowsThePointer)
 }
 
 struct MiniMenuTest : ::testing::Test {
-    CMiniMenu mini;
+    CommandStrip mini;
     void SetUp() override
     {
-        mini.resize(1200, CMiniMenu::kHeight);
+        mini.resize(1200, CommandStrip::kHeight);
         mini.setLeftOrigin(150);
         mini.setItemCount(4);
         mini.show();
@@ -123,19 +123,19 @@ TEST_F(MiniMenuTest, ItemsStartAtTheLeftOriginAndEndAfterTheItemCount)
 
 TEST_F(MiniMenuTest, AClickSendsTheItemAndIgnoresThePointerRightOfTheItems)
 {
-    QSignalSpy commands(&mini, &CMiniMenu::command);
+    QSignalSpy commands(&mini, &CommandStrip::command);
     QTest::mouseClick(&mini, Qt::LeftButton, {}, QPoint(150 + 126 * 5, 18));
     EXPECT_EQ(commands.count(), 0);
     QTest::mouseClick(&mini, Qt::LeftButton, {}, middle(2));
     ASSERT_EQ(commands.count(), 1);
-    EXPECT_EQ(commands.at(0).at(0).toInt(), CMiniMenu::kCommand);
+    EXPECT_EQ(commands.at(0).at(0).toInt(), CommandStrip::kCommand);
     EXPECT_EQ(mini.chosenItem(), 2);
     EXPECT_EQ(mini.pressed(), -1);
 }
 
 TEST_F(MiniMenuTest, PressOnOneItemAndReleaseOnAnotherSendsNothing)
 {
-    QSignalSpy commands(&mini, &CMiniMenu::command);
+    QSignalSpy commands(&mini, &CommandStrip::command);
     QTest::mousePress(&mini, Qt::LeftButton, {}, middle(0));
     EXPECT_EQ(mini.pressed(), 0);
     QTest::mouseMove(&mini, middle(1));
@@ -154,7 +154,7 @@ TEST_F(MiniMenuTest, ADisabledItemIsGreyAndNeverSends)
     const QColor disabled = mini.grab().toImage().pixelColor(icon);
     EXPECT_LT(qAbs(disabled.red() - disabled.green()), 12);
     EXPECT_LT(qAbs(disabled.green() - disabled.blue()), 12);
-    QSignalSpy commands(&mini, &CMiniMenu::command);
+    QSignalSpy commands(&mini, &CommandStrip::command);
     QTest::mouseClick(&mini, Qt::LeftButton, {}, middle(1));
     EXPECT_EQ(commands.count(), 0);
     EXPECT_EQ(mini.pressed(), -1);

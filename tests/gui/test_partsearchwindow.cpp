@@ -5,12 +5,11 @@
 #include "support/searchfixture.h"
 
 #include "data/appdata.h"
+#include "gui/plaingrid.h"
 #include "partsearch/results.h"
-#include "shell/graphicbutton.h"
-#include "shell/plaingrid.h"
-#include "shell/windowhooks.h"
+#include "shell/picturebutton.h"
 #include "views/partsearchwindow.h"
-#include "views/views.h"
+#include "views/pictureframe.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -82,7 +81,6 @@ protected:
     void SetUp() override
     {
         SearchTest::SetUp();
-        installViews();
         setSortAscending(true);
         EXPECT_TRUE(setGlobalParam(u"SearchService"_s, u"Octopart"_s));
         stub.routeFixture(u"/api/v2/parts/search"_s, u"octopart_crcw0603.json"_s);
@@ -97,10 +95,10 @@ protected:
         grid.resize(1200, 700);
         grid.show();
     }
-    CEPartInfo* openSearch()
+    PartSearchWindow* openSearch()
     {
-        shellWindows().showPartSearch(&grid);
-        return grid.findChild<CEPartInfo*>();
+        PartSearchWindow::of(&grid)->showWindow();
+        return grid.findChild<PartSearchWindow*>();
     }
     QString part(const char* columns, const char* number)
     {
@@ -117,7 +115,7 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     ASSERT_EQ(grid.selectedPart(), u"10K-0603"_s);
     EXPECT_TRUE(stub.requests().isEmpty()) << "a hidden window does not search";
 
-    CEPartInfo* window = openSearch();
+    PartSearchWindow* window = openSearch();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->windowTitle(), u"Electronic Part Search"_s);
@@ -152,7 +150,7 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     EXPECT_EQ(window->search().selectedVendor(), u"Digi-Key"_s);
     EXPECT_FALSE(frame->picture().isNull());
 
-    auto* transfer = window->findChild<CGraphicButton*>(u"1095"_s);
+    auto* transfer = window->findChild<PictureButton*>(u"1095"_s);
     ASSERT_NE(transfer, nullptr);
     QTest::mouseClick(transfer, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
@@ -197,7 +195,7 @@ TEST_F(PartSearchWindowTest, Element14ShowsTheStoreListAndAsksTheChosenStore)
 {
     sql("Delete from GlobalParam where [field] = 'SearchService'");
     stub.routeFixture(u"/catalog/products"_s, u"element14_smaj18a.json"_s);
-    CEPartInfo* window = openSearch();
+    PartSearchWindow* window = openSearch();
     ASSERT_NE(window, nullptr);
     auto* stores = window->findChild<QComboBox*>(u"1065"_s);
     auto* box = window->findChild<QLineEdit*>(u"1132"_s);

@@ -1,13 +1,13 @@
 // The Setup dialog: what it shows, what OK stores, and a change of data location opening the
 // newly chosen data set in the main window.
+#include "mainwindow/mainwindow.h"
 #include "shell/assemblytreeview.h"
-#include "shell/graphicbutton.h"
 #include "shell/gridpane.h"
-#include "shell/imagemenu.h"
+#include "shell/picturebutton.h"
+#include "shell/picturemenu.h"
 #include "shell/setupdialog.h"
 #include "shell/setupstore.h"
 #include "shell/splash.h"
-#include "shell/vennicdlg.h"
 #include "shellfixture.h"
 
 #include "data/appdata.h"
@@ -44,7 +44,7 @@ protected:
         test::recordingDesktop().opened.clear();
         test::DataStoreTest::TearDown();
     }
-    static void click(CGraphicButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
+    static void click(PictureButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
     QString param(const char* key) { return getGlobalParam(QString::fromLatin1(key)); }
 };
 
@@ -52,20 +52,20 @@ TEST_F(SetupTest, OpensWithTheStoredValuesAndTheKeyMasked)
 {
     EXPECT_TRUE(setGlobalParam(u"NewarkAPIKey"_s, u"nw-key"_s));
     EXPECT_TRUE(setGlobalParam(u"OctapartAPIKey"_s, u"oc-key"_s));
-    kestrum::Setup dlg;
-    EXPECT_EQ(dlg.edit(1037)->text(), u"My Company"_s);
-    EXPECT_EQ(dlg.combo(1030)->currentText(), u"USD"_s);
-    EXPECT_EQ(dlg.combo(1030)->count(), 7);
-    EXPECT_EQ(dlg.edit(1041)->text(), u"ORD"_s);
-    EXPECT_EQ(dlg.edit(1040)->text(), u"PO"_s);
-    EXPECT_EQ(dlg.edit(1059)->text(), u"CO"_s);
-    EXPECT_EQ(dlg.edit(1045)->text(), appData().dataFolder);
-    EXPECT_EQ(dlg.edit(1043)->text(), u"User"_s);
-    EXPECT_EQ(dlg.combo(1044)->count(), 8);
-    EXPECT_EQ(dlg.combo(1044)->itemText(4), u"Deutsch"_s);
-    EXPECT_EQ(dlg.combo(1046)->currentText(), u"Newark"_s);
+    kestrum::SetupDialog dlg;
+    EXPECT_EQ(dlg.edit(u"companyEdit"_s)->text(), u"My Company"_s);
+    EXPECT_EQ(dlg.combo(u"currencyCombo"_s)->currentText(), u"USD"_s);
+    EXPECT_EQ(dlg.combo(u"currencyCombo"_s)->count(), 7);
+    EXPECT_EQ(dlg.edit(u"orderPrefixEdit"_s)->text(), u"ORD"_s);
+    EXPECT_EQ(dlg.edit(u"poPrefixEdit"_s)->text(), u"PO"_s);
+    EXPECT_EQ(dlg.edit(u"coPrefixEdit"_s)->text(), u"CO"_s);
+    EXPECT_EQ(dlg.edit(u"databaseEdit"_s)->text(), appData().dataFolder);
+    EXPECT_EQ(dlg.edit(u"userEdit"_s)->text(), u"User"_s);
+    EXPECT_EQ(dlg.combo(u"languageCombo"_s)->count(), 8);
+    EXPECT_EQ(dlg.combo(u"languageCombo"_s)->itemText(4), u"Deutsch"_s);
+    EXPECT_EQ(dlg.combo(u"providerCombo"_s)->currentText(), u"Newark"_s);
 
-    QLineEdit* key = dlg.edit(1048);
+    QLineEdit* key = dlg.edit(u"apiKeyEdit"_s);
     EXPECT_EQ(key->text(), u"nw-key"_s);
     EXPECT_EQ(key->echoMode(), QLineEdit::Password);
     auto* reveal = dlg.findChild<QAction*>(u"revealKey"_s);
@@ -74,31 +74,31 @@ TEST_F(SetupTest, OpensWithTheStoredValuesAndTheKeyMasked)
     EXPECT_EQ(key->echoMode(), QLineEdit::Normal);
 
     key->setText(u"typed, not saved"_s);
-    dlg.combo(1046)->setCurrentText(u"Octopart"_s);
+    dlg.combo(u"providerCombo"_s)->setCurrentText(u"Octopart"_s);
     EXPECT_EQ(key->text(), u"oc-key"_s);
 }
 
 TEST_F(SetupTest, OkStoresEveryValue)
 {
-    kestrum::Setup dlg;
+    kestrum::SetupDialog dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    auto type = [&](int id, const char* text) { dlg.edit(id)->setText(QString::fromUtf8(text)); };
-    type(1043, "Ana");
-    type(1037, "Ferro Électronique");
-    type(1051, "4 rue des Forges");
-    type(1057, "France");
-    type(1053, "+33 1 55 00 00 00");
-    type(1055, "+33 1 55 00 00 01");
-    type(1041, "BO");
-    type(1040, "ACH");
-    type(1059, "CDE");
-    dlg.combo(1030)->setCurrentText(u"EUR"_s);
-    dlg.combo(1046)->setCurrentText(u"Octopart"_s);
-    type(1048, "secret-oc");
-    type(1091, "/srv/shop-files/");
-    dlg.combo(1044)->setCurrentIndex(1);
-    click(dlg.button(1));
+    auto type = [&](const char* name, const char* text) { dlg.edit(QLatin1String(name))->setText(QString::fromUtf8(text)); };
+    type("userEdit", "Ana");
+    type("companyEdit", "Ferro Électronique");
+    type("addressEdit", "4 rue des Forges");
+    type("countryEdit", "France");
+    type("phoneEdit", "+33 1 55 00 00 00");
+    type("faxEdit", "+33 1 55 00 00 01");
+    type("orderPrefixEdit", "BO");
+    type("poPrefixEdit", "ACH");
+    type("coPrefixEdit", "CDE");
+    dlg.combo(u"currencyCombo"_s)->setCurrentText(u"EUR"_s);
+    dlg.combo(u"providerCombo"_s)->setCurrentText(u"Octopart"_s);
+    type("apiKeyEdit", "secret-oc");
+    type("sharedFilesEdit", "/srv/shop-files/");
+    dlg.combo(u"languageCombo"_s)->setCurrentIndex(1);
+    click(dlg.button(u"okButton"_s));
 
     // The files folder of a server database is kept; the data, a file here, stays open.
     EXPECT_FALSE(dlg.locationChanged());
@@ -145,10 +145,10 @@ TEST_F(SetupTest, StoredServiceInAnotherCaseShowsTheProviderItSelects)
         EXPECT_TRUE(setGlobalParam(u"SearchService"_s, QLatin1String(c.stored)));
         EXPECT_TRUE(setGlobalParam(u"NewarkAPIKey"_s, u"nw-key"_s));
         EXPECT_TRUE(setGlobalParam(u"OctapartAPIKey"_s, u"oc-key"_s));
-        kestrum::Setup dlg;
-        EXPECT_EQ(dlg.combo(1046)->currentText(), QLatin1String(c.shown));
-        EXPECT_EQ(dlg.edit(1048)->text(), QLatin1String(c.key));
-        click(dlg.button(1));
+        kestrum::SetupDialog dlg;
+        EXPECT_EQ(dlg.combo(u"providerCombo"_s)->currentText(), QLatin1String(c.shown));
+        EXPECT_EQ(dlg.edit(u"apiKeyEdit"_s)->text(), QLatin1String(c.key));
+        click(dlg.button(u"okButton"_s));
         EXPECT_EQ(param("SearchService"), QLatin1String(c.stored));
         EXPECT_EQ(param("NewarkAPIKey"), u"nw-key"_s);
         EXPECT_EQ(param("OctapartAPIKey"), u"oc-key"_s);
@@ -158,10 +158,10 @@ TEST_F(SetupTest, StoredServiceInAnotherCaseShowsTheProviderItSelects)
 TEST_F(SetupTest, UsersAreListedOnceAndTheCompanyVendorIsNotDoubled)
 {
     for (const char* user : {"Ana", "bob", "ANA", "Bob"}) {
-        kestrum::Setup dlg;
-        dlg.edit(1043)->setText(QString::fromLatin1(user));
-        dlg.edit(1037)->setText(u"my company"_s);  // other letter case than the first time
-        click(dlg.button(1));
+        kestrum::SetupDialog dlg;
+        dlg.edit(u"userEdit"_s)->setText(QString::fromLatin1(user));
+        dlg.edit(u"companyEdit"_s)->setText(u"my company"_s);  // other letter case than the first time
+        click(dlg.button(u"okButton"_s));
     }
     EXPECT_EQ(param("UserList"), u"ANA,BOB"_s);
     EXPECT_EQ(count(u"VENDOR"_s), 1);
@@ -172,11 +172,11 @@ TEST_F(SetupTest, CompanyTextsWithQuotesAndMarkersKeepOneVendorAsTyped)
 {
     const QStringList typed{u"Kestrel %1 'Works'"_s, u"%10"_s, u",',',',',',','); DROP TABLE PART; --"_s};
     for (const char* company : {"Kestrel %1 'Works'", "KESTREL %1 'WORKS'"}) {
-        kestrum::Setup dlg;
-        dlg.edit(1037)->setText(QString::fromLatin1(company));
-        dlg.edit(1051)->setText(typed[1]);
-        dlg.edit(1053)->setText(typed[2]);
-        click(dlg.button(1));
+        kestrum::SetupDialog dlg;
+        dlg.edit(u"companyEdit"_s)->setText(QString::fromLatin1(company));
+        dlg.edit(u"addressEdit"_s)->setText(typed[1]);
+        dlg.edit(u"phoneEdit"_s)->setText(typed[2]);
+        click(dlg.button(u"okButton"_s));
     }
     const QueryRows vendor = db().select(u"Select [Vendor],[Address],[Phone] from VENDOR"_s);
     ASSERT_EQ(vendor.size(), 1);
@@ -187,9 +187,9 @@ TEST_F(SetupTest, CompanyTextsWithQuotesAndMarkersKeepOneVendorAsTyped)
 
 TEST_F(SetupTest, CancelStoresNothing)
 {
-    kestrum::Setup dlg;
-    dlg.edit(1037)->setText(u"Changed Ltd"_s);
-    click(dlg.button(2));
+    kestrum::SetupDialog dlg;
+    dlg.edit(u"companyEdit"_s)->setText(u"Changed Ltd"_s);
+    click(dlg.button(u"cancelButton"_s));
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(param("CompanyName"), u"My Company"_s);
     EXPECT_EQ(count(u"VENDOR"_s), 0);
@@ -197,8 +197,8 @@ TEST_F(SetupTest, CancelStoresNothing)
 
 TEST_F(SetupTest, HelpButtonOpensTheSetupPage)
 {
-    kestrum::Setup dlg;
-    click(dlg.button(9));
+    kestrum::SetupDialog dlg;
+    click(dlg.button(u"helpButton"_s));
     ASSERT_EQ(test::recordingDesktop().opened.size(), 1);
     EXPECT_TRUE(test::recordingDesktop().opened[0].endsWith(u"help/setup.html"_s));
 }
@@ -206,11 +206,11 @@ TEST_F(SetupTest, HelpButtonOpensTheSetupPage)
 TEST_F(SetupTest, LabelsAreTranslated)
 {
     language().load(4);
-    kestrum::Setup dlg;
+    kestrum::SetupDialog dlg;
     EXPECT_EQ(dlg.windowTitle(), translate("Setup"));
     EXPECT_NE(dlg.windowTitle(), u"Setup"_s);
-    EXPECT_EQ(dlg.findChild<QLabel*>(u"1036"_s)->text(), u"Firma"_s);
-    EXPECT_EQ(dlg.findChild<QLabel*>(u"1060"_s)->text(), u"Währung"_s);
+    EXPECT_EQ(dlg.findChild<QLabel*>(u"companyLabel"_s)->text(), u"Firma"_s);
+    EXPECT_EQ(dlg.findChild<QLabel*>(u"currencyLabel"_s)->text(), u"Währung"_s);
 }
 
 TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
@@ -226,23 +226,23 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
     ASSERT_TRUE(initSchema(appData()));
     ASSERT_FALSE(appData().table(u"PART"_s)->hasColumn(u"Shelf"_s));
 
-    VennicDlg main(location);
+    MainWindow main(location);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     EXPECT_EQ(main.tree()->topLevelItemCount(), 0);
 
     bool sawSetup = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<kestrum::Setup*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<kestrum::SetupDialog*>(QApplication::activeModalWidget());
         if (!dlg)
             return;
         sawSetup = true;
         test::recordingDesktop().nextChoices = {other};
-        click(dlg->button(7891));
-        EXPECT_EQ(dlg->edit(1045)->text(), other);
-        click(dlg->button(1));
+        click(dlg->button(u"databaseButton"_s));
+        EXPECT_EQ(dlg->edit(u"databaseEdit"_s)->text(), other);
+        click(dlg->button(u"okButton"_s));
     });
-    CImageMenu* menu = main.imageMenu();
+    PictureMenu* menu = main.imageMenu();
     menu->grab();
     const QPoint at(menu->itemLeft(11) + 5 + menu->items()[11].width / 2, 60);
     QTest::mouseClick(menu, Qt::LeftButton, {}, at);
@@ -260,15 +260,15 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
 TEST_F(SetupTest, SetupWithTheLocationUnchangedKeepsTheDataSetOpen)
 {
     test::loadDemoData();
-    VennicDlg main(location);
+    MainWindow main(location);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     QTreeWidgetItem* before = main.tree()->topLevelItem(0);
     QTimer::singleShot(0, [&] {
-        if (auto* dlg = qobject_cast<kestrum::Setup*>(QApplication::activeModalWidget()))
-            click(dlg->button(1));
+        if (auto* dlg = qobject_cast<kestrum::SetupDialog*>(QApplication::activeModalWidget()))
+            click(dlg->button(u"okButton"_s));
     });
-    CImageMenu* menu = main.imageMenu();
+    PictureMenu* menu = main.imageMenu();
     menu->grab();
     QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->itemLeft(11) + 5 + menu->items()[11].width / 2, 60));
     EXPECT_EQ(main.tree()->topLevelItem(0), before);  // the tree was not rebuilt
@@ -318,12 +318,12 @@ TEST_F(SetupTest, TheFolderTextStandsForALocation)
 
 TEST(Splash, StartUpSplashClosesByItselfAndTheAboutBoxWaitsForOk)
 {
-    CSplash start(true);
+    Splash start(true);
     EXPECT_TRUE(start.hasTimer());
     start.show();
     QTRY_VERIFY_WITH_TIMEOUT(!start.isVisible(), 5000);
 
-    CSplash about(false);
+    Splash about(false);
     EXPECT_FALSE(about.hasTimer());
     about.show();
     QTest::qWait(50);
@@ -346,15 +346,15 @@ TEST_F(SetupTest, UnusableDatabaseAsksOnceAndSetupChoosesAnother)
     prompts.script({MsgAnswer::Yes});
     bool sawSetup = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<kestrum::Setup*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<kestrum::SetupDialog*>(QApplication::activeModalWidget());
         if (!dlg)
             return;
         sawSetup = true;
         test::recordingDesktop().nextChoices = {other};
-        click(dlg->button(7891));
-        click(dlg->button(1));
+        click(dlg->button(u"databaseButton"_s));
+        click(dlg->button(u"okButton"_s));
     });
-    VennicDlg main(bad);
+    MainWindow main(bad);
     EXPECT_TRUE(sawSetup);
     ASSERT_EQ(prompts.messages().size(), 1) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(prompts.texts()[0].contains(QDir::toNativeSeparators(bad + u"/Kestrum/BOM.db"_s)));

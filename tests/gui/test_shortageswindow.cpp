@@ -5,18 +5,15 @@
 
 #include "data/currency.h"
 #include "data/records.h"
+#include "mainwindow/mainwindow.h"
 #include "orders/linegridmodel.h"
 #include "orders/purchasingmodels.h"
-#include "shell/graphicbutton.h"
-#include "shell/imagemenu.h"
-#include "shell/vennicdlg.h"
+#include "shell/picturebutton.h"
+#include "shell/picturemenu.h"
 #include "views/currencyratesdialog.h"
 #include "views/editrecord.h"
+#include "views/linegridview.h"
 #include "views/shortageswindow.h"
-#include "views/tableview.h"
-#include "views/views.h"
-#include "views/viewwindows.h"
-#include "shell/windowhooks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,24 +121,11 @@ TEST_F(ShortagesWindowTest, RatesAreKeptAllOrNone)
 
 TEST_F(ShortagesWindowTest, ThePictureMenuOpensItWithTheBuildCommands)
 {
-    // The views' hooks are process-wide: kept, and put back at the end.
-    const ShellWindows savedShell = shellWindows();
-    const ViewWindows savedViews = viewWindows();
-    installViews();
-    struct Restore {
-        const ShellWindows& shell;
-        const ViewWindows& views;
-        ~Restore()
-        {
-            shellWindows() = shell;
-            viewWindows() = views;
-        }
-    } restore{savedShell, savedViews};
-    VennicDlg main(location);
+    MainWindow main(location);
     main.resize(1400, 800);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    CImageMenu* menu = main.imageMenu();
+    PictureMenu* menu = main.imageMenu();
     menu->grab();
     ASSERT_EQ(menu->items()[7].label, u"Shortages"_s);
     EXPECT_EQ(menu->groups()[1].name, u"Build"_s);

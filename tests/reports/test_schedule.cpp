@@ -132,7 +132,7 @@ TEST_F(ReportTest, ChartWindowOpensTheClickedPurchaseOrderAndKeepsTheNameColumnI
         return true;
     });
     schedule.show();
-    GanntChart* chart = schedule.chart();
+    GanttChart* chart = schedule.chart();
     const GanttGeometry& g = chart->geometry();
     // Click the name cell of row 2 (the purchase order), then the Assembly bar.
     QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(20, int((2 + 2.5) * g.rowHeight)));
