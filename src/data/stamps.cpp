@@ -41,6 +41,7 @@ QString userName() { return appData().userName; }
 void loadUserName()
 {
     appData().userName = UserSettings::readText(QString::fromLatin1(kUserNameKey), QStringLiteral("User"));
+    db().setUser(appData().userName);
 }
 
 QString documentNumber(const QString& prefix, qint64 value)
