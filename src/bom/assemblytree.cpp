@@ -1,7 +1,7 @@
 #include "bom/assemblytree.h"
 
 #include "bom/partkey.h"
-#include "data/database.h"
+#include "data/records.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
 
@@ -176,9 +176,7 @@ const TreeItem* AssemblyTree::itemAt(const QList<int>& path) const
 
 StatusColours applyStatusColours(const QString& assemblyPartNumber, const StatusColours& current)
 {
-    const QString value = db().select(QStringLiteral("Select [Status] from PART where lower([Part #]) = lower(%1) order by id limit 1")
-                                          .arg(sqlText(assemblyPartNumber)))
-                              .value(0, 0);
+    const QString value = findPart(assemblyPartNumber, {QStringLiteral("Status")}).value(0, 0);
     const Rgb lightGrey{211, 211, 211};
     if (value == QLatin1String("Hold"))
         return {Rgb{255, 0, 0}, lightGrey};

@@ -3,7 +3,7 @@
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
 #include "bom/rollup.h"
-#include "data/database.h"
+#include "data/records.h"
 
 #include <QSet>
 
@@ -41,11 +41,11 @@ QList<BomPanel> collectPanels(const QString& table, const QString& assembly)
     QList<BomPanel> out;
     QList<Frame> stack;
     QSet<QString> onPath;  // keys of the assemblies from the top to the panel being filled
+    // A bill in item order, a task list in task order.
+    const QString statement = (bom ? QStringLiteral("Select id,[Part #] from BOM where ") : QStringLiteral("Select id,[Task #] from TASK where "))
+        + keyMatches(QStringLiteral("Assembly")) + (bom ? QStringLiteral(" order by [Item], id") : QStringLiteral(" order by [Task #], id"));
     auto open = [&](const QString& name, int parentPanel, int parentRow) {
-        const QueryRows rows = db().select(bom ? QStringLiteral("Select id,[Part #] from BOM where lower([Assembly]) = lower(%1) order by [Item], id")
-                                                     .arg(sqlText(name))
-                                               : QStringLiteral("Select id,[Task #] from TASK where lower([Assembly]) = lower(%1) order by [Task #], id")
-                                                     .arg(sqlText(name)));
+        const QueryRows rows = db().select(statement, {name});
         BomPanel panel;
         panel.assembly = name;
         panel.parentPanel = parentPanel;

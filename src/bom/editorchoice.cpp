@@ -29,7 +29,7 @@ EditorChoice fixed(const QStringList& items)
 
 QString distinctOf(const QString& column, const QString& table)
 {
-    return QStringLiteral("Select distinct %1 from %2").arg(sqlName(column), sqlName(table));
+    return QStringLiteral("Select distinct ") + sqlName(column) + QStringLiteral(" from ") + sqlName(table);
 }
 
 } // namespace

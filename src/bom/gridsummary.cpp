@@ -1,21 +1,22 @@
 #include "bom/gridsummary.h"
 
-#include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 
 namespace kestrum {
 
 namespace {
 
-QString one(const QString& statement)
+QString one(const QString& statement, const SqlValues& values = {})
 {
-    const QueryRows r = db().select(statement);
+    const QueryRows r = db().select(statement, values);
     return r.ok && !r.isEmpty() ? r.value(0, 0) : QString();
 }
 
 QString money(double amount) { return currencyText(QString::number(amount, 'f', 2)); }
 
-QString where(const QString& filter) { return filter.isEmpty() ? QString() : QStringLiteral(" where ") + filter; }
+// The id of a record found by its key; -1 when there is none or it could not be read.
+qint64 foundId(qint64 id) { return id > 0 ? id : -1; }
 
 } // namespace
 
@@ -24,8 +25,7 @@ PanelHeader panelHeader(const QString& table, const QString& assembly)
     PanelHeader h;
     if (table == QLatin1String("BOM") || table == QLatin1String("TASK")) {
         h.title = assembly;
-        const QueryRows r = db().select(QStringLiteral("Select [Description],[Picture] from PART where lower([Part #]) = lower(%1) order by id limit 1")
-                                            .arg(sqlText(assembly)));
+        const QueryRows r = findPart(assembly, {QStringLiteral("Description"), QStringLiteral("Picture")});
         h.subtitle = r.value(0, 0);
         h.picture = r.value(0, 1);
         return h;
@@ -49,27 +49,25 @@ PanelHeader panelHeader(const QString& table, const QString& assembly)
     return h;
 }
 
-QList<SummaryFigure> panelSummary(const QString& table, const QString& assembly, float labor, const QString& filter)
+QList<SummaryFigure> panelSummary(const QString& table, const QString& assembly, float labor, const RowFilter& filter)
 {
     Database::Scope scope;
     QList<SummaryFigure> out;
     if (table == QLatin1String("BOM")) {
-        const double parts = one(QStringLiteral("Select [Part Cost] from PART where lower([Part #]) = lower(%1) order by id limit 1")
-                                     .arg(sqlText(assembly)))
-                                 .toDouble();
+        const double parts = findPart(assembly, {QStringLiteral("Part Cost")}).value(0, 0).toDouble();
         out << SummaryFigure{QStringLiteral("Total Stock"), money(parts + labor)}
             << SummaryFigure{QStringLiteral("Parts"), money(parts)} << SummaryFigure{QStringLiteral("Labor"), money(labor)};
     } else if (table == QLatin1String("PART")) {
         out << SummaryFigure{QStringLiteral("Stock"),
-                             money(one(QStringLiteral("Select total([Part Cost] * [Stock]) from PART") + where(filter)).toDouble())};
+                             money(one(QStringLiteral("Select total([Part Cost] * [Stock]) from PART") + filter.where(), filter.values).toDouble())};
     } else if (table == QLatin1String("TASK")) {
         out << SummaryFigure{QStringLiteral("Labor"),
-                             money(one(QStringLiteral("Select total([Total]) from TASK where lower([Assembly]) = lower(%1)").arg(sqlText(assembly)))
+                             money(one(QStringLiteral("Select total([Total]) from TASK where ") + keyMatches(QStringLiteral("Assembly")), {assembly})
                                        .toDouble())};
     } else if (table == QLatin1String("ORD")) {
         for (const char* status : {"Created", "Processing", "Stocked"})
             out << SummaryFigure{QString::fromLatin1(status),
-                                 one(QStringLiteral("Select count(*) from ORD where [Status] = %1").arg(sqlText(QString::fromLatin1(status)))),
+                                 one(QStringLiteral("Select count(*) from ORD where [Status] = ?"), {QString::fromLatin1(status)}),
                                  false};
     } else if (table == QLatin1String("PO")) {
         out << SummaryFigure{QStringLiteral("Active"),
@@ -78,16 +76,8 @@ QList<SummaryFigure> panelSummary(const QString& table, const QString& assembly,
     return out;
 }
 
-qint64 vendorRowId(const QString& vendor)
-{
-    const QString id = one(QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower(%1) order by id limit 1").arg(sqlText(vendor)));
-    return id.isEmpty() ? -1 : id.toLongLong();
-}
+qint64 vendorRowId(const QString& vendor) { return foundId(idByKey(QStringLiteral("VENDOR"), QStringLiteral("Vendor"), vendor)); }
 
-qint64 partRowId(const QString& partNumber)
-{
-    const QString id = one(QStringLiteral("Select id from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(partNumber)));
-    return id.isEmpty() ? -1 : id.toLongLong();
-}
+qint64 partRowId(const QString& partNumber) { return foundId(partId(partNumber)); }
 
 } // namespace kestrum

@@ -1,6 +1,8 @@
 #pragma once
 // What a grid panel's header says: its title, subtitle and picture, and the summary figures
 // beside the title (money written with the configured currency).
+#include "bom/rowfilter.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,9 +25,9 @@ struct PanelHeader {
 // fixed title and subtitle.
 PanelHeader panelHeader(const QString& table, const QString& assembly);
 
-// The figures of a panel: `filter` is the where-clause of a flat table's rows (may be empty),
-// `labor` the panel's labour figure (bills).
-QList<SummaryFigure> panelSummary(const QString& table, const QString& assembly, float labor, const QString& filter);
+// The figures of a panel: `filter` keeps the rows of a flat table that count (empty: all),
+// `labor` is the panel's labour figure (bills).
+QList<SummaryFigure> panelSummary(const QString& table, const QString& assembly, float labor, const RowFilter& filter = {});
 
 // The row the record editor opens for a click: the `VENDOR` row of a vendor, the `PART` row of
 // an assembly (first by id, ignoring case); -1 when there is none.

@@ -6,7 +6,7 @@
 #include "bom/rollup.h"
 #include "bom/textformat.h"
 #include "bom/whereused.h"
-#include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "platform/language.h"
@@ -16,53 +16,56 @@ namespace kestrum {
 
 namespace {
 
-QString idText(qint64 id) { return QString::number(id); }
+const QString kPartNumber = QStringLiteral("Part #");
 
 bool setColumn(const QString& table, qint64 id, const QString& column, const QString& value)
 {
-    return db().exec(QStringLiteral("Update %1 set %2 = %3 where id = %4").arg(sqlName(table), sqlName(column), sqlText(value), idText(id)));
+    return updateById(table, id, {{column, value}});
 }
 
 // One column of one row; null when the read failed or found nothing.
 QString readColumn(const QString& table, qint64 id, const QString& column)
 {
-    const QueryRows r = db().select(QStringLiteral("Select %1 from %2 where id = %3").arg(sqlName(column), sqlName(table), idText(id)));
+    const QueryRows r = rowById(table, id, {column});
     if (!r.ok || r.isEmpty())
         return QString();
     return r.value(0, 0).isNull() ? QStringLiteral("") : r.value(0, 0);
 }
 
-void setLineExtended(qint64 id)
+// The columns a part's record and the bill lines of that part keep alike.
+bool sharedWithBills(const QString& column)
 {
-    db().queryText(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where id = %1").arg(idText(id)));
+    return column == QLatin1String("Part Cost") || column == QLatin1String("Description") || column == QLatin1String("Picture");
 }
 
-// Returns false when the change is refused.
-bool commitBomPartNumber(const EditContext& e)
+// Returns false when the change is refused; `written` is cleared when a write failed.
+bool commitBomPartNumber(const EditContext& e, bool& written)
 {
     if (createsCycle(e.newText, e.panelAssembly)) {
         messageBox(QStringLiteral("Error! Part # can not be a parent or the same as the assembly"), QStringLiteral("BOM Insert"),
                    MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
-    const QString before = readColumn(QStringLiteral("BOM"), e.rowId, QStringLiteral("Part #"));
-    setColumn(QStringLiteral("BOM"), e.rowId, QStringLiteral("Part #"), e.newText);
-    const QueryRows part = db().select(QStringLiteral("Select [Description],[Part Cost] from PART where lower([Part #]) = lower(%1) order by id limit 1")
-                                           .arg(sqlText(e.newText)));
+    const QString bom = QStringLiteral("BOM");
+    const QString before = readColumn(bom, e.rowId, kPartNumber);
+    written = setColumn(bom, e.rowId, kPartNumber, e.newText) && written;
+    const QueryRows part = findPart(e.newText, {QStringLiteral("Description"), QStringLiteral("Part Cost")});
     if (part.ok && !part.isEmpty()) {
         const QString description = part.value(0, 0);
         if (!description.isEmpty())
-            setColumn(QStringLiteral("BOM"), e.rowId, QStringLiteral("Description"), description);
+            written = setColumn(bom, e.rowId, QStringLiteral("Description"), description) && written;
         const double cost = leadingNumber(part.value(0, 1));
         if (cost > 0)
-            setColumn(QStringLiteral("BOM"), e.rowId, QStringLiteral("Part Cost"), QString::number(cost, 'f', 2));
-        setLineExtended(e.rowId);
+            written = setColumn(bom, e.rowId, QStringLiteral("Part Cost"), QString::number(cost, 'f', 2)) && written;
+        written = extendLine(e.rowId) && written;
     } else if (part.ok && !e.newText.isEmpty()) {
         // A number no part has: the line creates it (a cleared number is no part).
-        db().queryText(QStringLiteral("Insert into PART ([Part #],[Description],[Part Cost],[Picture],[User],[Created]) "
-                                      "Select [Part #],[Description],[Part Cost],[Picture],[User],[Created] from BOM where id = '%1'")
-                           .arg(e.rowId));
-        db().queryText(QStringLiteral("Update PART set [Status] = 'OK', [Type] = 'Part' where lower([Part #]) = lower(%1)").arg(sqlText(e.newText)));
+        written = db().exec(QStringLiteral("Insert into PART ([Part #],[Description],[Part Cost],[Picture],[User],[Created]) "
+                                           "Select [Part #],[Description],[Part Cost],[Picture],[User],[Created] from BOM where id = ?"),
+                            {e.rowId})
+            && written;
+        written = updatePart(e.newText, {{QStringLiteral("Status"), QStringLiteral("OK")}, {QStringLiteral("Type"), QStringLiteral("Part")}})
+            && written;
     }
     if (!e.newText.isEmpty())
         updateUsedOn(e.newText);
@@ -72,32 +75,34 @@ bool commitBomPartNumber(const EditContext& e)
     return true;
 }
 
-// Leaves the grid to be reloaded by the caller.
-bool commitBom(GridState& grid, const EditContext& e)
+// Leaves the grid to be reloaded by the caller. Returns false when the change is refused;
+// `written` is cleared when a write failed.
+bool commitBom(GridState& grid, const EditContext& e, bool& written)
 {
-    if (e.column == QLatin1String("Part #")) {
-        if (!commitBomPartNumber(e))
+    const QString bom = QStringLiteral("BOM");
+    if (e.column == kPartNumber) {
+        if (!commitBomPartNumber(e, written))
             return false;
     } else {
-        setColumn(QStringLiteral("BOM"), e.rowId, e.column, e.newText);
+        written = setColumn(bom, e.rowId, e.column, e.newText) && written;
     }
-    if (e.column == QLatin1String("Part Cost") || e.column == QLatin1String("Description") || e.column == QLatin1String("Picture")) {
-        const QString part = readColumn(QStringLiteral("BOM"), e.rowId, QStringLiteral("Part #"));
+    if (sharedWithBills(e.column)) {
+        const QString part = readColumn(bom, e.rowId, kPartNumber);
         if (!part.isEmpty())
-            db().queryText(QStringLiteral("Update PART set %1 = %2 where lower([Part #]) = lower(%3)")
-                               .arg(sqlName(e.column), sqlText(e.newText), sqlText(part)));
+            written = updatePart(part, {{e.column, e.newText}}) && written;
         if (e.column == QLatin1String("Part Cost"))
-            setLineExtended(e.rowId);
+            written = extendLine(e.rowId) && written;
     }
     rollUpPanels(grid.panels);
     return true;
 }
 
-void commitPart(GridState& grid, const EditContext& e)
+// False when a write failed.
+bool commitPart(GridState& grid, const EditContext& e)
 {
     const QString part = QStringLiteral("PART");
-    if (e.column == QLatin1String("Part #")) {
-        const QString old = readColumn(part, e.rowId, QStringLiteral("Part #"));
+    if (e.column == kPartNumber) {
+        const QString old = readColumn(part, e.rowId, kPartNumber);
         if (!old.isNull() && old != e.newText) {
             const MsgAnswer a = messageBoxUntranslated(formatText(QStringLiteral("Change all BOM entries from %s to %s?"), {old, e.newText}),
                                                        translate("BOM Update"), MsgButtons::YesNoCancel, MsgIcon::Question);
@@ -106,99 +111,108 @@ void commitPart(GridState& grid, const EditContext& e)
                 // at all: half a rename leaves lines pointing at a number no part has.
                 Database::Scope rename;
                 const bool wasAssembly = isAssembly(old);
-                const bool renamed =
-                    db().exec(QStringLiteral("Update BOM set [Part #] = %1 where lower([Part #]) = lower(%2)").arg(sqlText(e.newText), sqlText(old)))
+                const bool renamed = updateByKey(QStringLiteral("BOM"), kPartNumber, old, {{kPartNumber, e.newText}})
                     && (!wasAssembly || renameAssemblyBill(old, e.newText)) && setColumn(part, e.rowId, e.column, e.newText);
                 if (!renamed) {
                     rename.rollback();
-                    return;
+                    return false;
                 }
                 if (wasAssembly && partKey(grid.currentAssembly) == partKey(old))
                     grid.currentAssembly = e.newText;
-                return;
+                return true;
             }
         }
-        setColumn(part, e.rowId, e.column, e.newText);
-        return;
+        return setColumn(part, e.rowId, e.column, e.newText);
     }
-    setColumn(part, e.rowId, e.column, e.newText);
-    if (e.column == QLatin1String("Part Cost") || e.column == QLatin1String("Description") || e.column == QLatin1String("Picture")) {
-        const QString number = readColumn(part, e.rowId, QStringLiteral("Part #"));
+    bool written = setColumn(part, e.rowId, e.column, e.newText);
+    if (sharedWithBills(e.column)) {
+        const QString number = readColumn(part, e.rowId, kPartNumber);
         if (number.isEmpty())
-            return;
-        db().queryText(QStringLiteral("Update BOM set %1 = %2 where lower([Part #]) = lower(%3)").arg(sqlName(e.column), sqlText(e.newText), sqlText(number)));
+            return written;
+        written = updateByKey(QStringLiteral("BOM"), kPartNumber, number, {{e.column, e.newText}}) && written;
         if (e.column == QLatin1String("Part Cost")) {
-            db().queryText(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where lower([Part #]) = lower(%1)").arg(sqlText(number)));
+            written = extendLines(kPartNumber, {number}) && written;
             propagateCost(number);
         }
     }
+    return written;
 }
 
-void commitTask(const EditContext& e)
+// False when a write failed.
+bool commitTask(const EditContext& e)
 {
     const QString task = QStringLiteral("TASK");
     if (e.column == QLatin1String("Rate")) {
         const QString resource = readColumn(task, e.rowId, QStringLiteral("Resource"));
         // The edited row itself always takes the rate, also when it has no resource yet.
-        if (!resource.isNull())
-            db().queryText(QStringLiteral("Update TASK set [Rate] = %1, [Total] = [Hours] * %1 where lower([Resource]) = lower(%2) or id = %3")
-                               .arg(sqlText(e.newText), sqlText(resource), idText(e.rowId)));
-        return;
+        if (resource.isNull())
+            return true;
+        return db().exec(QStringLiteral("Update TASK set [Rate] = ?, [Total] = [Hours] * ? where ") + keyMatches(QStringLiteral("Resource"))
+                             + QStringLiteral(" or id = ?"),
+                         {e.newText, e.newText, resource, e.rowId});
     }
-    setColumn(task, e.rowId, e.column, e.newText);
+    bool written = setColumn(task, e.rowId, e.column, e.newText);
     if (e.column == QLatin1String("Resource")) {
         // The first task of that resource, exactly as written; the edited row itself counts.
-        db().queryText(QStringLiteral("Update TASK set [Rate] = (Select [Rate] from TASK where [Resource] = %1 order by id limit 1) where id = %2")
-                           .arg(sqlText(e.newText), idText(e.rowId)));
+        written = db().exec(QStringLiteral("Update TASK set [Rate] = (Select [Rate] from TASK where [Resource] = ? order by id limit 1) "
+                                           "where id = ?"),
+                            {e.newText, e.rowId})
+            && written;
     }
     if (e.column == QLatin1String("Hours") || e.column == QLatin1String("Resource"))
-        db().queryText(QStringLiteral("Update TASK set [Total] = [Hours] * [Rate] where id = %1").arg(idText(e.rowId)));
+        written = db().exec(QStringLiteral("Update TASK set [Total] = [Hours] * [Rate] where id = ?"), {e.rowId}) && written;
+    return written;
 }
 
-void commitCustomer(const EditContext& e)
+// False when a write failed.
+bool commitCustomer(const EditContext& e)
 {
-    setColumn(QStringLiteral("CUSTOMER"), e.rowId, e.column, e.newText);
+    const QString customer = QStringLiteral("CUSTOMER");
+    const bool written = setColumn(customer, e.rowId, e.column, e.newText);
     if (e.column != QLatin1String("Customer"))
-        return;
+        return written;
+    // A known customer's contact details come from the earliest other row of that name.
     static const QStringList kCopied{QStringLiteral("Contact"), QStringLiteral("Phone"),   QStringLiteral("E-Mail"),
                                      QStringLiteral("Fax"),     QStringLiteral("Address"), QStringLiteral("Country"),
                                      QStringLiteral("Currency"), QStringLiteral("Terms"),  QStringLiteral("Shipping Method")};
-    QStringList names;
-    for (const QString& c : kCopied)
-        names << sqlName(c);
-    const QueryRows earlier = db().select(QStringLiteral("Select id,%1 from CUSTOMER where lower([Customer]) = lower(%2) and id <> %3 order by id limit 1")
-                                              .arg(names.join(QLatin1Char(',')), sqlText(e.newText), idText(e.rowId)));
+    const QString list = selectList(customer, kCopied);
+    if (list.isEmpty())
+        return false;
+    const QueryRows earlier = db().select(QStringLiteral("Select ") + list + QStringLiteral(" from CUSTOMER where ")
+                                              + keyMatches(QStringLiteral("Customer")) + QStringLiteral(" and id <> ? order by id limit 1"),
+                                          {e.newText, e.rowId});
     if (!earlier.ok || earlier.isEmpty())
-        return;
-    QStringList sets;
+        return written;
+    Cells copied;
     for (qsizetype i = 0; i < kCopied.size(); ++i)
-        sets << names[i] + QStringLiteral(" = ") + sqlText(earlier.value(0, i + 1));
-    db().queryText(QStringLiteral("Update CUSTOMER set %1 where id = %2").arg(sets.join(QLatin1Char(',')), idText(e.rowId)));
+        copied.append({kCopied[i], earlier.value(0, i)});
+    return updateById(customer, e.rowId, copied) && written;
 }
 
 } // namespace
 
 bool commitCell(GridState& grid, const EditContext& e)
 {
-    const int failuresBefore = db().failureCount();
+    const Database::FailureWatch watch;
     bool accepted = true;
+    bool written = true;
     {
         Database::Scope scope;
         if (e.table == QLatin1String("BOM"))
-            accepted = commitBom(grid, e);
+            accepted = commitBom(grid, e, written);
         else if (e.table == QLatin1String("PART"))
-            commitPart(grid, e);
+            written = commitPart(grid, e);
         else if (e.table == QLatin1String("TASK"))
-            commitTask(e);
+            written = commitTask(e);
         else if (e.table == QLatin1String("CUSTOMER"))
-            commitCustomer(e);
+            written = commitCustomer(e);
         else
-            setColumn(e.table, e.rowId, e.column, e.newText);
+            written = setColumn(e.table, e.rowId, e.column, e.newText);
         stampRecord(e.table, e.rowId, false);
     }
     // A statement that failed (or a commit that did not hold) makes the edit a failure, even
     // though its rules ran to the end.
-    accepted = accepted && db().failureCount() == failuresBefore;
+    accepted = accepted && written && !watch.failed();
     if (isAssembly(e.newText) || isAssembly(e.oldText)) {
         loadAssemblies(assemblyList());
         grid.refillTree(grid.currentAssembly);
@@ -223,36 +237,36 @@ bool insertRecord(GridState& grid)
     if (t == QLatin1String("CUSTOMER") || t == QLatin1String("PO"))
         return !createNumberedRecord(t).isEmpty();
 
-    const int failuresBefore = db().failureCount();
+    const Database::FailureWatch watch;
     Database::Scope scope;
-    const QString now = sqlText(nowText()), user = sqlText(userName());
+    const QString now = nowText(), user = userName();
+    const Cells stamps{{QStringLiteral("Created"), now}, {QStringLiteral("Updated"), now}, {QStringLiteral("User"), user}};
+    qint64 added = -1;
     if (t == QLatin1String("BOM")) {
         const int active = grid.firstActivePanel();
         if (active < 0)
             return false;
-        const QString a = sqlText(grid.panels[active].assembly);
-        const QueryRows top = db().select(QStringLiteral("Select max([Item]) from BOM where [Assembly] = %1").arg(a));
+        const QString a = grid.panels[active].assembly;
+        const QueryRows top = db().select(QStringLiteral("Select max([Item]) from BOM where [Assembly] = ?"), {a});
         if (!top.ok)
             return false;  // a number drawn from an unread bill could repeat an item
-        db().queryText(QStringLiteral("Insert into BOM ([Item],[Assembly],[Created],[Updated],[User],[Quantity]) values (%1,%2,%3,%3,%4,1)")
-                           .arg(leadingInt(top.value(0, 0)) + 1)
-                           .arg(a, now, user));
+        added = insertRecord(t, Cells{{QStringLiteral("Item"), leadingInt(top.value(0, 0)) + 1}, {QStringLiteral("Assembly"), a}} + stamps
+                                    + Cells{{QStringLiteral("Quantity"), 1}});
     } else if (t == QLatin1String("PART")) {
-        db().queryText(QStringLiteral("Insert into PART ([Created],[Updated],[User],[Type],[Status]) values (%1,%1,%2,'Part','OK')").arg(now, user));
+        added = insertRecord(t, stamps + Cells{{QStringLiteral("Type"), QStringLiteral("Part")}, {QStringLiteral("Status"), QStringLiteral("OK")}});
     } else if (t == QLatin1String("TASK")) {
         if (grid.panels.isEmpty())
             return false;
-        const QString a = sqlText(grid.panels[0].assembly);
-        const QueryRows top = db().select(QStringLiteral("Select max([Task #]) from TASK where [Assembly] = %1").arg(a));
+        const QString a = grid.panels[0].assembly;
+        const QueryRows top = db().select(QStringLiteral("Select max([Task #]) from TASK where [Assembly] = ?"), {a});
         if (!top.ok)
             return false;
-        db().queryText(QStringLiteral("Insert into TASK ([Task #],[Assembly],[Created],[Updated],[User]) values (%1,%2,%3,%3,%4)")
-                           .arg(leadingInt(top.value(0, 0)) / 10 * 10 + 10)
-                           .arg(a, now, user));
+        added = insertRecord(t, Cells{{QStringLiteral("Task #"), leadingInt(top.value(0, 0)) / 10 * 10 + 10}, {QStringLiteral("Assembly"), a}}
+                                    + stamps);
     } else {
-        db().queryText(QStringLiteral("Insert into %1 ([Created],[Updated],[User]) values (%2,%2,%3)").arg(sqlName(t), now, user));
+        added = insertRecord(t, stamps);
     }
-    return db().failureCount() == failuresBefore;
+    return added > 0 && scope.commit() && !watch.failed();
 }
 
 bool deleteSelectedRecords(GridState& grid)
@@ -270,9 +284,9 @@ bool deleteSelectedRecords(GridState& grid)
             for (qsizetype r = 0; r < panel.rowIds.size() && r < panel.marks.size(); ++r) {
                 if (panel.marks[r] == 0)
                     continue;
-                const QString number = bom || part ? readColumn(grid.table, panel.rowIds[r], QStringLiteral("Part #")) : QString();
+                const QString number = bom || part ? readColumn(grid.table, panel.rowIds[r], kPartNumber) : QString();
                 const bool wasAssembly = !number.isEmpty() && isAssembly(number);
-                const bool gone = db().exec(QStringLiteral("Delete from %1 where id = %2").arg(sqlName(grid.table), idText(panel.rowIds[r])));
+                const bool gone = deleteById(grid.table, panel.rowIds[r]);
                 deleted = deleted || gone;
                 assemblyGone = assemblyGone || (gone && wasAssembly);
                 if (bom && !number.isNull())
@@ -314,16 +328,19 @@ bool deleteAssembly(GridState& grid)
     bool deleted = false;
     if (answer == MsgAnswer::Yes) {
         Database::Scope scope;
-        const QueryRows parts = db().select(QStringLiteral("Select [Part #] from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(a)));
-        if (parts.ok) {
-            const bool linesGone = db().exec(QStringLiteral("Delete from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(a)));
+        bool read = false;
+        const QStringList parts = billParts(a, &read);
+        // An unread bill is not deleted: its parts' `Used On` would keep naming the assembly.
+        if (read) {
+            const bool linesGone = db().exec(QStringLiteral("Delete from BOM where ") + keyMatches(QStringLiteral("Assembly")), {a});
+            bool recordGone = false;
             if (linesGone) {
-                for (const QStringList& r : parts.rows)
-                    updateUsedOn(r.value(0));
-                db().queryText(QStringLiteral("Delete from PART where lower([Part #]) = lower(%1)").arg(sqlText(a)));
+                for (const QString& p : parts)
+                    updateUsedOn(p);
+                recordGone = db().exec(QStringLiteral("Delete from PART where ") + keyMatches(kPartNumber), {a});
             }
             // The bill and the record go together or not at all.
-            deleted = linesGone && !db().lastFailed();
+            deleted = linesGone && recordGone;
             if (!deleted)
                 scope.rollback();
         }

@@ -3,7 +3,8 @@
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
 #include "bom/whereused.h"
-#include "data/database.h"
+#include "data/records.h"
+#include "data/schema.h"
 #include "platform/prompter.h"
 
 #include <algorithm>
@@ -12,39 +13,33 @@ namespace kestrum {
 
 namespace {
 
-// Every column of a table but `id`, as the database has them (user columns included).
-QStringList columnsWithoutId(const QString& table)
+// Inserts copies of the rows of `table` whose key column holds the key (ignoring case), with
+// some columns given new values; the copies get new ids. False when the columns could not be
+// read or the insert failed.
+bool copyRows(const QString& table, const QString& keyColumn, const QString& key, const QList<QPair<QString, QString>>& replaced)
 {
-    const QueryRows info = db().select(QStringLiteral("PRAGMA table_info(%1)").arg(sqlName(table)));
-    QStringList out;
-    if (!info.ok)
-        return out;
-    for (qsizetype r = 0; r < info.size(); ++r) {
-        const QString name = info.value(r, QStringLiteral("name"));
-        if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
-            out << name;
-    }
-    return out;
-}
-
-// Inserts copies of the rows of `table` where `where` holds, with some columns given new
-// values; the copies get new ids. False when the columns could not be read or the insert failed.
-bool copyRows(const QString& table, const QString& where, const QList<QPair<QString, QString>>& replaced)
-{
-    const QStringList columns = columnsWithoutId(table);
-    if (columns.isEmpty())
+    // Every column but `id`, as the database has them (user columns included).
+    QStringList columns;
+    if (tableColumns(table, columns) <= 0 || !checkColumn(table, keyColumn))
         return false;
-    QStringList names, values;
+    QStringList names, selected;
+    SqlValues values;
     for (const QString& c : columns) {
         names << sqlName(c);
-        QString value = sqlName(c);
+        QString pick = sqlName(c);
         for (const auto& [column, v] : replaced)
-            if (c.compare(column, Qt::CaseInsensitive) == 0)
-                value = sqlText(v);
-        values << value;
+            if (c.compare(column, Qt::CaseInsensitive) == 0) {
+                pick = QStringLiteral("?");
+                values << v;
+                break;
+            }
+        selected << pick;
     }
-    return db().exec(QStringLiteral("Insert into %1 (%2) Select %3 from %1 where %4 order by id")
-                       .arg(sqlName(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), where));
+    values << key;
+    return db().exec(QStringLiteral("Insert into ") + sqlName(table) + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") Select ")
+                         + selected.join(QLatin1Char(',')) + QStringLiteral(" from ") + sqlName(table) + QStringLiteral(" where ")
+                         + keyMatches(keyColumn) + QStringLiteral(" order by id"),
+                     values);
 }
 
 } // namespace
@@ -57,7 +52,7 @@ bool newAssemblyOk(const QString& number, const QString& description)
         return false;
     }
     Database::Scope scope;
-    const QueryRows found = db().select(QStringLiteral("Select [Type] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(number)));
+    const QueryRows found = findPart(number, {QStringLiteral("Type")});
     if (!found.ok)
         return false;
     if (!found.isEmpty()) {
@@ -65,10 +60,11 @@ bool newAssemblyOk(const QString& number, const QString& description)
             messageBox(QStringLiteral("Error. Assembly already exists"), QStringLiteral("New Assembly"), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
-    bool ok = db().exec(QStringLiteral("Insert into PART ([Part #],[Description],[Type]) values (%1,%2,'Assembly')").arg(sqlText(number), sqlText(description)));
-    if (ok) {
-        ok = db().exec(QStringLiteral("Insert into BOM ([Assembly],[Item],[Quantity]) values (%1,1,1)").arg(sqlText(number)));
-    }
+    const bool ok = insertRecord(QStringLiteral("PART"), {{QStringLiteral("Part #"), number},
+                                                          {QStringLiteral("Description"), description},
+                                                          {QStringLiteral("Type"), QStringLiteral("Assembly")}})
+            > 0
+        && insertRecord(QStringLiteral("BOM"), {{QStringLiteral("Assembly"), number}, {QStringLiteral("Item"), 1}, {QStringLiteral("Quantity"), 1}}) > 0;
     if (!ok) {
         scope.rollback();
         return false;
@@ -85,28 +81,27 @@ bool copyPartOk(const QString& source, const QString& newNumber)
         return false;
     }
     Database::Scope scope;
-    const QueryRows taken = db().select(QStringLiteral("Select id from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(newNumber)));
-    if (!taken.ok)
+    const qint64 taken = partId(newNumber);
+    if (taken < 0)
         return false;
-    if (!taken.isEmpty()) {
+    if (taken > 0) {
         messageBox(QStringLiteral("Part Number or Assembly already exists"), caption, MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
     // Straight from table to table: no scratch table can be left over, and a failure undoes it all.
     bool ok = true;
     if (isAssembly(source))
-        ok = copyRows(QStringLiteral("BOM"), QStringLiteral("lower([Assembly]) = lower(%1)").arg(sqlText(source)),
-                      {{QStringLiteral("Assembly"), newNumber}});
+        ok = copyRows(QStringLiteral("BOM"), QStringLiteral("Assembly"), source, {{QStringLiteral("Assembly"), newNumber}});
     ok = ok
-        && copyRows(QStringLiteral("PART"), QStringLiteral("lower([Part #]) = lower(%1)").arg(sqlText(source)),
+        && copyRows(QStringLiteral("PART"), QStringLiteral("Part #"), source,
                     {{QStringLiteral("Part #"), newNumber}, {QStringLiteral("Status"), QStringLiteral("OK")}});
     if (!ok) {
         scope.rollback();
         return false;
     }
     // Stored where-used texts name the new bill too; the copy itself is used nowhere yet.
-    for (const QStringList& r : db().select(QStringLiteral("Select distinct [Part #] from BOM where lower([Assembly]) = lower(%1)").arg(sqlText(newNumber))).rows)
-        updateUsedOn(r.value(0));
+    for (const QString& p : billParts(newNumber))
+        updateUsedOn(p);
     updateUsedOn(newNumber);
     loadAssemblies(assemblyList());
     return true;
@@ -132,7 +127,7 @@ void copyRecord(GridState& grid)
             return;
         panel.marks[row] = 2;
         grid.repaint();
-        const QueryRows r = db().select(QStringLiteral("Select [Part #] from PART where id = %1").arg(panel.rowIds[row]));
+        const QueryRows r = rowById(QStringLiteral("PART"), panel.rowIds[row], {QStringLiteral("Part #")});
         if (r.ok && !r.isEmpty() && grid.hooks.copyPart)
             grid.hooks.copyPart(r.value(0, 0));
         grid.panels[0].marks.fill(0);
@@ -168,8 +163,10 @@ QString ApprovedParts::listText(const QStringList& numbers)
 
 bool ApprovedParts::store(const QString& type, const QStringList& before)
 {
-    const QString typeSet = type.isEmpty() ? QString() : QStringLiteral(", [Type] = %1").arg(sqlText(type));
-    if (db().exec(QStringLiteral("Update PART set [Approved Part #] = %1%2 where id = %3").arg(sqlText(text()), typeSet).arg(id_)))
+    Cells cells{{QStringLiteral("Approved Part #"), text()}};
+    if (!type.isEmpty())
+        cells.append({QStringLiteral("Type"), type});
+    if (updateById(QStringLiteral("PART"), id_, cells))
         return true;
     rows_ = before;
     return false;

@@ -11,4 +11,13 @@ QString partKey(const QString& name)
     return k;
 }
 
+SqlValues keyValues(const QStringList& names)
+{
+    SqlValues values;
+    values.reserve(names.size());
+    for (const QString& n : names)
+        values << n;
+    return values;
+}
+
 } // namespace kestrum

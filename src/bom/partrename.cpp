@@ -3,30 +3,23 @@
 #include "bom/partkey.h"
 #include "bom/textformat.h"
 #include "bom/whereused.h"
-#include "data/database.h"
+#include "data/records.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
 
 namespace kestrum {
 
 namespace {
-QString matches(const QString& column, const QString& value)
-{
-    return QStringLiteral("lower(%1) = lower(%2)").arg(sqlName(column), sqlText(value));
-}
+const QString kPartNumber = QStringLiteral("Part #");
+const QString kAssembly = QStringLiteral("Assembly");
 
-// Runs a write; false when it failed (the database layer has reported it).
-bool write(const QString& statement)
+// Whether a row of the table holds the key in that column (ignoring case); clears ok when the
+// read failed.
+bool exists(const QString& table, const QString& keyColumn, const QString& key, bool& ok)
 {
-    return db().exec(statement);
-}
-
-// Whether the statement finds a row; clears ok when the read failed.
-bool exists(const QString& statement, bool& ok)
-{
-    const QueryRows r = db().select(statement);
-    ok = ok && r.ok;
-    return r.ok && !r.isEmpty();
+    const qint64 id = idByKey(table, keyColumn, key);
+    ok = ok && id >= 0;
+    return id > 0;
 }
 } // namespace
 
@@ -40,9 +33,7 @@ bool renameAllowed(const QString& oldNumber, const QString& newNumber, const QSt
         return true;
     // Two parts of one number would merge their bills and costs for good.
     bool ok = true;
-    const bool taken =
-        exists(QStringLiteral("Select id from PART where %1 limit 1").arg(matches(QStringLiteral("Part #"), newNumber)), ok)
-        || exists(QStringLiteral("Select id from BOM where %1 limit 1").arg(matches(QStringLiteral("Assembly"), newNumber)), ok);
+    const bool taken = exists(QStringLiteral("PART"), kPartNumber, newNumber, ok) || exists(QStringLiteral("BOM"), kAssembly, newNumber, ok);
     if (!ok)
         return false;  // an unreadable catalogue is no proof that the number is free
     if (taken) {
@@ -55,17 +46,15 @@ bool renameAllowed(const QString& oldNumber, const QString& newNumber, const QSt
 
 bool renameAssemblyBill(const QString& oldNumber, const QString& newNumber)
 {
-    const QueryRows parts = db().select(
-        QStringLiteral("Select distinct [Part #] from BOM where %1").arg(matches(QStringLiteral("Assembly"), oldNumber)));
-    if (!parts.ok)
+    bool read = false;
+    const QStringList parts = billParts(oldNumber, &read);
+    if (!read)
         return false;
-    for (const char* table : {"BOM", "TASK"}) {
-        if (!write(QStringLiteral("Update %1 set [Assembly] = %2 where %3")
-                       .arg(QLatin1String(table), sqlText(newNumber), matches(QStringLiteral("Assembly"), oldNumber))))
+    for (const char* table : {"BOM", "TASK"})
+        if (!updateByKey(QString::fromLatin1(table), kAssembly, oldNumber, {{kAssembly, newNumber}}))
             return false;
-    }
-    for (const QStringList& r : parts.rows)
-        updateUsedOn(r.value(0));
+    for (const QString& p : parts)
+        updateUsedOn(p);
     return true;
 }
 
@@ -76,8 +65,7 @@ RenameOutcome renamePartNumber(const QString& oldNumber, const QString& newNumbe
     if (!renameAllowed(oldNumber, newNumber, caption))
         return RenameOutcome::Refused;
     bool ok = true;
-    const bool used = exists(
-        QStringLiteral("Select id from BOM where %1 limit 1").arg(matches(QStringLiteral("Part #"), oldNumber)), ok);
+    const bool used = exists(QStringLiteral("BOM"), kPartNumber, oldNumber, ok);
     if (!ok)
         return RenameOutcome::Failed;
     bool renameLines = false;
@@ -88,13 +76,12 @@ RenameOutcome renamePartNumber(const QString& oldNumber, const QString& newNumbe
             return RenameOutcome::Cancelled;
         renameLines = a == MsgAnswer::Yes;
     }
-    if (renameLines
-        && !write(QStringLiteral("Update BOM set [Part #] = %1 where %2").arg(sqlText(newNumber), matches(QStringLiteral("Part #"), oldNumber))))
+    if (renameLines && !updateByKey(QStringLiteral("BOM"), kPartNumber, oldNumber, {{kPartNumber, newNumber}}))
         return RenameOutcome::Failed;
     // An assembly's own bill and tasks always follow its number, or the assembly would lose them.
     if (!renameAssemblyBill(oldNumber, newNumber))
         return RenameOutcome::Failed;
-    if (!write(QStringLiteral("Update PART set [Part #] = %1 where %2").arg(sqlText(newNumber), matches(QStringLiteral("Part #"), oldNumber))))
+    if (!updatePart(oldNumber, {{kPartNumber, newNumber}}))
         return RenameOutcome::Failed;
     updateUsedOn(newNumber);
     return RenameOutcome::Renamed;

@@ -1,17 +1,21 @@
 #include "bom/partrows.h"
 
 #include "bom/partkey.h"
-#include "data/database.h"
+#include "data/records.h"
 
 #include <QSet>
 
 namespace kestrum {
 
-QHash<QString, QStringList> firstPartRows(const QStringList& parts, const QString& columns, bool* ok)
+QHash<QString, QStringList> firstPartRows(const QStringList& parts, const QStringList& columns, bool* ok)
 {
     constexpr qsizetype kChunk = 400;
+    const QString partNumber = QStringLiteral("Part #");
     QHash<QString, QStringList> rows;
-    *ok = true;
+    const QString list = selectList(QStringLiteral("PART"), QStringList{partNumber} + columns);
+    *ok = !list.isEmpty();
+    if (!*ok)
+        return {};
     QStringList distinct;
     QSet<QString> seen;
     for (const QString& part : parts)
@@ -20,11 +24,10 @@ QHash<QString, QStringList> firstPartRows(const QStringList& parts, const QStrin
             distinct << part;
         }
     for (qsizetype from = 0; from < distinct.size(); from += kChunk) {
-        QStringList names;
-        for (const QString& part : distinct.mid(from, kChunk))
-            names << QStringLiteral("lower(%1)").arg(sqlText(part));
-        const QueryRows r = db().select(QStringLiteral("Select [Part #],%1 from PART where lower([Part #]) in (%2) order by id")
-                                            .arg(columns, names.join(QLatin1Char(','))));
+        const QStringList chunk = distinct.mid(from, kChunk);
+        const QueryRows r = db().select(QStringLiteral("Select ") + list + QStringLiteral(" from PART where ") + keyIn(partNumber, chunk.size())
+                                            + QStringLiteral(" order by id"),
+                                        keyValues(chunk));
         if (!r.ok) {
             *ok = false;
             return {};
@@ -36,6 +39,18 @@ QHash<QString, QStringList> firstPartRows(const QStringList& parts, const QStrin
         }
     }
     return rows;
+}
+
+QHash<QString, QStringList> firstPartRows(const QStringList& parts, const QString& columns, bool* ok)
+{
+    QStringList names;
+    for (const QString& written : columns.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QString name = written.trimmed();
+        if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+            name = name.mid(1, name.size() - 2);
+        names << name;
+    }
+    return firstPartRows(parts, names, ok);
 }
 
 } // namespace kestrum

@@ -3,22 +3,25 @@
 #include "bom/linerules.h"
 #include "bom/textformat.h"
 #include "data/appdata.h"
-#include "data/database.h"
+#include "data/records.h"
 #include "data/usercolumns.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
 
 namespace kestrum {
 
-QString searchCondition(const TableDef& def, const QString& text)
+QString searchCondition(const TableDef& def, const QString& text, SqlValues* values)
 {
     if (text.isEmpty())
         return {};
-    const QString pattern = sqlText(QLatin1Char('%') + text + QLatin1Char('%'));
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     QStringList parts;
     for (const ColumnDef& c : def.columns)
-        if (c.visible)
-            parts << sqlName(c.name) + QStringLiteral(" like ") + pattern;
+        if (c.visible) {
+            parts << sqlName(c.name) + QStringLiteral(" like ?");
+            if (values)
+                *values << pattern;
+        }
     // Nothing visible to look in: nothing matches.
     return parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(" or "));
 }
@@ -76,31 +79,37 @@ void RecordModel::setSource(const RowSource& source, const QList<ColumnDef>& col
     refresh();
 }
 
-QString RecordModel::whereClause() const
+RowFilter RecordModel::whereClause() const
 {
+    RowFilter filter;
     QStringList parts;
-    if (!source_.matchColumn.isEmpty())
-        parts << QStringLiteral("lower(%1) = lower(%2)").arg(sqlName(source_.matchColumn), sqlText(source_.matchValue));
+    if (!source_.matchColumn.isEmpty()) {
+        parts << keyMatches(source_.matchColumn);
+        filter.values << source_.matchValue;
+    }
     if (const TableDef* def = appData().table(source_.table); def && !source_.search.isEmpty())
-        parts << QLatin1Char('(') + searchCondition(*def, source_.search) + QLatin1Char(')');
-    return parts.join(QStringLiteral(" and "));
+        parts << QLatin1Char('(') + searchCondition(*def, source_.search, &filter.values) + QLatin1Char(')');
+    filter.condition = parts.join(QStringLiteral(" and "));
+    return filter;
 }
 
-QString RecordModel::rowsStatement() const
+QString RecordModel::selectColumns() const
 {
     QStringList names{QStringLiteral("id")};
     for (const ColumnDef& c : columns_)
         names << sqlName(c.name);
-    QString sql = QStringLiteral("Select %1 from %2").arg(names.join(QLatin1Char(',')), sqlName(source_.table));
-    const QString where = whereClause();
-    if (!where.isEmpty())
-        sql += QStringLiteral(" where ") + where;
+    return QStringLiteral("Select ") + names.join(QLatin1Char(',')) + QStringLiteral(" from ") + sqlName(source_.table);
+}
+
+QString RecordModel::rowsStatement() const
+{
+    QString sql = selectColumns() + whereClause().where();
     // Ties are ordered by id, so windows of a sorted table neither repeat nor skip rows.
     const int k = source_.sortColumn;
     if (k != 0 && qAbs(k) <= columns_.size())
-        sql += QStringLiteral(" order by %1 %2, id").arg(sqlName(columns_[qAbs(k) - 1].name), k > 0 ? "asc" : "desc");
+        sql += QStringLiteral(" order by ") + sqlName(columns_[qAbs(k) - 1].name) + (k > 0 ? QStringLiteral(" asc, id") : QStringLiteral(" desc, id"));
     else if (!source_.orderColumn.isEmpty())
-        sql += QStringLiteral(" order by %1, id").arg(sqlName(source_.orderColumn));
+        sql += QStringLiteral(" order by ") + sqlName(source_.orderColumn) + QStringLiteral(", id");
     else
         sql += QStringLiteral(" order by id desc");
     return sql;
@@ -108,11 +117,10 @@ QString RecordModel::rowsStatement() const
 
 void RecordModel::refresh()
 {
-    QString sql = QStringLiteral("Select count(*) from %1").arg(sqlName(source_.table));
-    const QString where = whereClause();
-    if (!where.isEmpty())
-        sql += QStringLiteral(" where ") + where;
-    const QueryRows r = source_.table.isEmpty() ? QueryRows{} : db().select(sql);
+    const RowFilter where = whereClause();
+    const QueryRows r = source_.table.isEmpty()
+        ? QueryRows{}
+        : db().select(QStringLiteral("Select count(*) from ") + sqlName(source_.table) + where.where(), where.values);
     failed_ = !r.ok;
     const int count = r.ok && !r.isEmpty() ? r.value(0, 0).toInt() : 0;
     anchorRow_ = -1;
@@ -138,24 +146,25 @@ void RecordModel::readRows(int first, int count) const
     if (count <= 0 || first_ >= count_)
         return;
     QString sql;
+    const RowFilter where = whereClause();
+    SqlValues values = where.values;
     const bool idOrder = source_.sortColumn == 0 && source_.orderColumn.isEmpty();
     if (idOrder && anchorRow_ >= 0) {
         // Newest first: the rows after the anchor have smaller ids, the rows before it larger.
-        QStringList names{QStringLiteral("id")};
-        for (const ColumnDef& c : columns_)
-            names << sqlName(c.name);
-        const QString where = whereClause();
-        const QString base = QStringLiteral("Select %1 from %2 where %3").arg(names.join(QLatin1Char(',')), sqlName(source_.table),
-                                                                            where.isEmpty() ? QStringLiteral("1") : QLatin1Char('(') + where + QLatin1Char(')'));
-        if (first_ >= anchorRow_)
-            sql = base + QStringLiteral(" and id <= %1 order by id desc limit %2 offset %3").arg(anchorId_).arg(count).arg(first_ - anchorRow_);
-        else
-            sql = QStringLiteral("Select * from (%1 and id > %2 order by id asc limit %3) order by id desc limit %4")
-                      .arg(base).arg(anchorId_).arg(anchorRow_ - first_).arg(count);
+        const QString base =
+            selectColumns() + QStringLiteral(" where ") + (where.isEmpty() ? QStringLiteral("1") : QLatin1Char('(') + where.condition + QLatin1Char(')'));
+        if (first_ >= anchorRow_) {
+            sql = base + QStringLiteral(" and id <= ? order by id desc limit ? offset ?");
+            values << anchorId_ << count << first_ - anchorRow_;
+        } else {
+            sql = QStringLiteral("Select * from (") + base + QStringLiteral(" and id > ? order by id asc limit ?) order by id desc limit ?");
+            values << anchorId_ << anchorRow_ - first_ << count;
+        }
     } else {
-        sql = rowsStatement() + QStringLiteral(" limit %1 offset %2").arg(count).arg(first_);
+        sql = rowsStatement() + QStringLiteral(" limit ? offset ?");
+        values << count << first_;
     }
-    const QueryRows r = db().select(sql);
+    const QueryRows r = db().select(sql, values);
     for (const QStringList& row : r.rows) {
         ids_ << row.value(0).toLongLong();
         rows_ << row.mid(1);
@@ -180,8 +189,7 @@ qint64 RecordModel::rowId(int row) const
 
 QString RecordModel::storedText(qint64 id, const QString& column) const
 {
-    const QueryRows r = db().select(QStringLiteral("Select %1 from %2 where id = %3").arg(sqlName(column), sqlName(source_.table)).arg(id));
-    return r.value(0, 0);
+    return rowById(source_.table, id, {column}).value(0, 0);
 }
 
 QString RecordModel::text(int row, int column) const

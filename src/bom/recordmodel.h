@@ -4,6 +4,7 @@
 // never holds a whole table. Its flags come from the table's definition; an edit goes through
 // the line rules (commitCell). Used by the grid's panels and by the record editor's line grids.
 #include "bom/bomgrid.h"
+#include "bom/rowfilter.h"
 #include "data/tabledef.h"
 
 #include <QAbstractTableModel>
@@ -23,9 +24,10 @@ struct RowSource {
     int sortColumn = 0;   // displayed column k (1-based) ascending, -k descending, 0 none
 };
 
-// The where-clause text (without "where") that keeps the rows containing the text in any
-// visible column; empty for an empty text.
-QString searchCondition(const TableDef& def, const QString& text);
+// The condition (without "where") that keeps the rows containing the text in any visible
+// column; empty for an empty text. Each of its placeholders takes the same pattern: with values
+// given, they are appended there.
+QString searchCondition(const TableDef& def, const QString& text, SqlValues* values = nullptr);
 
 // Whether a typed value may enter a column declared INTEGER or REAL: a number after trimming,
 // or empty. Other columns take any text.
@@ -80,13 +82,16 @@ public:
     QString storedText(qint64 id, const QString& column) const;
     QString text(int row, int column) const;
     bool readFailed() const { return failed_; }
-    // The statement of every row of the source, in order (the table print's input).
-    QString rowsStatement() const;
-    // The where-clause of the source (for summary figures); empty when none.
-    QString whereClause() const;
+    // The condition of the source's rows with its values (for summary figures); empty when none.
+    RowFilter whereClause() const;
 
 private:
     void readRows(int first, int count) const;
+    // "Select id,<the displayed columns> from <the table>".
+    QString selectColumns() const;
+    // The statement of every row of the source, in display order; its placeholders take
+    // whereClause().values.
+    QString rowsStatement() const;
     bool holds(int row) const { return row >= first_ && row < first_ + int(ids_.size()); }
 
     RowSource source_;

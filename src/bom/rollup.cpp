@@ -3,7 +3,7 @@
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
 #include "bom/whereused.h"
-#include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 
 #include <QHash>
@@ -13,40 +13,49 @@ namespace kestrum {
 
 namespace {
 
-// "lower(x) in (lower('a'),lower('b'),...)" for a column and some names.
-QString inNames(const QString& column, const QStringList& names)
-{
-    QStringList items;
-    for (const QString& n : names)
-        items << QStringLiteral("lower(%1)").arg(sqlText(n));
-    return QStringLiteral("lower(%1) in (%2)").arg(column, items.join(QLatin1Char(',')));
-}
-
 constexpr qsizetype kNamesPerStatement = 200;
+
+bool extendWhere(const QString& condition, const SqlValues& values)
+{
+    return db().exec(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where ") + condition, values);
+}
 
 // The three roll-up statements for assemblies none of which is on another's bill, so the
 // order among them does not matter.
 void rollUpIndependent(const QStringList& assemblies)
 {
+    const QString partNumber = QStringLiteral("Part #");
     for (qsizetype from = 0; from < assemblies.size(); from += kNamesPerStatement) {
         const QStringList chunk = assemblies.mid(from, kNamesPerStatement);
-        db().queryText(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where %1").arg(inNames(QStringLiteral("[Assembly]"), chunk)));
-        const QString sum = QStringLiteral("(Select sum(b.[Extended]) from BOM b where lower(b.[Assembly]) = lower(%1.[Part #]))");
-        db().queryText(QStringLiteral("Update BOM set [Part Cost] = %1 where %2").arg(sum.arg(QStringLiteral("BOM")), inNames(QStringLiteral("[Part #]"), chunk)));
-        db().queryText(QStringLiteral("Update PART set [Part Cost] = %1 where %2").arg(sum.arg(QStringLiteral("PART")), inNames(QStringLiteral("[Part #]"), chunk)));
+        const SqlValues names = keyValues(chunk);
+        (void)extendLines(QStringLiteral("Assembly"), chunk);
+        // An assembly's cost is the sum of its lines' `Extended` (null for an empty bill).
+        (void)db().exec(QStringLiteral("Update BOM set [Part Cost] = (Select sum(b.[Extended]) from BOM b where lower(b.[Assembly]) = "
+                                       "lower(BOM.[Part #])) where ")
+                            + keyIn(partNumber, chunk.size()),
+                        names);
+        (void)db().exec(QStringLiteral("Update PART set [Part Cost] = (Select sum(b.[Extended]) from BOM b where lower(b.[Assembly]) = "
+                                       "lower(PART.[Part #])) where ")
+                            + keyIn(partNumber, chunk.size()),
+                        names);
     }
 }
 
 } // namespace
 
+bool extendLine(qint64 id) { return extendWhere(QStringLiteral("id = ?"), {id}); }
+
+bool extendLines(const QString& column, const QStringList& names)
+{
+    if (names.isEmpty())
+        return true;
+    return checkColumn(QStringLiteral("BOM"), column) && extendWhere(keyIn(column, names.size()), keyValues(names));
+}
+
 void rollUpAssembly(const QString& assembly)
 {
-    const QString a = sqlText(assembly);
-    const QString sum = QStringLiteral("(Select sum([Extended]) from BOM where lower([Assembly]) = lower(%1))").arg(a);
     Database::Scope scope;
-    db().queryText(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where lower([Assembly]) = lower(%1)").arg(a));
-    db().queryText(QStringLiteral("Update BOM set [Part Cost] = %1 where lower([Part #]) = lower(%2)").arg(sum, a));
-    db().queryText(QStringLiteral("Update PART set [Part Cost] = %1 where lower([Part #]) = lower(%2)").arg(sum, a));
+    rollUpIndependent({assembly});
 }
 
 void rollUpPanels(const QList<BomPanel>& panels)
@@ -83,8 +92,9 @@ void propagateCost(const QString& partNumber)
             QStringList names;
             for (qsizetype i = from; i < qMin(level.size(), from + kNamesPerStatement); ++i)
                 names << level[i].second;
-            const QueryRows rows = db().select(QStringLiteral("Select [Part #],[Assembly] from BOM where %1 order by id")
-                                                   .arg(inNames(QStringLiteral("[Part #]"), names)));
+            const QueryRows rows = db().select(QStringLiteral("Select [Part #],[Assembly] from BOM where ")
+                                                   + keyIn(QStringLiteral("Part #"), names.size()) + QStringLiteral(" order by id"),
+                                               keyValues(names));
             for (const QStringList& r : rows.rows)
                 found[partKey(r.value(0))] << r.value(1);
         }
@@ -165,10 +175,11 @@ float laborCost(QList<BomPanel>& panels, const QString& assembly)
     QList<Frame> stack;
     QSet<QString> onPath;
     auto open = [&](const QString& name) {
-        const QString a = sqlText(name);
         Frame f{name, partKey(name), {}};
-        f.sum = float(leadingNumber(db().select(QStringLiteral("Select sum([Total]) from TASK where lower([Assembly]) = lower(%1)").arg(a)).value(0, 0)));
-        const QueryRows lines = db().select(QStringLiteral("Select id,[Part #],[Quantity] from BOM where lower([Assembly]) = lower(%1)").arg(a));
+        f.sum = float(leadingNumber(
+            db().select(QStringLiteral("Select sum([Total]) from TASK where ") + keyMatches(QStringLiteral("Assembly")), {name}).value(0, 0)));
+        const QueryRows lines = rowsByKey(QStringLiteral("BOM"), QStringLiteral("Assembly"), name,
+                                          {QStringLiteral("id"), QStringLiteral("Part #"), QStringLiteral("Quantity")}, false);
         for (const QStringList& r : lines.rows)
             if (isAssembly(r.value(1)))
                 f.subs.append({r.value(1), float(leadingNumber(r.value(2)))});

@@ -4,12 +4,19 @@
 #include "bom/bomgrid.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kestrum {
 
 // The three statements for one assembly: its lines' `Extended`, then its cost on every line
 // that uses it and on its own PART row (the sum of its lines; null for an empty bill).
 void rollUpAssembly(const QString& assembly);
+
+// Recomputes `Extended` (Quantity times Part Cost) of one bill line.
+[[nodiscard]] bool extendLine(qint64 id);
+// The same for every bill line whose column (`Assembly` or `Part #`) holds one of the names,
+// ignoring case.
+[[nodiscard]] bool extendLines(const QString& column, const QStringList& names);
 
 // Rolls up the assembly of every panel, last panel first, then reloads the grid.
 void rollUpPanels(GridState& grid);

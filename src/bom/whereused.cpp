@@ -2,36 +2,53 @@
 
 #include "bom/assemblytree.h"
 #include "bom/partkey.h"
-#include "data/database.h"
+#include "data/records.h"
 
 #include <QHash>
 #include <QSet>
 
 namespace kestrum {
 
-QStringList parentAssemblies(const QString& partNumber)
+namespace {
+
+// The distinct values of one column of the bill lines whose key column holds the key.
+QStringList distinctOnBills(const QString& column, const QString& keyColumn, const QString& key, bool* ok)
 {
-    const QueryRows rows = db().select(QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower(%1)")
-                                           .arg(sqlText(partNumber)));
+    const QueryRows rows =
+        db().select(QStringLiteral("Select distinct ") + sqlName(column) + QStringLiteral(" from BOM where ") + keyMatches(keyColumn), {key});
+    if (ok)
+        *ok = rows.ok;
     QStringList out;
     for (const QStringList& r : rows.rows)
         out << r.value(0);
     return out;
 }
 
+} // namespace
+
+QStringList parentAssemblies(const QString& partNumber, bool* ok)
+{
+    return distinctOnBills(QStringLiteral("Assembly"), QStringLiteral("Part #"), partNumber, ok);
+}
+
+QStringList billParts(const QString& assembly, bool* ok)
+{
+    return distinctOnBills(QStringLiteral("Part #"), QStringLiteral("Assembly"), assembly, ok);
+}
+
 void updateUsedOn(const QString& partNumber)
 {
     Database::Scope scope;
-    const QStringList parents = parentAssemblies(partNumber);
-    if (db().lastFailed())
+    bool read = false;
+    const QStringList parents = parentAssemblies(partNumber, &read);
+    if (!read)
         return;  // an unread list is no reason to write "Not Used"
     QString text;
     for (const QString& p : parents)
         text += p + QLatin1Char(';');
     if (text.isEmpty())
         text = QStringLiteral("Not Used");
-    db().queryText(QStringLiteral("Update PART set [Used On] = %1 where lower([Part #]) = lower(%2)")
-                       .arg(sqlText(text), sqlText(partNumber)));
+    (void)updatePart(partNumber, {{QStringLiteral("Used On"), text}});
 }
 
 void updateUsedOn(const QStringList& partNumbers)
@@ -45,16 +62,13 @@ void updateUsedOn(const QStringList& partNumbers)
             seen.insert(partKey(p));
             parts << p;
         }
-    auto inList = [](const QStringList& names) {
-        QStringList lowered;
-        for (const QString& n : names)
-            lowered << QStringLiteral("lower(%1)").arg(sqlText(n));
-        return QStringLiteral("lower([Part #]) in (%1)").arg(lowered.join(QLatin1Char(',')));
-    };
+    const QString partNumber = QStringLiteral("Part #");
     QHash<QString, QStringList> parents;  // partKey -> assemblies
     for (qsizetype from = 0; from < parts.size(); from += kChunk) {
-        const QueryRows rows = db().select(
-            QStringLiteral("Select [Part #],[Assembly] from BOM where %1 order by id").arg(inList(parts.mid(from, kChunk))));
+        const QStringList chunk = parts.mid(from, kChunk);
+        const QueryRows rows = db().select(QStringLiteral("Select [Part #],[Assembly] from BOM where ") + keyIn(partNumber, chunk.size())
+                                               + QStringLiteral(" order by id"),
+                                           keyValues(chunk));
         if (!rows.ok)
             return;  // an unread list is no reason to write "Not Used"
         for (const QStringList& r : rows.rows) {
@@ -79,8 +93,9 @@ void updateUsedOn(const QStringList& partNumbers)
     for (const QString& text : texts) {
         const QStringList& group = partsOfText[text];
         for (qsizetype from = 0; from < group.size(); from += kChunk) {
-            db().queryText(QStringLiteral("Update PART set [Used On] = %1 where %2").arg(sqlText(text), inList(group.mid(from, kChunk))));
-            if (db().lastFailed())
+            const QStringList chunk = group.mid(from, kChunk);
+            if (!db().exec(QStringLiteral("Update PART set [Used On] = ? where ") + keyIn(partNumber, chunk.size()),
+                           SqlValues{text} << keyValues(chunk)))
                 return;
         }
     }

@@ -5,8 +5,11 @@
 
 namespace kestrum {
 
-// The distinct `Assembly` values of the bill lines that hold the part (ignoring case).
-QStringList parentAssemblies(const QString& partNumber);
+// The distinct `Assembly` values of the bill lines that hold the part (ignoring case). With ok
+// given, it tells whether the bills could be read (an unread list is empty too).
+QStringList parentAssemblies(const QString& partNumber, bool* ok = nullptr);
+// The distinct `Part #` values of the assembly's bill lines (ignoring case), ok as above.
+QStringList billParts(const QString& assembly, bool* ok = nullptr);
 
 // Recomputes and stores `Used On` of every PART row of that number: each assembly whose bill
 // holds the part followed by ";", or "Not Used".

@@ -1,6 +1,8 @@
 #pragma once
 // A data store with helpers that write parts, assemblies, bill lines and tasks directly.
 #include "bom/assemblytree.h"
+#include "bom/linerules.h"
+#include "data/records.h"
 #include "support/testenv.h"
 
 namespace kestrum::test {
@@ -9,7 +11,19 @@ class BomTest : public DataStoreTest {
 protected:
     qint64 lastId(const QString& table)
     {
-        return sql(u"Select max(id) from %1"_s.arg(sqlName(table))).toLongLong();
+        return sql(u"Select max(id) from "_s + sqlName(table)).toLongLong();
+    }
+    // Runs a write that must succeed, its values bound.
+    void write(const QString& statement, const SqlValues& values)
+    {
+        EXPECT_TRUE(db().exec(statement, values)) << statement.toStdString();
+    }
+    // Adds a row that must be added; returns its id.
+    qint64 add(const QString& table, const Cells& cells)
+    {
+        const qint64 id = insertRecord(table, cells);
+        EXPECT_GT(id, 0) << table.toStdString();
+        return id;
     }
     // A PART row; name the fields that matter: part({.number = u"R1"_s, .cost = u"0.5"_s}).
     struct PartRow {
@@ -21,9 +35,11 @@ protected:
     };
     qint64 part(const PartRow& row)
     {
-        sql(u"Insert into PART ([Part #],[Type],[Status],[Part Cost],[Description]) values (%1,%2,%3,%4,%5)"_s
-                .arg(sqlText(row.number), sqlText(row.type), sqlText(row.status), sqlText(row.cost), sqlText(row.description)));
-        return lastId(u"PART"_s);
+        return add(u"PART"_s, {{u"Part #"_s, row.number},
+                               {u"Type"_s, row.type},
+                               {u"Status"_s, row.status},
+                               {u"Part Cost"_s, row.cost},
+                               {u"Description"_s, row.description}});
     }
     qint64 part(const QString& number, const QString& cost = QString()) { return part(PartRow{.number = number, .cost = cost}); }
     qint64 assembly(const QString& number, const QString& status = u"OK"_s)
@@ -40,10 +56,11 @@ protected:
     };
     qint64 line(const LineRow& row)
     {
-        sql(u"Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Part Cost]) values (%1,%2,%3,%4,%5)"_s
-                .arg(sqlText(row.assembly), row.item.isNull() ? u"NULL"_s : sqlText(row.item), sqlText(row.part),
-                     sqlText(row.quantity), sqlText(row.cost)));
-        return lastId(u"BOM"_s);
+        return add(u"BOM"_s, {{u"Assembly"_s, row.assembly},
+                              {u"Item"_s, row.item.isNull() ? SqlValue() : SqlValue(row.item)},
+                              {u"Part #"_s, row.part},
+                              {u"Quantity"_s, row.quantity},
+                              {u"Part Cost"_s, row.cost}});
     }
     qint64 line(const QString& assembly, const QString& item, const QString& partNumber)
     {
@@ -51,20 +68,52 @@ protected:
     }
     qint64 task(const QString& assembly, const QString& resource, const QString& hours, const QString& rate)
     {
-        sql(u"Insert into TASK ([Assembly],[Resource],[Hours],[Rate],[Total]) values (%1,%2,%3,%4,%3 * %4)"_s
-                .arg(sqlText(assembly), sqlText(resource), hours, rate));
-        return lastId(u"TASK"_s);
+        return add(u"TASK"_s, {{u"Assembly"_s, assembly},
+                               {u"Resource"_s, resource},
+                               {u"Hours"_s, hours.toDouble()},
+                               {u"Rate"_s, rate.toDouble()},
+                               {u"Total"_s, hours.toDouble() * rate.toDouble()}});
     }
     QString field(const QString& table, qint64 id, const QString& column)
     {
-        return db().select(u"Select %1 from %2 where id = %3"_s.arg(sqlName(column), sqlName(table)).arg(id)).value(0, 0);
+        return rowById(table, id, {column}).value(0, 0);
     }
     QString partField(const QString& number, const QString& column)
     {
-        return db().select(u"Select %1 from PART where [Part #] = %2 order by id limit 1"_s.arg(sqlName(column), sqlText(number)))
-            .value(0, 0);
+        return db().select(u"Select "_s + sqlName(column) + u" from PART where [Part #] = ? order by id limit 1"_s, {number}).value(0, 0);
     }
     void reload() { loadAssemblies(assemblyList()); }
+    // Makes every update of the table's rows fail with an error naming "refused" (on the server,
+    // which has no such triggers, a check that no row passes: new rows fail too).
+    void refuseChanges(const QString& table)
+    {
+        if (serverEngineChosen())
+            sql(u"Alter table "_s + sqlName(table) + u" add constraint refused check (false) not valid"_s);
+        else
+            sql(u"Create Trigger refuse before update on "_s + sqlName(table) + u" begin select raise(abort, 'refused'); end"_s);
+    }
+
+    // A grid on `table` showing `assembly`, its panels rebuilt from the database on reload.
+    GridState grid(const QString& table, const QString& assembly = QString())
+    {
+        reload();
+        GridState g{table, assembly, {}, {}};
+        g.hooks.refillTree = [this](const QString& select) { refills << select; };
+        g.hooks.repaint = [this] { ++repaints; };
+        if (table == QLatin1String("BOM") || table == QLatin1String("TASK"))
+            reloadPanels(g);
+        else
+            g.panels = {BomPanel{}};
+        return g;
+    }
+    // A cell edit committed through the line rules, as the grid commits it.
+    bool commit(GridState& g, const QString& column, qint64 id, const QString& text, const QString& old = QString())
+    {
+        g.hooks.reloadGrid = [&g] { reloadPanels(g); };
+        return commitCell(g, EditContext{g.table, column, id, g.currentAssembly, old, text});
+    }
+    QStringList refills;
+    int repaints = 0;
 };
 
 } // namespace kestrum::test

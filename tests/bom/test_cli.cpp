@@ -50,7 +50,7 @@ TEST_F(BomCliTest, TreeEditRollupAndUsedOn)
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains(u"Error! Part # can not be a parent or the same as the assembly"_s));
 
-    sql(u"Update BOM set [Quantity] = 10 where id = %1"_s.arg(l));
+    write(u"Update BOM set [Quantity] = 10 where id = ?"_s, {l});
     r = kestrum({u"rollup"_s, u"top"_s});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, u"sub 5.0\nTOP 10.0\n"_s);

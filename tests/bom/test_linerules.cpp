@@ -8,29 +8,7 @@ using namespace Qt::StringLiterals;
 namespace kestrum::test {
 namespace {
 
-class LineRulesTest : public BomTest {
-protected:
-    // A grid on `table` showing `assembly`, its panels rebuilt from the database on reload.
-    GridState grid(const QString& table, const QString& assembly = QString())
-    {
-        reload();
-        GridState g{table, assembly, {}, {}};
-        g.hooks.refillTree = [this](const QString& select) { refills << select; };
-        g.hooks.repaint = [this] { ++repaints; };
-        if (table == QLatin1String("BOM") || table == QLatin1String("TASK"))
-            reloadPanels(g);
-        else
-            g.panels = {BomPanel{}};
-        return g;
-    }
-    bool commit(GridState& g, const QString& column, qint64 id, const QString& text, const QString& old = QString())
-    {
-        g.hooks.reloadGrid = [&g] { reloadPanels(g); };
-        return commitCell(g, EditContext{g.table, column, id, g.currentAssembly, old, text});
-    }
-    QStringList refills;
-    int repaints = 0;
-};
+class LineRulesTest : public BomTest {};
 
 TEST_F(LineRulesTest, BillLinePartNumberPullsFromCatalogueOrCreatesThePart)
 {
@@ -39,7 +17,7 @@ TEST_F(LineRulesTest, BillLinePartNumberPullsFromCatalogueOrCreatesThePart)
     part({.number = u"FREE"_s, .cost = u"0"_s});
     const qint64 a = line({.assembly = u"TOP"_s, .item = u"1"_s, .part = u"OLD-1"_s, .quantity = u"3"_s, .cost = u"2"_s});
     const qint64 b = line({.assembly = u"TOP"_s, .item = u"2"_s, .quantity = u"2"_s, .cost = u"1.25"_s});
-    sql(u"Update BOM set [Description] = 'Hand made', [Picture] = 'p.png' where id = %1"_s.arg(b));
+    write(u"Update BOM set [Description] = 'Hand made', [Picture] = 'p.png' where id = ?"_s, {b});
     part(u"OLD-1"_s);
     GridState g = grid(u"BOM"_s, u"TOP"_s);
 
@@ -83,7 +61,7 @@ TEST_F(LineRulesTest, PartNumberThatClosesACircleIsRefusedButStamped)
     const qint64 l = line(u"LOW"_s, u"1"_s, u"R1"_s);
     GridState g = grid(u"BOM"_s, u"TOP"_s);
     for (const char* refused : {"low", "Mid", "TOP"}) {
-        sql(u"Update BOM set [Updated] = 'then' where id = %1"_s.arg(l));
+        write(u"Update BOM set [Updated] = 'then' where id = ?"_s, {l});
         prompts.clear();
         g.currentAssembly = u"LOW"_s;
         EXPECT_FALSE(commitCell(g, EditContext{u"BOM"_s, u"Part #"_s, l, u"LOW"_s, u"R1"_s,
@@ -119,7 +97,7 @@ TEST_F(LineRulesTest, RenamingAPartAsksOnceAndRenamesBillsOnYes)
 
     prompts.clear();
     prompts.script({MsgAnswer::Yes});
-    sql(u"Update PART set [Part #] = 'R1' where id = %1"_s.arg(r1));
+    write(u"Update PART set [Part #] = 'R1' where id = ?"_s, {r1});
     commit(g, u"Part #"_s, r1, u"R3"_s, u"R1"_s);
     EXPECT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(field(u"BOM"_s, a, u"Part #"_s), u"R3"_s);
@@ -135,14 +113,13 @@ TEST_F(LineRulesTest, RenamingAPartAsksOnceAndRenamesBillsOnYes)
 // that no part has, and no bill may lose its assembly.
 TEST_F(LineRulesTest, AnAssemblyRenameThatCannotFinishChangesNothing)
 {
-    SKIP_ON_SERVER("a trigger in the file engine's language");
     assembly(u"TOP"_s);
     const qint64 sub = assembly(u"SUB"_s);
     part(u"C1"_s);
     const qint64 use = line(u"TOP"_s, u"1"_s, u"SUB"_s);
     const qint64 own = line(u"SUB"_s, u"1"_s, u"C1"_s);
     task(u"SUB"_s, u"Solder"_s, u"1"_s, u"2"_s);
-    sql(u"Create Trigger refuse before update on TASK begin select raise(abort, 'refused'); end"_s);
+    refuseChanges(u"TASK"_s);
     GridState g = grid(u"PART"_s);
     g.currentAssembly = u"SUB"_s;
     prompts.script({MsgAnswer::Yes});
@@ -218,7 +195,7 @@ TEST_F(LineRulesTest, TaskRateIsSharedByItsResource)
     commit(g, u"Resource"_s, t3, u"Lonely"_s);
     EXPECT_DOUBLE_EQ(field(u"TASK"_s, t3, u"Rate"_s).toDouble(), 12);
     // A task without a resource still takes its own new rate.
-    sql(u"Update TASK set [Resource] = NULL where id = %1"_s.arg(t3));
+    write(u"Update TASK set [Resource] = NULL where id = ?"_s, {t3});
     commit(g, u"Rate"_s, t3, u"7"_s);
     EXPECT_DOUBLE_EQ(field(u"TASK"_s, t3, u"Total"_s).toDouble(), 7);
     EXPECT_DOUBLE_EQ(field(u"TASK"_s, t1, u"Rate"_s).toDouble(), 12);
@@ -250,7 +227,7 @@ TEST_F(LineRulesTest, InsertNumbersLinesAndTasks)
     EXPECT_FALSE(insertRecord(g));  // no active panel
     g.panels[0].active = true;
     EXPECT_TRUE(insertRecord(g));
-    EXPECT_EQ(sql(u"Select [Item] || '/' || [Quantity] from BOM where id = %1"_s.arg(lastId(u"BOM"_s))), u"8/1"_s);
+    EXPECT_EQ(db().select(u"Select [Item] || '/' || [Quantity] from BOM where id = ?"_s, {lastId(u"BOM"_s)}).value(0, 0), u"8/1"_s);
     GridState t = grid(u"TASK"_s, u"A"_s);
     EXPECT_TRUE(insertRecord(t));
     EXPECT_EQ(field(u"TASK"_s, lastId(u"TASK"_s), u"Task #"_s), u"30"_s);

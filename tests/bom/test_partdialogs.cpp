@@ -143,10 +143,9 @@ TEST_F(PartDialogsTest, StoredListKeepsOneCharacterNumbers)
 // A list the database refused is not shown as stored: each change is undone in the dialog too.
 TEST_F(PartDialogsTest, ApprovedListThatCannotBeStoredStaysAsItWas)
 {
-    SKIP_ON_SERVER("a trigger in the file engine's language");
     const qint64 a = part(u"A"_s);
     ApprovedParts list(a, u"X;Y;"_s);
-    sql(u"Create Trigger refuse before update on PART begin select raise(abort, 'refused'); end"_s);
+    refuseChanges(u"PART"_s);
     EXPECT_FALSE(list.add(u"Z"_s));
     EXPECT_FALSE(list.favorite({1}));
     EXPECT_FALSE(list.remove({0}));
