@@ -197,7 +197,7 @@ bool commitCell(GridState& grid, const EditContext& e)
     bool accepted = true;
     bool written = true;
     {
-        Database::Scope scope;
+        Database::Scope scope(QStringLiteral("Edit"));
         if (e.table == QLatin1String("BOM"))
             accepted = commitBom(grid, e, written);
         else if (e.table == QLatin1String("PART"))
@@ -238,7 +238,7 @@ bool insertRecord(GridState& grid)
         return !createNumberedRecord(t).isEmpty();
 
     const Database::FailureWatch watch;
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Add record"));
     const QString now = nowText(), user = userName();
     const Cells stamps{{QStringLiteral("Created"), now}, {QStringLiteral("Updated"), now}, {QStringLiteral("User"), user}};
     qint64 added = -1;
@@ -276,7 +276,7 @@ bool deleteSelectedRecords(GridState& grid)
     const bool yes = messageBox(QStringLiteral("Delete Records?"), QStringLiteral("Delete"), MsgButtons::YesNoCancel) == MsgAnswer::Yes;
     bool deleted = false;
     bool assemblyGone = false;  // a sub-assembly's line or an assembly's own record
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Delete records"));
     if (yes) {
         const bool bom = grid.table == QLatin1String("BOM");
         const bool part = grid.table == QLatin1String("PART");
@@ -327,7 +327,7 @@ bool deleteAssembly(GridState& grid)
     const MsgAnswer answer = messageBox(QStringLiteral("Delete Assembly?"), QStringLiteral("BOM Delete"), MsgButtons::YesNoCancel);
     bool deleted = false;
     if (answer == MsgAnswer::Yes) {
-        Database::Scope scope;
+        Database::Scope scope(QStringLiteral("Delete assembly"));
         bool read = false;
         const QStringList parts = billParts(a, &read);
         // An unread bill is not deleted: its parts' `Used On` would keep naming the assembly.

@@ -173,7 +173,7 @@ QString createNumberedRecord(const QString& table)
     } else {
         return {};
     }
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Add record"));
     const QString number = nextDocumentNumber(counter, key, prefix);
     if (number.isEmpty())
         return {};

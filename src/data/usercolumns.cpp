@@ -193,7 +193,7 @@ bool ColumnManagerModel::ok()
     }
     for (const UserColumn& e : list_.entries)
         dropped.removeIf([&](const UserColumn& d) { return d.table == e.table && d.name.compare(e.name, Qt::CaseInsensitive) == 0; });
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Columns"));
     if (!storeDropped(dropped))  // written only when it changed
         return false;
     droppedHere_.clear();

@@ -477,7 +477,7 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     progress().setPosition(0);
     mergeSameColumns(p);
 
-    auto scope = std::make_unique<Database::Scope>();
+    auto scope = std::make_unique<Database::Scope>(QStringLiteral("Import"));
     RowImporter rows(p, assemblyName);
     rows.makeAssembly();
     rows.loadLines();

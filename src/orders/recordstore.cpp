@@ -171,7 +171,7 @@ bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const E
         return true;  // a record that is not there: nothing to write
     bool ok = false;
     {
-        Database::Scope scope;
+        Database::Scope scope(QStringLiteral("Save record"));
         ok = scope.isOpen();
         if (ok) {
             Cells cells;
