@@ -8,6 +8,7 @@
 #include "bom/linerules.h"
 #include "bom/rollup.h"
 #include "data/database.h"
+#include "data/records.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,10 +45,16 @@ double meanRawSqlite(const QString& path, const std::function<void(void*)>& work
 
 void rawRollUp(void* h, const QString& a)
 {
-    const QString sum = QStringLiteral("(Select sum([Extended]) from BOM where lower([Assembly]) = lower(%1))").arg(sqlText(a));
-    rawExec(h, QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where lower([Assembly]) = lower(%1)").arg(sqlText(a)));
-    rawExec(h, QStringLiteral("Update BOM set [Part Cost] = %1 where lower([Part #]) = lower(%2)").arg(sum, sqlText(a)));
-    rawExec(h, QStringLiteral("Update PART set [Part Cost] = %1 where lower([Part #]) = lower(%2)").arg(sum, sqlText(a)));
+    const QString sum = QStringLiteral("(Select sum([Extended]) from BOM where lower([Assembly]) = lower(?))");
+    rawExec(h, QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where lower([Assembly]) = lower(?)"), {a});
+    rawExec(h, QStringLiteral("Update BOM set [Part Cost] = ") + sum + QStringLiteral(" where lower([Part #]) = lower(?)"), {a, a});
+    rawExec(h, QStringLiteral("Update PART set [Part Cost] = ") + sum + QStringLiteral(" where lower([Part #]) = lower(?)"), {a, a});
+}
+
+// The assemblies whose bills hold the part, as the roll-up asks for them.
+void rawParents(void* h, const QString& part)
+{
+    rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower(?)"), {part});
 }
 
 void BM_PropagateCost(benchmark::State& state)
@@ -61,9 +68,9 @@ void BM_PropagateCost(benchmark::State& state)
         // roll-up statements per assembly, deepest first.
         const double base = meanRawSqlite(store.path(), [&](void* h) {
             rawExec(h, QStringLiteral("BEGIN"));
-            rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower('SHARED-1')"));
+            rawParents(h, QStringLiteral("SHARED-1"));
             for (qsizetype i = names.size() - 1; i >= 0; --i) {
-                rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower(%1)").arg(sqlText(names[i])));
+                rawParents(h, names[i]);
                 rawRollUp(h, names[i]);
             }
             rawExec(h, QStringLiteral("COMMIT"));
@@ -116,13 +123,14 @@ void BM_CommitPartNumber(benchmark::State& state)
     // A part line of a level-5 assembly whose number turns into a leaf assembly (level 6) and back.
     const QString owner = names[5];
     const QString leaf = names[6];
-    const qint64 id = db().select(QStringLiteral("Select id from BOM where [Assembly] = %1 and [Part #] like 'P-%' order by id limit 1")
-                                      .arg(sqlText(owner))).value(0, 0).toLongLong();
+    const qint64 id = db().select(QStringLiteral("Select id from BOM where [Assembly] = ? and [Part #] like 'P-%' order by id limit 1"), {owner})
+                          .value(0, 0)
+                          .toLongLong();
     GridState grid{QStringLiteral("BOM"), QStringLiteral("TOP"), {}, {}};
     grid.hooks.reloadGrid = [&grid] { reloadPanels(grid); };
     grid.hooks.refillTree = [](const QString& select) { benchmark::DoNotOptimize(fillAssemblyTree(select).roots.size()); };
     reloadPanels(grid);
-    const QString part = db().select(QStringLiteral("Select [Part #] from BOM where id = %1").arg(id)).value(0, 0);
+    const QString part = rowById(QStringLiteral("BOM"), id, {QStringLiteral("Part #")}).value(0, 0);
     const int panels = int(grid.panels.size());
     for (auto _ : state) {
         // One commit there and one back per run.
@@ -132,18 +140,18 @@ void BM_CommitPartNumber(benchmark::State& state)
         }) / 2;
         const double base = meanRawSqlite(store.path(), [&](void* h) {
             rawExec(h, QStringLiteral("BEGIN"));
-            rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower(%1)").arg(sqlText(owner)));
-            rawQuery(h, QStringLiteral("Select [Part #] from BOM where id = %1").arg(id));
-            rawExec(h, QStringLiteral("Update BOM set [Part #] = %1 where id = %2").arg(sqlText(part)).arg(id));
-            rawQuery(h, QStringLiteral("Select [Description],[Part Cost] from PART where lower([Part #]) = lower(%1) order by id limit 1").arg(sqlText(part)));
-            rawExec(h, QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where id = %1").arg(id));
+            rawParents(h, owner);
+            rawQuery(h, QStringLiteral("Select [Part #] from BOM where id = ?"), {id});
+            rawExec(h, QStringLiteral("Update BOM set [Part #] = ? where id = ?"), {part, id});
+            rawQuery(h, QStringLiteral("Select [Description],[Part Cost] from PART where lower([Part #]) = lower(?) order by id limit 1"), {part});
+            rawExec(h, QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where id = ?"), {id});
             for (const QString& p : {part, leaf}) {
-                rawQuery(h, QStringLiteral("Select distinct [Assembly] from BOM where lower([Part #]) = lower(%1)").arg(sqlText(p)));
-                rawExec(h, QStringLiteral("Update PART set [Used On] = 'x' where lower([Part #]) = lower(%1)").arg(sqlText(p)));
+                rawParents(h, p);
+                rawExec(h, QStringLiteral("Update PART set [Used On] = 'x' where lower([Part #]) = lower(?)"), {p});
             }
             for (int i = 0; i < panels; ++i)
                 rawRollUp(h, names[i % names.size()]);
-            rawExec(h, QStringLiteral("Update BOM set [Updated] = 'now', [User] = 'u' where id = %1").arg(id));
+            rawExec(h, QStringLiteral("Update BOM set [Updated] = 'now', [User] = 'u' where id = ?"), {id});
             rawQuery(h, QStringLiteral("Select id,[Part #],[Status] from PART where [Type] =  'Assembly' order by id"));
             rawQuery(h, QStringLiteral("Select [Assembly],[Part #] from BOM where lower([Part #]) in "
                                        "(Select lower([Part #]) from PART where [Type] = 'Assembly') order by [Item], id"));

@@ -24,14 +24,16 @@ const QString kPo = QStringLiteral("PO000001");
 void makePurchaseOrder()
 {
     Database::Scope scope;
-    db().queryText(QStringLiteral("Insert into PO ([PO #],[Order #],[Vendor],[Status]) values ('PO000001','ORD000001','Vendor 1','Created')"));
+    insertRows(QStringLiteral("PO"), {QStringLiteral("PO #"), QStringLiteral("Order #"), QStringLiteral("Vendor"), QStringLiteral("Status")},
+               {{kPo, QStringLiteral("ORD000001"), QStringLiteral("Vendor 1"), QStringLiteral("Created")}});
+    QList<SqlValues> lines;
     for (int i = 1; i <= kLines; ++i)
-        db().queryText(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Description],[Cost],[Extended],[Status]) "
-                                      "values ('ORD000001','PO000001',%1,%2,'P-%3','Part %1',0.25,%4,'Created')")
-                           .arg(i)
-                           .arg(i % 17 + 1)
-                           .arg(i % 1000 + 1, 6, 10, QLatin1Char('0'))
-                           .arg((i % 17 + 1) * 0.25));
+        lines.append({QStringLiteral("ORD000001"), kPo, i, i % 17 + 1, QStringLiteral("P-%1").arg(i % 1000 + 1, 6, 10, QLatin1Char('0')),
+                      QStringLiteral("Part %1").arg(i), 0.25, (i % 17 + 1) * 0.25, QStringLiteral("Created")});
+    insertRows(QStringLiteral("POITEMS"),
+               {QStringLiteral("Order #"), QStringLiteral("PO #"), QStringLiteral("Item"), QStringLiteral("Quantity"), QStringLiteral("Part #"),
+                QStringLiteral("Description"), QStringLiteral("Cost"), QStringLiteral("Extended"), QStringLiteral("Status")},
+               lines);
 }
 
 struct OpenEditor {
@@ -60,7 +62,8 @@ double openBaseline(const QString& path)
     return timeRawSqlite(path, [](void* h) {
         rawExec(h, QStringLiteral("Select * from PO where id = 1"));
         rawExec(h, QStringLiteral("Select id,[Item],[Quantity],[Part #],[Description],[Cost],[Extended],[Status] from POITEMS "
-                                  "where [PO #] = 'PO000001' order by [Item], id"));
+                                  "where [PO #] = ? order by [Item], id"),
+                {kPo});
     });
 }
 
@@ -76,12 +79,12 @@ double save(OpenEditor& e)
 
 double saveBaseline(const QString& path)
 {
-    QStringList statements = insertStatementsFor(QStringLiteral("POITEMS"), QStringLiteral("[PO #] = 'PO000001'"));
+    const QList<RawStatement> statements = insertStatementsFor(QStringLiteral("POITEMS"), QStringLiteral("PO #"), kPo);
     return timeRawSqlite(path, [&](void* h) {
         rawExec(h, QStringLiteral("BEGIN"));
         rawExec(h, QStringLiteral("Update PO set [Status] = 'Created' where id = 1"));
-        rawExec(h, QStringLiteral("Delete from POITEMS where [PO #] = 'PO000001'"));
-        for (const QString& s : statements)
+        rawExec(h, QStringLiteral("Delete from POITEMS where [PO #] = ?"), {kPo});
+        for (const RawStatement& s : statements)
             rawExec(h, s);
         rawExec(h, QStringLiteral("COMMIT"));
     });

@@ -28,8 +28,6 @@ constexpr int kImportRows = 10000;
 constexpr int kDistinctParts = 2000;
 constexpr int kExportRows = 50000;
 
-QString esc(const QString& s) { return sqlText(s); }
-
 // The same rows written by hand: one lookup per vendor, maker and part, one line per part,
 // one designator update per further row.
 double importBaseline(const QString& path, const QString& file)
@@ -42,10 +40,15 @@ double importBaseline(const QString& path, const QString& file)
         rawExec(h, QStringLiteral("Insert into PART ([Part #],[Type]) values ('RAW','Assembly')"));
         QSet<QString> vendors;
         QHash<QString, QString> designators;
-        auto exists = [h](const QString& sql) {
-            bool found = false;
-            sqlite3_exec(static_cast<sqlite3*>(h), sql.toUtf8().constData(),
-                         [](void* f, int, char**, char**) { *static_cast<bool*>(f) = true; return 0; }, &found, nullptr);
+        auto exists = [h](const QString& sql, const QString& key) {
+            const QByteArray text = sql.toUtf8();
+            const QByteArray bytes = key.toUtf8();
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(static_cast<sqlite3*>(h), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+                std::abort();
+            sqlite3_bind_text(stmt, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+            sqlite3_finalize(stmt);
             return found;
         };
         for (int r = 0; r < preview.rowCount; ++r) {
@@ -57,20 +60,21 @@ double importBaseline(const QString& path, const QString& file)
                 if (vendors.contains(v))
                     continue;
                 vendors.insert(v);
-                if (!exists(QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower(%1) limit 1").arg(esc(v))))
-                    rawExec(h, QStringLiteral("Insert into VENDOR ([Vendor]) values (%1)").arg(esc(v)));
+                if (!exists(QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower(?) limit 1"), v))
+                    rawExec(h, QStringLiteral("Insert into VENDOR ([Vendor]) values (?)"), {v});
             }
             auto it = designators.find(part);
             if (it == designators.end()) {
-                if (!exists(QStringLiteral("Select id from PART where lower([Part #]) = lower(%1) limit 1").arg(esc(part))))
-                    rawExec(h, QStringLiteral("Insert into PART ([Part #],[Type]) values (%1,'Part')").arg(esc(part)));
+                if (!exists(QStringLiteral("Select id from PART where lower([Part #]) = lower(?) limit 1"), part))
+                    rawExec(h, QStringLiteral("Insert into PART ([Part #],[Type]) values (?,'Part')"), {part});
                 rawExec(h, QStringLiteral("Insert into BOM ([Assembly],[Item],[Part #],[Reference Designator],[Quantity]) "
-                                          "values ('RAW','1',%1,%2,'1')").arg(esc(part), esc(preview.cell(r, 0))));
+                                          "values ('RAW','1',?,?,'1')"),
+                        {part, preview.cell(r, 0)});
                 designators.insert(part, preview.cell(r, 0));
             } else {
                 *it += QLatin1Char(',') + preview.cell(r, 0);
-                rawExec(h, QStringLiteral("Update BOM set [Reference Designator] = %1 where lower([Assembly]) = 'raw' and lower([Part #]) = lower(%2)")
-                               .arg(esc(*it), esc(part)));
+                rawExec(h, QStringLiteral("Update BOM set [Reference Designator] = ? where lower([Assembly]) = 'raw' and lower([Part #]) = lower(?)"),
+                        {*it, part});
             }
         }
         rawExec(h, QStringLiteral("COMMIT"));

@@ -66,15 +66,34 @@ long residentKb()
     return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
 }
 
+// The rows holding the text in any visible column, as the search box keeps them: the condition
+// and its values, one pattern per column.
+struct Search {
+    QString where;
+    SqlValues values;
+};
+Search searchFor(const TableDef& def, const QString& text)
+{
+    Search s;
+    QStringList parts;
+    for (const ColumnDef& c : def.columns)
+        if (c.visible) {
+            parts << sqlName(c.name) + QStringLiteral(" like ?");
+            s.values << QLatin1Char('%') + text + QLatin1Char('%');
+        }
+    s.where = QStringLiteral(" where ") + (parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(" or ")));
+    return s;
+}
+
 // The window the view reads at a paint: the visible rows of the table, newest first.
-QString windowStatement(const BomView& view, const QString& where, int offset)
+RawStatement windowStatement(const BomView& view, const Search& search, int offset)
 {
     QStringList names{QStringLiteral("id")};
     for (const ColumnDef& c : view.panelModel(0)->columns())
         names << sqlName(c.name);
-    return QStringLiteral("Select %1 from PART%2 order by id desc limit 40 offset %3")
-        .arg(names.join(QLatin1Char(',')), where.isEmpty() ? QString() : QStringLiteral(" where ") + where)
-        .arg(offset);
+    return {QStringLiteral("Select ") + names.join(QLatin1Char(',')) + QStringLiteral(" from PART") + search.where
+                + QStringLiteral(" order by id desc limit 40 offset ?"),
+            SqlValues(search.values) << offset};
 }
 
 void BM_GridPartTable(benchmark::State& state)
@@ -121,11 +140,11 @@ void BM_GridPartTable(benchmark::State& state)
             view.searchBox()->setText(terms[k++ % kRounds]);
             paint(view);
         });
-        const QString where = searchCondition(*appData().table(QStringLiteral("PART")), QStringLiteral("P-012"));
+        const Search typed = searchFor(*appData().table(QStringLiteral("PART")), QStringLiteral("P-012"));
         const double searchBase = meanRaw(store.path(), [&](void* h) {
-            rawQuery(h, QStringLiteral("Select count(*) from PART where ") + where);
-            rawQuery(h, QStringLiteral("Select total([Part Cost] * [Stock]) from PART where ") + where);
-            rawQuery(h, windowStatement(view, where, 0));
+            rawQuery(h, QStringLiteral("Select count(*) from PART") + typed.where, typed.values);
+            rawQuery(h, QStringLiteral("Select total([Part Cost] * [Stock]) from PART") + typed.where, typed.values);
+            rawQuery(h, windowStatement(view, typed, 0));
         });
         report(QStringLiteral("one keystroke in the search box: filter + reload + paint (target < 200 ms)"), search, searchBase);
         std::printf("resident memory grown over %d choices of the 100,000-row table: %ld kB\n", kRounds, grown);

@@ -14,37 +14,48 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace kestrum;
 using namespace kestrum::bench;
 
 namespace {
 
+const QStringList kOrderTables{QStringLiteral("ORD"), QStringLiteral("WORKORDER"), QStringLiteral("PO"), QStringLiteral("POITEMS")};
+
 // The same rows written on one raw connection, then removed again outside the timing.
 double baseline(const QString& path, const QString& order)
 {
-    const QString where = QStringLiteral("[Order #] = %1").arg(sqlText(order));
+    const QString orderColumn = QStringLiteral("Order #");
     const auto mark = [](const QString& column, const QString& value) {
         return column == QLatin1String("Order #") || column == QLatin1String("PO #") ? QStringLiteral("BASE-") + value : value;
     };
-    QStringList statements;
-    for (const char* table : {"ORD", "WORKORDER", "PO", "POITEMS"})
-        statements += insertStatementsFor(QString::fromLatin1(table), where, mark);
-    const QueryRows stocked = db().select(
-        QStringLiteral("Select [Part #],[Quantity] from POITEMS where %1 and [Status] = 'Stocked'").arg(where));
+    QList<RawStatement> statements;
+    for (const QString& table : kOrderTables)
+        statements += insertStatementsFor(table, orderColumn, order, mark);
+    const QueryRows stocked =
+        db().select(QStringLiteral("Select [Part #],[Quantity] from POITEMS where [Order #] = ? and [Status] = 'Stocked'"), {order});
+    if (!stocked.ok)
+        std::abort();
     for (const QStringList& row : stocked.rows)
-        statements << QStringLiteral("Update PART set [Stock] = [Stock] - 0 * %1 where lower([Part #]) = lower(%2)")
-                          .arg(sqlText(row[1]), sqlText(row[0]));
+        statements.append({QStringLiteral("Update PART set [Stock] = [Stock] - 0 * ? where lower([Part #]) = lower(?)"), {row[1], row[0]}});
     const double ms = timeRawSqlite(path, [&](void* h) {
         rawExec(h, QStringLiteral("BEGIN"));
-        for (const QString& s : statements)
+        for (const RawStatement& s : statements)
             rawExec(h, s);
         rawExec(h, QStringLiteral("COMMIT"));
     });
     Database::Scope scope;
-    for (const char* table : {"ORD", "WORKORDER", "PO", "POITEMS"})
-        db().queryText(QStringLiteral("Delete from %1 where [Order #] like 'BASE-%'").arg(QString::fromLatin1(table)));
+    for (const QString& table : kOrderTables)
+        if (!db().exec(QStringLiteral("Delete from ") + sqlName(table) + QStringLiteral(" where [Order #] like 'BASE-%'")))
+            std::abort();
     return ms;
+}
+
+// How many rows of the table belong to the order.
+QString rowsOfOrder(const QString& table, const QString& order)
+{
+    return db().select(QStringLiteral("Select count(*) from ") + sqlName(table) + QStringLiteral(" where [Order #] = ?"), {order}).value(0, 0);
 }
 
 // The machine is shared: the steady figure is the mean of this many orders, each against the
@@ -64,11 +75,9 @@ void BM_CreateOrder(benchmark::State& state)
             ms += timeCreateOrder(number) / kRuns;
             base += baseline(store.path(), number) / kRuns;
         }
-        const QString where = QStringLiteral("[Order #] = %1").arg(sqlText(number));
         std::printf("  %s: %s purchase orders, %s lines, %s work orders\n", qPrintable(number),
-                    qPrintable(db().queryText(QStringLiteral("Select count(*) from PO where ") + where)),
-                    qPrintable(db().queryText(QStringLiteral("Select count(*) from POITEMS where ") + where)),
-                    qPrintable(db().queryText(QStringLiteral("Select count(*) from WORKORDER where ") + where)));
+                    qPrintable(rowsOfOrder(QStringLiteral("PO"), number)), qPrintable(rowsOfOrder(QStringLiteral("POITEMS"), number)),
+                    qPrintable(rowsOfOrder(QStringLiteral("WORKORDER"), number)));
         report(QStringLiteral("build order: 5 levels, 30 sub-assemblies, 3,000 lines, 1,000 parts, 8 vendors "
                               "(mean of %1, target 300 ms)").arg(kRuns),
                ms, base);

@@ -4,6 +4,7 @@
 #include "support/synth.h"
 
 #include "data/database.h"
+#include "data/records.h"
 #include "partsearch/partsearch.h"
 #include "partsearch/results.h"
 
@@ -66,7 +67,9 @@ void BM_TransferStatements(benchmark::State& state)
     shape.lines = 30000;
     makeAssemblyTree(shape);
     const QString part = QStringLiteral("P-000001");
-    const qint64 line = db().queryText(QStringLiteral("Select id from BOM where [Part #] = 'P-000001' order by id limit 1")).toLongLong();
+    const qint64 line = idByKey(QStringLiteral("BOM"), QStringLiteral("Part #"), part);
+    if (line <= 0)
+        std::abort();
     for (auto _ : state) {
         PartSearch search;
         search.handOver(part, line);
@@ -79,18 +82,22 @@ void BM_TransferStatements(benchmark::State& state)
         search.transferResult();
         const double ms = double(t.nsecsElapsed()) / 1e6;
         const double base = timeRawSqlite(store.path(), [&](void* h) {
-            const QString is = QStringLiteral("lower([Part #]) = lower('P-000001')");
-            rawExec(h, QStringLiteral("Select id from PART where ") + is + QStringLiteral(" limit 1"));
+            const QString is = QStringLiteral("lower([Part #]) = lower(?)");
+            rawExec(h, QStringLiteral("Select id from PART where ") + is + QStringLiteral(" limit 1"), {part});
             rawExec(h, QStringLiteral("BEGIN"));
-            rawExec(h, QStringLiteral("Update BOM set [Description] = 'RES 10K', [Part Cost] = '0.031' where ") + is);
-            rawExec(h, QStringLiteral("Update PART set [Description] = 'RES 10K', [Part Cost] = '0.031', [Make/Buy] = 'Buy', "
-                                      "[Vendor Part #] = 'SKU-1', [Vendor] = 'Seller', [Manufacturer] = 'Maker' where ") + is);
-            rawExec(h, QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where ") + is);
-            rawExec(h, QStringLiteral("Select [Assembly] from BOM where id = %1 order by id limit 1").arg(line));
+            rawExec(h, QStringLiteral("Update BOM set [Description] = ?, [Part Cost] = ? where ") + is,
+                    {QStringLiteral("RES 10K"), QStringLiteral("0.031"), part});
+            rawExec(h, QStringLiteral("Update PART set [Description] = ?, [Part Cost] = ?, [Make/Buy] = 'Buy', "
+                                      "[Vendor Part #] = ?, [Vendor] = ?, [Manufacturer] = ? where ") + is,
+                    {QStringLiteral("RES 10K"), QStringLiteral("0.031"), QStringLiteral("SKU-1"), QStringLiteral("Seller"),
+                     QStringLiteral("Maker"), part});
+            rawExec(h, QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where ") + is, {part});
+            rawExec(h, QStringLiteral("Select [Assembly] from BOM where id = ? order by id limit 1"), {line});
             rawExec(h, QStringLiteral("Update BOM set [Part Cost] = (Select sum([Extended]) from BOM where lower([Assembly]) = "
-                                      "lower('TOP')) where lower([Part #]) = lower('TOP')"));
-            rawExec(h, QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower('Maker') order by id limit 1"));
-            rawExec(h, QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower('Seller') order by id limit 1"));
+                                      "lower(?)) where lower([Part #]) = lower(?)"),
+                    {QStringLiteral("TOP"), QStringLiteral("TOP")});
+            for (const QString& vendor : {QStringLiteral("Maker"), QStringLiteral("Seller")})
+                rawExec(h, QStringLiteral("Select id from VENDOR where lower([Vendor]) = lower(?) order by id limit 1"), {vendor});
             rawExec(h, QStringLiteral("COMMIT"));
         });
         report(QStringLiteral("transfer into a part on 30,000 bill lines"), ms, base);

@@ -35,10 +35,10 @@ double timed(const std::function<void()>& work)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double rawRead(const QString& path, const QStringList& statements)
+double rawRead(const QString& path, const QList<RawStatement>& statements)
 {
     return timeRawSqlite(path, [&](void* h) {
-        for (const QString& s : statements)
+        for (const RawStatement& s : statements)
             rawExec(h, s);
     });
 }
@@ -46,25 +46,35 @@ double rawRead(const QString& path, const QStringList& statements)
 void BM_PurchaseOrderPdf(benchmark::State& state)
 {
     BenchStore store;
+    const QString po = QStringLiteral("PO000300");
     {
         Database::Scope scope;
-        db().queryText("Insert into PO ([PO #],[Order #],[Vendor],[Address],[Sub-Total],[Tax],[Total]) values "
-                       "('PO000300','ORD000001','Acme Components','12 Mill Road','450','7.5','483.75')");
+        insertRows(QStringLiteral("PO"),
+                   {QStringLiteral("PO #"), QStringLiteral("Order #"), QStringLiteral("Vendor"), QStringLiteral("Address"),
+                    QStringLiteral("Sub-Total"), QStringLiteral("Tax"), QStringLiteral("Total")},
+                   {{po, QStringLiteral("ORD000001"), QStringLiteral("Acme Components"), QStringLiteral("12 Mill Road"), QStringLiteral("450"),
+                     QStringLiteral("7.5"), QStringLiteral("483.75")}});
+        QList<SqlValues> lines;
         for (int i = 1; i <= 300; ++i)
-            db().queryText(QStringLiteral("Insert into POITEMS ([Order #],[PO #],[Item],[Quantity],[Part #],[Description],[Cost],[Extended],[Status]) "
-                                          "values ('ORD000001','PO000300',%1,3,'P-%1','Resistor 10k 1%% 0603 thick film',0.5,1.5,'Placed')")
-                               .arg(i));
+            lines.append({QStringLiteral("ORD000001"), po, i, 3, QStringLiteral("P-%1").arg(i),
+                          QStringLiteral("Resistor 10k 1% 0603 thick film"), 0.5, 1.5, QStringLiteral("Placed")});
+        insertRows(QStringLiteral("POITEMS"),
+                   {QStringLiteral("Order #"), QStringLiteral("PO #"), QStringLiteral("Item"), QStringLiteral("Quantity"),
+                    QStringLiteral("Part #"), QStringLiteral("Description"), QStringLiteral("Cost"), QStringLiteral("Extended"),
+                    QStringLiteral("Status")},
+                   lines);
     }
     const QString pdf = store.location() + QStringLiteral("/po.pdf");
     PdfPrinting to(pdf);
     PrintingGuard guard(&to);
-    const QStringList reads{QStringLiteral("Select * from PO where [PO #] = 'PO000300'"),
-                            QStringLiteral("Select id,[Item],[Quantity],[Part #],[Description],[Cost],[Extended] from POITEMS where [PO #] = 'PO000300' order by id")};
+    const QList<RawStatement> reads{
+        {QStringLiteral("Select * from PO where [PO #] = ?"), {po}},
+        {QStringLiteral("Select id,[Item],[Quantity],[Part #],[Description],[Cost],[Extended] from POITEMS where [PO #] = ? order by id"), {po}}};
     for (auto _ : state) {
-        timed([] { printPurchaseOrder(nullptr, QStringLiteral("PO000300")); });  // fonts loaded once
+        timed([&] { printPurchaseOrder(nullptr, po); });  // fonts loaded once
         double ms = 0, base = 0;
         for (int run = 0; run < kRuns; ++run) {
-            ms += timed([] { printPurchaseOrder(nullptr, QStringLiteral("PO000300")); }) / kRuns;
+            ms += timed([&] { printPurchaseOrder(nullptr, po); }) / kRuns;
             base += rawRead(store.path(), reads) / kRuns;
         }
         report(QStringLiteral("purchase order of 300 lines to PDF (mean of %1, target 500 ms)").arg(kRuns), ms, base);
@@ -76,19 +86,29 @@ BENCHMARK(BM_PurchaseOrderPdf)->UseManualTime()->Iterations(1)->Unit(benchmark::
 void BM_ScheduleDrawn(benchmark::State& state)
 {
     BenchStore store;
+    const QString order = QStringLiteral("ORD000001");
+    const QString created = QStringLiteral("2026-03-02 09:00:00");
     {
         Database::Scope scope;
-        db().queryText("Insert into ORD ([Order #],[Part #],[Quantity],[Created],[Need-By]) values "
-                       "('ORD000001','TOP',5,'2026-03-02 09:00:00','2026-05-01 00:00:00')");
+        insertRows(QStringLiteral("ORD"),
+                   {QStringLiteral("Order #"), QStringLiteral("Part #"), QStringLiteral("Quantity"), QStringLiteral("Created"),
+                    QStringLiteral("Need-By")},
+                   {{order, QStringLiteral("TOP"), 5, created, QStringLiteral("2026-05-01 00:00:00")}});
+        QList<SqlValues> pos;
         for (int i = 1; i <= 50; ++i)
-            db().queryText(QStringLiteral("Insert into PO ([PO #],[Order #],[Vendor],[Status],[Created],[Due Date]) values "
-                                          "('PO%1','ORD000001','Vendor %2','Placed','2026-03-02 09:00:00','2026-03-%3 09:00:00')")
-                               .arg(i, 6, 10, QLatin1Char('0')).arg(i % 8).arg(3 + i % 25, 2, 10, QLatin1Char('0')));
-        db().queryText("Insert into WORKORDER ([Order #],[Resource],[Target Hours]) values ('ORD000001','Solder',24),('ORD000001','Test',8)");
+            pos.append({QStringLiteral("PO%1").arg(i, 6, 10, QLatin1Char('0')), order, QStringLiteral("Vendor %1").arg(i % 8),
+                        QStringLiteral("Placed"), created, QStringLiteral("2026-03-%1 09:00:00").arg(3 + i % 25, 2, 10, QLatin1Char('0'))});
+        insertRows(QStringLiteral("PO"),
+                   {QStringLiteral("PO #"), QStringLiteral("Order #"), QStringLiteral("Vendor"), QStringLiteral("Status"),
+                    QStringLiteral("Created"), QStringLiteral("Due Date")},
+                   pos);
+        insertRows(QStringLiteral("WORKORDER"), {QStringLiteral("Order #"), QStringLiteral("Resource"), QStringLiteral("Target Hours")},
+                   {{order, QStringLiteral("Solder"), 24}, {order, QStringLiteral("Test"), 8}});
     }
-    const QStringList reads{QStringLiteral("Select * from ORD where [Order #] = 'ORD000001'"),
-                            QStringLiteral("Select id,[Vendor],[PO #],[Created],[Due Date],[Status] from PO where [Order #] = 'ORD000001' order by id"),
-                            QStringLiteral("Select Sum([Target Hours]) from WORKORDER where [Order #] = 'ORD000001'")};
+    const QList<RawStatement> reads{
+        {QStringLiteral("Select * from ORD where [Order #] = ?"), {order}},
+        {QStringLiteral("Select id,[Vendor],[PO #],[Created],[Due Date],[Status] from PO where [Order #] = ? order by id"), {order}},
+        {QStringLiteral("Select Sum([Target Hours]) from WORKORDER where [Order #] = ?"), {order}}};
     const auto draw = [] {
         QList<GanttTask> tasks = buildSchedule(QStringLiteral("ORD000001"), QDateTime::currentSecsSinceEpoch());
         layoutTasks(tasks);
@@ -118,11 +138,12 @@ void BM_DashboardBuilt(benchmark::State& state)
     shape.lines = 2000;
     const QStringList assemblies = makeAssemblyTree(shape);
     loadAssemblies(assemblyList());
-    QStringList reads;
+    QList<RawStatement> reads;
     for (const QString& a : assemblies) {
-        reads << QStringLiteral("Select BOM.id,BOM.[Part #],BOM.[Extended],PART.[Category],PART.[Vendor] from BOM left join PART on "
-                                "PART.[Part #] = BOM.[Part #] where BOM.[Assembly] = %1").arg(sqlText(a))
-              << QStringLiteral("Select id,[Resource],[Total] from TASK where [Assembly] = %1").arg(sqlText(a));
+        reads.append({QStringLiteral("Select BOM.id,BOM.[Part #],BOM.[Extended],PART.[Category],PART.[Vendor] from BOM left join PART on "
+                                     "PART.[Part #] = BOM.[Part #] where BOM.[Assembly] = ?"),
+                      {a}});
+        reads.append({QStringLiteral("Select id,[Resource],[Total] from TASK where [Assembly] = ?"), {a}});
     }
     for (auto _ : state) {
         DashboardData data;

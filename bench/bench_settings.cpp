@@ -36,8 +36,9 @@ double baseline(const QString& path)
     return timeRawSqlite(path, [](void* h) {
         rawExec(h, QStringLiteral("BEGIN"));
         for (int i = 0; i < kOps / 2; ++i) {
-            rawExec(h, QStringLiteral("Update GlobalParam set [value] = '%1' where lower([field]) = lower('Key%2')").arg(i).arg(i % 100));
-            rawExec(h, QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower('Key%1') order by id limit 1").arg(i % 100));
+            const QString key = QStringLiteral("Key%1").arg(i % 100);
+            rawExec(h, QStringLiteral("Update GlobalParam set [value] = ? where lower([field]) = lower(?)"), {QString::number(i), key});
+            rawExec(h, QStringLiteral("Select [value] from GlobalParam where lower([field]) = lower(?) order by id limit 1"), {key});
         }
         rawExec(h, QStringLiteral("COMMIT"));
     });

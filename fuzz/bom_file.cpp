@@ -7,6 +7,7 @@
 
 #include "bom/assemblytree.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "exchange/bomfile.h"
 #include "exchange/bomimport.h"
 #include "exchange/importpreview.h"
@@ -45,9 +46,11 @@ void mapColumns(ImportPreview& preview, uint8_t seed)
     preview.setMapping((seed / 2) % preview.columnCount, QStringLiteral("Part #"));
 }
 
-qint64 count(const QString& statement)
+qint64 count(const QString& statement, const SqlValues& values = {})
 {
-    return db().queryText(statement).toLongLong();
+    const QueryRows rows = db().select(statement, values);
+    fuzz::require(rows.ok, "a count runs");
+    return rows.value(0, 0).toLongLong();
 }
 
 } // namespace
@@ -77,14 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // from the same empty store, and nothing is flushed to disk.
     Database::Scope undone;
     loadAssemblies(assemblyList());
-    const int failuresBefore = db().failureCount();
+    const Database::FailureWatch watch;
     const QString assembly = QStringLiteral("FUZZ-ASSEMBLY");
     const ImportOutcome outcome = runImport(preview, assembly);
     // Whatever the file holds, every statement of the import is well formed.
-    fuzz::require(db().failureCount() == failuresBefore, "no statement of the import fails");
-    fuzz::require(outcome.ran, "the import runs");
-    if (preview.columnCount > 0) {
-        fuzz::require(count(QStringLiteral("Select count(*) from PART where lower([Part #]) = 'fuzz-assembly'")) == 1,
+    fuzz::require(!watch.failed(), "no statement of the import fails");
+    // A file that is not text (control characters throughout) is refused and changes nothing.
+    const bool refused = !preview.fileProblem().isEmpty();
+    fuzz::require(outcome.ran != refused, "the import runs unless the file is refused");
+    if (refused) {
+        fuzz::require(count(QStringLiteral("Select count(*) from PART")) == 0, "a refused file adds nothing");
+    } else if (preview.columnCount > 0) {
+        fuzz::require(count(QStringLiteral("Select count(*) from PART where ") + keyMatches(QStringLiteral("Part #")), {assembly}) == 1,
                       "the assembly record exists once");
         // A column mapped to Assembly may send lines to the bills its cells name (the store is
         // empty before each input), but never to no bill.

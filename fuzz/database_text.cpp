@@ -4,6 +4,7 @@
 #include "support/fuzzsupport.h"
 
 #include "data/database.h"
+#include "data/records.h"
 
 using namespace kestrum;
 
@@ -19,20 +20,20 @@ bool hasLoneSurrogate(const QString& s)
     return false;
 }
 
-// Through a real engine: as a value, and as a column name.
+// Through a real engine: as a bound value, stored and compared, and as a column name.
 void roundTripThroughEngine(const QString& s)
 {
     Database::Scope scope;  // one in-memory database for this input
-    db().queryText(QStringLiteral("Create Table T (id INTEGER PRIMARY KEY, [a] TEXT)"));
-    fuzz::require(!db().lastFailed(), "table created");
-    db().queryText(QStringLiteral("Insert into T ([a]) values (%1)").arg(sqlText(s)));
-    fuzz::require(!db().lastFailed(), "a value never breaks its statement");
-    fuzz::require(db().queryText(QStringLiteral("Select [a] from T")) == s, "a value reads back unchanged");
-    fuzz::require(db().queryText(QStringLiteral("Select count(*) from T where [a] = %1").arg(sqlText(s)))
-                      == QLatin1String("1"),
-                  "a value finds itself");
+    fuzz::require(db().exec(QStringLiteral("Create Table T (id INTEGER PRIMARY KEY, [a] TEXT)")), "table created");
+    fuzz::require(db().exec(QStringLiteral("Insert into T ([a]) values (?)"), {s}), "a value never breaks its statement");
+    const QueryRows stored = db().select(QStringLiteral("Select [a] from T"));
+    fuzz::require(stored.ok && stored.size() == 1 && stored.value(0, 0) == s, "a value reads back unchanged");
+    for (const QString& compared : {QStringLiteral("[a] = ?"), keyMatches(QStringLiteral("a"))}) {
+        const QueryRows found = db().select(QStringLiteral("Select count(*) from T where ") + compared, {s});
+        fuzz::require(found.ok && found.value(0, 0) == QLatin1String("1"), "a value finds itself");
+    }
     if (!s.isEmpty()) {
-        const QueryRows rows = db().select(QStringLiteral("Select 1 as %1").arg(sqlName(s)));
+        const QueryRows rows = db().select(QStringLiteral("Select 1 as ") + sqlName(s));
         fuzz::require(rows.ok, "a name never breaks its statement");
         fuzz::require(rows.columns.value(0) == s, "a name reads back unchanged");
     }

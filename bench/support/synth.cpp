@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -59,25 +60,65 @@ BenchStore::~BenchStore() { setPrompter(nullptr); }
 QString BenchStore::location() const { return dir_->path(); }
 QString BenchStore::path() const { return db().path(); }
 
+void insertRows(const QString& table, const QStringList& columns, const QList<SqlValues>& rows)
+{
+    QStringList names;
+    for (const QString& c : columns)
+        names << sqlName(c);
+    const QString head = QStringLiteral("Insert into ") + sqlName(table) + QStringLiteral(" (") + names.join(QLatin1Char(','))
+        + QStringLiteral(") values ");
+    const QString marks = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    constexpr qsizetype kBatch = 500;
+    for (qsizetype first = 0; first < rows.size(); first += kBatch) {
+        const qsizetype count = qMin(kBatch, rows.size() - first);
+        SqlValues values;
+        for (qsizetype r = first; r < first + count; ++r)
+            values << rows[r];
+        if (!db().exec(head + QStringList(count, marks).join(QLatin1Char(',')), values)) {
+            std::fprintf(stderr, "the benchmark's rows could not be written to %s\n", qPrintable(table));
+            std::exit(1);
+        }
+    }
+}
+
 void makeParts(int n, int vendors)
 {
     Database::Scope scope;
-    for (int v = 0; v < vendors; ++v)
-        db().queryText(QStringLiteral("Insert into VENDOR ([Vendor],[Website]) values ('Vendor %1','https://vendor%1.example')").arg(v + 1));
-    // Several hundred rows per statement: a server database is written as fast as the file.
-    constexpr int kBatch = 500;
-    for (int first = 1; first <= n; first += kBatch) {
-        QStringList rows;
-        for (int i = first; i < first + kBatch && i <= n; ++i)
-            rows << QStringLiteral("('P-%1','Part %1','%2','Vendor %3',%4,0)")
-                        .arg(i, 6, 10, QLatin1Char('0'))
-                        .arg(0.01 * (i % 500 + 1), 0, 'f', 2)
-                        .arg(i % vendors + 1)
-                        .arg(i % 7 == 0 ? 100 : 0);
-        db().queryText(QStringLiteral("Insert into PART ([Part #],[Description],[Part Cost],[Vendor],[Stock],[Loss]) values ")
-                       + rows.join(QLatin1Char(',')));
-    }
+    QList<SqlValues> vendorRows;
+    for (int v = 1; v <= vendors; ++v)
+        vendorRows.append({QStringLiteral("Vendor %1").arg(v), QStringLiteral("https://vendor%1.example").arg(v)});
+    insertRows(QStringLiteral("VENDOR"), {QStringLiteral("Vendor"), QStringLiteral("Website")}, vendorRows);
+    QList<SqlValues> parts;
+    parts.reserve(n);
+    for (int i = 1; i <= n; ++i)
+        parts.append({QStringLiteral("P-%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("Part %1").arg(i),
+                      QString::number(0.01 * (i % 500 + 1), 'f', 2), QStringLiteral("Vendor %1").arg(i % vendors + 1),
+                      i % 7 == 0 ? 100 : 0, 0});
+    insertRows(QStringLiteral("PART"),
+               {QStringLiteral("Part #"), QStringLiteral("Description"), QStringLiteral("Part Cost"), QStringLiteral("Vendor"),
+                QStringLiteral("Stock"), QStringLiteral("Loss")},
+               parts);
 }
+
+namespace {
+// A bill line as the data sets write them: each assembly's items numbered from 1.
+struct BillRows {
+    QHash<QString, int> items;
+    QList<SqlValues> rows;
+    void add(const QString& assembly, const QString& part, int quantity)
+    {
+        const int item = ++items[assembly];
+        rows.append({assembly, item, part, quantity, QStringLiteral("R%1").arg(item), QStringLiteral("0.10"), 0.1});
+    }
+    void write()
+    {
+        insertRows(QStringLiteral("BOM"),
+                   {QStringLiteral("Assembly"), QStringLiteral("Item"), QStringLiteral("Part #"), QStringLiteral("Quantity"),
+                    QStringLiteral("Reference Designator"), QStringLiteral("Part Cost"), QStringLiteral("Extended")},
+                   rows);
+    }
+};
+} // namespace
 
 QStringList makeAssemblyTree(const AssemblyShape& shape)
 {
@@ -90,32 +131,35 @@ QStringList makeAssemblyTree(const AssemblyShape& shape)
     QList<int> level(names.size(), 0);
     for (int i = 1; i < names.size(); ++i)
         level[i] = 1 + (i - 1) % shape.levels;
-    QList<int> itemCount(names.size(), 0);
-    auto addLine = [&](int assembly, const QString& part, int qty) {
-        db().queryText(QStringLiteral("Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Reference Designator],[Part Cost],[Extended]) "
-                                      "values (%1,%2,%3,%4,'R%2','0.10',0.1)")
-                           .arg(sqlText(names[assembly])).arg(++itemCount[assembly]).arg(sqlText(part)).arg(qty));
-    };
+    QList<SqlValues> assemblies, tasks;
     for (int i = 0; i < names.size(); ++i) {
-        db().queryText(QStringLiteral("Insert into PART ([Part #],[Type],[Status],[Description],[Part Cost]) values (%1,'Assembly','Active','Assembly %2','0.00')")
-                           .arg(sqlText(names[i])).arg(i));
+        assemblies.append({names[i], QStringLiteral("Assembly"), QStringLiteral("Active"), QStringLiteral("Assembly %1").arg(i),
+                           QStringLiteral("0.00")});
         if (shape.tasks)
-            db().queryText(QStringLiteral("Insert into TASK ([Assembly],[Task #],[Task Name],[Resource],[Hours],[Rate],[Total]) "
-                                          "values (%1,1,'Build','Bench %2',0.5,40,20)")
-                               .arg(sqlText(names[i])).arg(i % 3 + 1));
+            tasks.append({names[i], 1, QStringLiteral("Build"), QStringLiteral("Bench %1").arg(i % 3 + 1), 0.5, 40, 20});
     }
+    insertRows(QStringLiteral("PART"),
+               {QStringLiteral("Part #"), QStringLiteral("Type"), QStringLiteral("Status"), QStringLiteral("Description"),
+                QStringLiteral("Part Cost")},
+               assemblies);
+    insertRows(QStringLiteral("TASK"),
+               {QStringLiteral("Assembly"), QStringLiteral("Task #"), QStringLiteral("Task Name"), QStringLiteral("Resource"),
+                QStringLiteral("Hours"), QStringLiteral("Rate"), QStringLiteral("Total")},
+               tasks);
+    BillRows bill;
     for (int i = 1; i < names.size(); ++i) {
         // parent: an assembly one level up
         int parent = 0;
         for (int p = i - 1; p >= 0; --p)
             if (level[p] == level[i] - 1) { parent = p; break; }
-        addLine(parent, names[i], 1 + i % 2);
+        bill.add(names[parent], names[i], 1 + i % 2);
     }
     const int perAssembly = qMax(1, shape.lines / int(names.size()));
     int part = 0;
     for (int i = 0; i < names.size(); ++i)
         for (int l = 0; l < perAssembly; ++l)
-            addLine(i, QStringLiteral("P-%1").arg(part++ % shape.distinctParts + 1, 6, 10, QLatin1Char('0')), 1 + l % 4);
+            bill.add(names[i], QStringLiteral("P-%1").arg(part++ % shape.distinctParts + 1, 6, 10, QLatin1Char('0')), 1 + l % 4);
+    bill.write();
     return names;
 }
 
@@ -138,44 +182,85 @@ void makeCadBomFile(const QString& path, int rows, int distinctParts, int vendor
     }
 }
 
-QStringList insertStatementsFor(const QString& table, const QString& where,
-                                const std::function<QString(const QString&, const QString&)>& replace)
+QList<RawStatement> insertStatementsFor(const QString& table, const QString& column, const QString& value,
+                                        const std::function<QString(const QString&, const QString&)>& replace)
 {
-    const QueryRows rows = db().select(QStringLiteral("Select * from %1 where %2 order by id").arg(sqlName(table), where));
-    QStringList statements;
+    const QueryRows rows = db().select(QStringLiteral("Select * from ") + sqlName(table) + QStringLiteral(" where ") + sqlName(column)
+                                           + QStringLiteral(" = ? order by id"),
+                                       {value});
+    if (!rows.ok)
+        std::abort();
+    QList<RawStatement> statements;
     for (const QStringList& row : rows.rows) {
-        QStringList names, values;
+        QStringList names, marks;
+        SqlValues values;
         for (qsizetype c = 0; c < rows.columns.size(); ++c) {
             if (rows.columns[c] == QLatin1String("id"))
                 continue;
             names << sqlName(rows.columns[c]);
-            values << sqlText(replace ? replace(rows.columns[c], row[c]) : row[c]);
+            marks << QStringLiteral("?");
+            values << (replace ? replace(rows.columns[c], row[c]) : row[c]);
         }
-        statements << QStringLiteral("Insert into %1 (%2) values (%3)").arg(sqlName(table), names.join(','), values.join(','));
+        statements.append({QStringLiteral("Insert into ") + sqlName(table) + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                               + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                           values});
     }
     return statements;
 }
 
-void rawExec(void* handle, const QString& sql)
+namespace {
+// Prepares the statement and binds its values; aborts when either fails.
+sqlite3_stmt* rawPrepare(void* handle, const QString& sql, const SqlValues& values)
 {
-    char* err = nullptr;
-    if (sqlite3_exec(static_cast<sqlite3*>(handle), sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "baseline: %s\n", err ? err : "?");
+    auto* h = static_cast<sqlite3*>(handle);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK
+        || sqlite3_bind_parameter_count(stmt) != values.size()) {
+        std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(h));
+        std::abort();
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const SqlValue& v = values[i];
+        switch (v.kind()) {
+        case SqlValue::Kind::Null:
+            sqlite3_bind_null(stmt, i + 1);
+            break;
+        case SqlValue::Kind::Text: {
+            const QByteArray bytes = v.text().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case SqlValue::Kind::Integer:
+            sqlite3_bind_int64(stmt, i + 1, v.integer());
+            break;
+        case SqlValue::Kind::Real:
+            sqlite3_bind_double(stmt, i + 1, v.real());
+            break;
+        }
+    }
+    return stmt;
+}
+
+void rawRun(void* handle, const QString& sql, const SqlValues& values, bool readValues)
+{
+    sqlite3_stmt* stmt = rawPrepare(handle, sql, values);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        if (readValues)
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(static_cast<sqlite3*>(handle)));
         std::abort();
     }
 }
+} // namespace
 
-void rawQuery(void* handle, const QString& sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(static_cast<sqlite3*>(handle), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-        std::abort();
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-    sqlite3_finalize(stmt);
-}
+void rawExec(void* handle, const QString& sql, const SqlValues& values) { rawRun(handle, sql, values, false); }
+
+void rawQuery(void* handle, const QString& sql, const SqlValues& values) { rawRun(handle, sql, values, true); }
 
 double timeRawSqlite(const QString& path, const std::function<void(void*)>& work)
 {
@@ -204,20 +289,23 @@ QStringList makeLayeredBills(int bills, int levels, const QString& sharedPart, i
 {
     makeParts(qMax(fillerLines * 4, 100));
     Database::Scope scope;
-    db().queryText(QStringLiteral("Insert into PART ([Part #],[Type],[Status],[Part Cost]) values (%1,'Part','OK','1.00')").arg(sqlText(sharedPart)));
     QList<QStringList> byLevel(levels);
     QStringList names;
+    QList<SqlValues> parts{{sharedPart, QStringLiteral("Part"), QStringLiteral("OK"), QStringLiteral("1.00")}};
     for (int i = 0; i < bills; ++i) {
         const int level = i * levels / bills;
         const QString name = QStringLiteral("L%1-%2").arg(level).arg(i, 4, 10, QLatin1Char('0'));
         byLevel[level] << name;
         names << name;
-        db().queryText(QStringLiteral("Insert into PART ([Part #],[Type],[Status],[Part Cost]) values (%1,'Assembly','OK','0')").arg(sqlText(name)));
+        parts.append({name, QStringLiteral("Assembly"), QStringLiteral("OK"), QStringLiteral("0")});
     }
+    insertRows(QStringLiteral("PART"), {QStringLiteral("Part #"), QStringLiteral("Type"), QStringLiteral("Status"), QStringLiteral("Part Cost")},
+               parts);
+    // Items numbered through all bills, as these bills always were.
     int item = 0;
+    QList<SqlValues> lines;
     auto addLine = [&](const QString& assembly, const QString& part, int qty) {
-        db().queryText(QStringLiteral("Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Part Cost],[Extended]) values (%1,%2,%3,%4,'0.10',0.1)")
-                           .arg(sqlText(assembly)).arg(++item).arg(sqlText(part)).arg(qty));
+        lines.append({assembly, ++item, part, qty, QStringLiteral("0.10"), 0.1});
     };
     for (int level = 0; level < levels; ++level)
         for (int n = 0; n < byLevel[level].size(); ++n) {
@@ -228,6 +316,10 @@ QStringList makeLayeredBills(int bills, int levels, const QString& sharedPart, i
             for (int f = 0; f < fillerLines; ++f)
                 addLine(name, QStringLiteral("P-%1").arg((n * fillerLines + f) % (fillerLines * 4) + 1, 6, 10, QLatin1Char('0')), 1 + f % 4);
         }
+    insertRows(QStringLiteral("BOM"),
+               {QStringLiteral("Assembly"), QStringLiteral("Item"), QStringLiteral("Part #"), QStringLiteral("Quantity"),
+                QStringLiteral("Part Cost"), QStringLiteral("Extended")},
+               lines);
     return names;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Synthetic data sets for the benchmarks: a fresh data location, parts, nested assemblies with
 // bills and tasks, vendors, and CAD BOM files; plus a raw-SQLite baseline timer.
+#include "data/sqlvalue.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,21 +44,33 @@ QStringList makeAssemblyTree(const AssemblyShape& shape);
 // Adds n plain parts "P-000001" ... with costs and vendors.
 void makeParts(int n, int vendors = 8);
 
+// Adds the rows to the table, several hundred per statement (a server is then written as fast
+// as the file), their values bound to the columns in order; aborts when a statement fails.
+void insertRows(const QString& table, const QStringList& columns, const QList<SqlValues>& rows);
+
 // Writes a comma-separated CAD BOM with one row per component: Designator, Part Number, Vendor,
 // Manufacturer, Description; row i uses part P-(i mod distinctParts + 1) and designator R(i+1).
 void makeCadBomFile(const QString& path, int rows, int distinctParts, int vendors = 8);
 
 // Runs work against a raw SQLite connection on the same file (the baseline of the ratios).
 double timeRawSqlite(const QString& path, const std::function<void(void* sqlite3Handle)>& work);
-// Runs sql on a raw handle, aborting on error.
-void rawExec(void* handle, const QString& sql);
-// Steps through every row of a query on a raw handle, reading each value; aborts on error.
-void rawQuery(void* handle, const QString& sql);
+// A statement of the baseline with the values bound to its placeholders.
+struct RawStatement {
+    QString sql;
+    SqlValues values;
+};
+// Runs a statement on a raw handle with its values bound in order (texts as UTF-8, each statement
+// prepared as it runs); aborts on error.
+void rawExec(void* handle, const QString& sql, const SqlValues& values = {});
+inline void rawExec(void* handle, const RawStatement& statement) { rawExec(handle, statement.sql, statement.values); }
+// The same, reading every value of every row.
+void rawQuery(void* handle, const QString& sql, const SqlValues& values = {});
+inline void rawQuery(void* handle, const RawStatement& statement) { rawQuery(handle, statement.sql, statement.values); }
 
-// Statements that insert again the rows of table matching where (all columns but id), with
-// each value passed through replace: the raw-SQLite baseline writes the same rows.
-QStringList insertStatementsFor(const QString& table, const QString& where,
-                                const std::function<QString(const QString& column, const QString& value)>& replace = {});
+// Statements that insert again the rows of table whose column holds value (all columns but id),
+// with each value passed through replace: the raw-SQLite baseline writes the same rows.
+QList<RawStatement> insertStatementsFor(const QString& table, const QString& column, const QString& value,
+                                        const std::function<QString(const QString& column, const QString& value)>& replace = {});
 
 // Prints "name: X ms (baseline Y ms, ratio Z)".
 void report(const QString& name, double ms, double baselineMs);

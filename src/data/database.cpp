@@ -273,7 +273,6 @@ Database::Run Database::run(const QByteArray& sql, const SqlValues& values, RowF
 Database::Run Database::runStatement(const QByteArray& sql, const SqlValues& values, RowFn fn, void* ctx, bool native)
 {
     Run r;
-    lastFailed_ = true;
     if (unusable_) {
         r.error = QStringLiteral("the database cannot be used");
         return r;
@@ -290,7 +289,6 @@ Database::Run Database::runStatement(const QByteArray& sql, const SqlValues& val
     r.code = native ? engine()->execNative(handle, sql, &r.error) : engine()->exec(handle, sql, bound, fn, ctx, &r.error);
     if (own)
         closeConnection(handle);
-    lastFailed_ = r.failed();
     return r;
 }
 
@@ -481,13 +479,6 @@ bool Database::Scope::commit()
     }
     db_.scopeDepth_ = depth_ - 1;
     return saved;
-}
-
-QString sqlText(const QString& value)
-{
-    QString v = value;
-    v.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
 
 QString sqlName(const QString& name)

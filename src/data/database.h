@@ -64,10 +64,6 @@ public:
     [[nodiscard]] bool forEachRow(const QString& statement, const RowVisitor& visit);
     [[nodiscard]] bool forEachRow(const QString& statement, const SqlValues& values, const RowVisitor& visit);
 
-    // TRANSITIONAL: status read back afterwards; goes once every caller takes it from the result.
-    bool lastFailed() const { return lastFailed_; }
-    int failureCount() const { return failures_; }
-
     // Whether any statement failed while it lived (an operation of many statements, each of which
     // reports its own failure, asks once at its end).
     class FailureWatch {
@@ -178,10 +174,8 @@ private:
     QString operationName_;     // given by the outermost named scope
     qint64 operation_ = 0;      // the current scope's operation, once it wrote
     int operationDepth_ = 0;    // the scope depth at which it began
-    bool lastFailed_ = false;  // TRANSITIONAL
 };
 
-QString sqlText(const QString& value);
 QString sqlName(const QString& name);
 inline Database& db() { return Database::instance(); }
 

@@ -7,6 +7,7 @@
 
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "exchange/importpreview.h"
@@ -45,9 +46,14 @@ int mappedColumn(const ImportPreview& p, const QString& name)
     return -1;
 }
 
-QString caseless(const QString& column, const QString& value)
+// The bill line of a part on an assembly, first by id. One text for every row of an import, so
+// that it is prepared once.
+const QString& partLineStatement()
 {
-    return QStringLiteral("lower(%1) = lower(%2)").arg(sqlName(column), sqlText(value));
+    static const QString statement = QStringLiteral("Select id,[Reference Designator],[Quantity] from BOM where ")
+        + keyMatches(QStringLiteral("Assembly")) + QStringLiteral(" and ") + keyMatches(kPartNumber)
+        + QStringLiteral(" order by id limit 1");
+    return statement;
 }
 
 // The statements of one import; the first failure is remembered and ends the import.
@@ -56,29 +62,22 @@ struct Writer {
     QString stamp;
     QString user;
 
-    QString value(const QString& statement)
+    QueryRows read(QueryRows rows)
     {
-        const QString r = db().queryText(statement);
-        failed = failed || db().lastFailed();
-        return r;
+        failed = failed || !rows.ok;
+        return rows;
     }
-    QueryRows rows(const QString& statement)
+    bool write(bool done)
     {
-        QueryRows r = db().select(statement);
-        failed = failed || !r.ok;
-        return r;
+        failed = failed || !done;
+        return done;
     }
-    void exec(const QString& statement) { value(statement); }
-
-    void insert(const QString& table, const QStringList& columns, const QStringList& values)
+    // The new record's id; -1 when it could not be added.
+    qint64 insert(const QString& table, const Cells& cells)
     {
-        QStringList names, texts;
-        for (const QString& c : columns)
-            names << sqlName(c);
-        for (const QString& v : values)
-            texts << sqlText(v);
-        exec(QStringLiteral("Insert into %1 (%2) values (%3)")
-                 .arg(sqlName(table), names.join(QLatin1Char(',')), texts.join(QLatin1Char(','))));
+        const qint64 id = insertRecord(table, cells);
+        failed = failed || id < 0;
+        return id;
     }
 };
 
@@ -87,10 +86,10 @@ bool startsWithNumber(const QString& text)
     return !text.isEmpty() && text.at(0).isDigit();
 }
 
-// The assignments of the row's mapped cells to the table's columns of the same name.
-QStringList assignments(const ImportPreview& p, const QString& table, int row, bool* hasQuantity)
+// The row's mapped cells for the table's columns of the same name.
+Cells mappedCells(const ImportPreview& p, const QString& table, int row)
 {
-    QStringList out;
+    Cells out;
     const TableDef* def = appData().table(table);
     if (!def)
         return out;
@@ -110,9 +109,7 @@ QStringList assignments(const ImportPreview& p, const QString& table, int row, b
                 // leaving it on no bill at all.
                 if (m == QLatin1String("Assembly") && text.trimmed().isEmpty())
                     break;
-                out << sqlName(m) + QStringLiteral(" = ") + sqlText(text);
-                if (hasQuantity && m == QLatin1String("Quantity"))
-                    *hasQuantity = true;
+                out.append({m, text});
                 break;
             }
     }
@@ -121,10 +118,15 @@ QStringList assignments(const ImportPreview& p, const QString& table, int row, b
 
 // The bill line of a part: its id and the two values a merge changes.
 struct BillLine {
-    QString id;
+    qint64 id = 0;  // 0: none
     QString designators;
     QString quantity;
 };
+
+BillLine billLine(const QueryRows& rows)
+{
+    return {rows.value(0, 0).toLongLong(), rows.value(0, 1), rows.value(0, 2)};
+}
 
 // The rows of one import against the database. A vendor or part name met before is not looked
 // up again, nor is a part's bill line, unless a column moves new lines to other assemblies.
@@ -163,15 +165,19 @@ public:
     // The assembly record: a part of that name becomes the assembly, else a new record.
     void makeAssembly()
     {
-        const QString where = caseless(kPartNumber, assembly_);
-        if (w.value(QStringLiteral("Select count(id) from PART where %1").arg(where)).toInt() > 0)
-            w.exec(QStringLiteral("Update PART set [Type] = 'Assembly' where %1").arg(where));
-        else if (!w.failed)
-            w.insert(QStringLiteral("PART"),
-                     {QStringLiteral("Type"), kPartNumber, QStringLiteral("User"), QStringLiteral("Created"),
-                      QStringLiteral("Updated"), QStringLiteral("Make/Buy"), QStringLiteral("Status")},
-                     {QStringLiteral("Assembly"), assembly_, w.user, w.stamp, w.stamp, QStringLiteral("Make"),
-                      QStringLiteral("OK")});
+        const qint64 existing = partId(assembly_);
+        if (existing < 0)
+            w.failed = true;
+        else if (existing > 0)
+            w.write(updatePart(assembly_, {{QStringLiteral("Type"), QStringLiteral("Assembly")}}));
+        else
+            w.insert(QStringLiteral("PART"), {{QStringLiteral("Type"), QStringLiteral("Assembly")},
+                                              {kPartNumber, assembly_},
+                                              {QStringLiteral("User"), w.user},
+                                              {QStringLiteral("Created"), w.stamp},
+                                              {QStringLiteral("Updated"), w.stamp},
+                                              {QStringLiteral("Make/Buy"), QStringLiteral("Make")},
+                                              {QStringLiteral("Status"), QStringLiteral("OK")}});
     }
 
     // The lines the assembly already has (left over from deleted assemblies), first by id per part.
@@ -179,21 +185,20 @@ public:
     {
         if (!remember_)
             return;
-        const QueryRows rows = w.rows(QStringLiteral("Select id,[Part #],[Reference Designator],[Quantity] from BOM where %1 order by id")
-                                          .arg(caseless(QStringLiteral("Assembly"), assembly_)));
+        const QueryRows rows = w.read(rowsByKey(QStringLiteral("BOM"), QStringLiteral("Assembly"), assembly_,
+                                                {QStringLiteral("id"), kPartNumber, QStringLiteral("Reference Designator"),
+                                                 QStringLiteral("Quantity")},
+                                                false));
         for (const QStringList& r : rows.rows)
             if (!lines_.contains(partKey(r.value(1))))
-                lines_.insert(partKey(r.value(1)), {r.value(0), r.value(2), r.value(3)});
+                lines_.insert(partKey(r.value(1)), {r.value(0).toLongLong(), r.value(2), r.value(3)});
     }
 
     // Merged designators and quantities are written once per line, after the last row.
     void writeMerges()
     {
         for (const QString& key : std::as_const(merged_)) {
-            const BillLine& line = lines_[key];
-            w.exec(QStringLiteral("Update BOM set [Reference Designator] = %1, [Quantity] = %2 where id = %3")
-                       .arg(sqlText(line.designators), sqlText(line.quantity), sqlText(line.id)));
-            if (w.failed)
+            if (!writeLine(lines_[key]))
                 return;
         }
         merged_.clear();
@@ -230,7 +235,7 @@ public:
         BillLine line = findLine(part);
         if (w.failed)
             return true;
-        if (line.id.isEmpty()) {
+        if (line.id == 0) {
             addLine(part, description, cost, r);
             return true;
         }
@@ -244,15 +249,15 @@ private:
     {
         if (name.size() < 2 || vendors_.contains(partKey(name)))
             return;  // too short to be a vendor's name, or met before
-        const QueryRows found = w.rows(QStringLiteral("Select [Vendor] from VENDOR where %1 order by id limit 1")
-                                           .arg(caseless(QStringLiteral("Vendor"), name)));
+        const QueryRows found = w.read(rowsByKey(QStringLiteral("VENDOR"), QStringLiteral("Vendor"), name, {QStringLiteral("Vendor")}));
         if (w.failed)
             return;
         if (found.isEmpty())
-            w.insert(QStringLiteral("VENDOR"),
-                     {QStringLiteral("Vendor"), QStringLiteral("Website"), QStringLiteral("Created"),
-                      QStringLiteral("Updated"), QStringLiteral("User")},
-                     {name, QStringLiteral("www.") + name + QStringLiteral(".com"), w.stamp, w.stamp, w.user});
+            w.insert(QStringLiteral("VENDOR"), {{QStringLiteral("Vendor"), name},
+                                                {QStringLiteral("Website"), QStringLiteral("www.") + name + QStringLiteral(".com")},
+                                                {QStringLiteral("Created"), w.stamp},
+                                                {QStringLiteral("Updated"), w.stamp},
+                                                {QStringLiteral("User"), w.user}});
         vendors_.insert(partKey(name));
     }
 
@@ -270,8 +275,7 @@ private:
             }
             return addPart(part);
         }
-        const QueryRows known = w.rows(QStringLiteral("Select [Description],[Part Cost] from PART where %1 order by id limit 1")
-                                           .arg(caseless(kPartNumber, part)));
+        const QueryRows known = w.read(findPart(part, {QStringLiteral("Description"), QStringLiteral("Part Cost")}));
         if (w.failed)
             return false;
         if (!known.isEmpty()) {
@@ -284,48 +288,43 @@ private:
 
     bool addPart(const QString& part)
     {
-        w.insert(QStringLiteral("PART"),
-                 {kPartNumber, QStringLiteral("Type"), QStringLiteral("User"), QStringLiteral("Created"),
-                  QStringLiteral("Updated"), QStringLiteral("Status")},
-                 {part, QStringLiteral("Part"), w.user, w.stamp, w.stamp, QStringLiteral("OK")});
-        return !w.failed;
-    }
-
-    BillLine readLine(const QString& where)
-    {
-        const QueryRows rows = w.rows(
-            QStringLiteral("Select id,[Reference Designator],[Quantity] from BOM where %1 order by id limit 1").arg(where));
-        return {rows.value(0, 0), rows.value(0, 1), rows.value(0, 2)};
+        return w.insert(QStringLiteral("PART"), {{kPartNumber, part},
+                                                 {QStringLiteral("Type"), QStringLiteral("Part")},
+                                                 {QStringLiteral("User"), w.user},
+                                                 {QStringLiteral("Created"), w.stamp},
+                                                 {QStringLiteral("Updated"), w.stamp},
+                                                 {QStringLiteral("Status"), QStringLiteral("OK")}})
+            > 0;
     }
 
     BillLine findLine(const QString& part)
     {
         if (remember_)
             return {};  // every line the assembly had is known since loadLines()
-        return readLine(caseless(QStringLiteral("Assembly"), assembly_) + QStringLiteral(" and ") + caseless(kPartNumber, part));
+        return billLine(w.read(db().select(partLineStatement(), {assembly_, part})));
     }
 
     void addLine(const QString& part, const QString& description, const QString& cost, int r)
     {
-        w.insert(QStringLiteral("BOM"),
-                 {QStringLiteral("Assembly"), QStringLiteral("Item"), kPartNumber, QStringLiteral("Quantity"),
-                  QStringLiteral("User"), QStringLiteral("Created"), QStringLiteral("Updated"),
-                  QStringLiteral("Part Cost"), QStringLiteral("Description")},
-                 {assembly_, QString::number(added + 1), part, QString::number(rowQuantity(r)), w.user, w.stamp,
-                  w.stamp, cost, description});
+        const QString quantity = QString::number(rowQuantity(r));
+        const qint64 id = w.insert(QStringLiteral("BOM"), {{QStringLiteral("Assembly"), assembly_},
+                                                           {QStringLiteral("Item"), QString::number(added + 1)},
+                                                           {kPartNumber, part},
+                                                           {QStringLiteral("Quantity"), quantity},
+                                                           {QStringLiteral("User"), w.user},
+                                                           {QStringLiteral("Created"), w.stamp},
+                                                           {QStringLiteral("Updated"), w.stamp},
+                                                           {QStringLiteral("Part Cost"), cost},
+                                                           {QStringLiteral("Description"), description}});
         QueryRows written;
         if (w.failed || !writeMappedColumns(p_, part, assembly_, r, remember_ ? &written : nullptr)) {
             w.failed = true;
             return;
         }
         if (remember_) {
-            // The new line is the only one of the part on the bill: the write handed it back.
-            const BillLine line = written.size() == 1
-                ? BillLine{written.value(0, 0), written.value(0, 1), written.value(0, 2)}
-                : readLine(QStringLiteral("id = last_insert_rowid()"));
-            if (w.failed)
-                return;
-            lines_.insert(partKey(part), line);
+            // The new line is the only one of the part on the bill: the write handed it back, or
+            // no mapped bill cell changed it since it was added.
+            lines_.insert(partKey(part), written.size() == 1 ? billLine(written) : BillLine{id, QString(), quantity});
         }
         usedOnPending << part;  // written for all of them after the last row
         ++added;
@@ -353,10 +352,11 @@ private:
         return true;
     }
 
-    void writeLine(const BillLine& line)
+    bool writeLine(const BillLine& line)
     {
-        w.exec(QStringLiteral("Update BOM set [Reference Designator] = %1, [Quantity] = %2 where id = %3")
-                   .arg(sqlText(line.designators), sqlText(line.quantity), sqlText(line.id)));
+        return w.write(updateById(QStringLiteral("BOM"), line.id,
+                                  {{QStringLiteral("Reference Designator"), line.designators},
+                                   {QStringLiteral("Quantity"), line.quantity}}));
     }
 
     ImportPreview& p_;
@@ -430,24 +430,28 @@ bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const
 {
     bool ok = true;
     // The line was given its number and quantity when it was added; mapped cells replace them.
-    const QStringList bom = assignments(p, QStringLiteral("BOM"), row, nullptr);
+    const Cells bom = mappedCells(p, QStringLiteral("BOM"), row);
     if (!bom.isEmpty()) {
-        const QString update = QStringLiteral("Update BOM set %1 where %2 and %3")
-                                   .arg(bom.join(QLatin1Char(',')), caseless(kPartNumber, partNumber),
-                                        caseless(QStringLiteral("Assembly"), assemblyName));
+        QStringList set;
+        SqlValues values;
+        for (const auto& [column, value] : bom) {
+            set << sqlName(column) + QStringLiteral(" = ?");
+            values << value;
+        }
+        values << partNumber << assemblyName;
+        const QString update = QStringLiteral("Update BOM set ") + set.join(QLatin1Char(',')) + QStringLiteral(" where ")
+            + keyMatches(kPartNumber) + QStringLiteral(" and ") + keyMatches(QStringLiteral("Assembly"));
         if (written) {
             // The line as stored comes back with the write: one statement less per line.
-            *written = db().select(update + QStringLiteral(" returning id,[Reference Designator],[Quantity]"));
+            *written = db().select(update + QStringLiteral(" returning id,[Reference Designator],[Quantity]"), values);
             ok = written->ok;
         } else {
-            ok = db().exec(update);
+            ok = db().exec(update, values);
         }
     }
-    const QStringList part = assignments(p, QStringLiteral("PART"), row, nullptr);
-    if (!part.isEmpty()) {
-        ok = db().exec(QStringLiteral("Update PART set %1 where %2")
-                           .arg(part.join(QLatin1Char(',')), caseless(kPartNumber, partNumber))) && ok;
-    }
+    const Cells part = mappedCells(p, QStringLiteral("PART"), row);
+    if (!part.isEmpty())
+        ok = updatePart(partNumber, part) && ok;
     return ok;
 }
 
@@ -490,8 +494,9 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     if (!rows.w.failed)
         rows.writeMerges();
     if (!rows.w.failed) {
+        const Database::FailureWatch watch;
         updateUsedOn(rows.usedOnPending);
-        rows.w.failed = db().lastFailed();
+        rows.w.failed = watch.failed();
     }
     if (!rows.w.failed)
         p.saveDictionary();

@@ -172,7 +172,7 @@ namespace {
 bool writeTable(const TableDef& def, const QString& stamp, CsvSink& sink)
 {
     sink.text(QStringLiteral("File Export: %1 Table:%2\r\n ").arg(stamp, def.name));
-    QString statement = QStringLiteral("Select * from %1").arg(sqlName(def.name));
+    QString statement = QStringLiteral("Select * from ") + sqlName(def.name);
     if (def.name.compare(QLatin1String("BOM"), Qt::CaseInsensitive) == 0)
         statement += QStringLiteral(" order by [Assembly],[Item]");
 

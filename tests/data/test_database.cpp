@@ -43,7 +43,7 @@ TEST_F(DatabaseTest, QueryTextShapes)
     }
 }
 
-TEST_F(DatabaseTest, TextRoundTripsAsBoundValuesAndThroughSqlText)
+TEST_F(DatabaseTest, TextRoundTripsAsBoundValues)
 {
     const QString values[] = {
         u"O'Neil"_s,
@@ -57,13 +57,9 @@ TEST_F(DatabaseTest, TextRoundTripsAsBoundValuesAndThroughSqlText)
     };
     for (const QString& v : values) {
         sql("Delete from T");
-        sql(u"Insert into T (a) values (%1)"_s.arg(sqlText(v)));
-        EXPECT_EQ(db().queryText(u"Select a from T"_s), v);
-        EXPECT_EQ(count("T", u"where a = %1"_s.arg(sqlText(v))), 1);
-        // The same text bound to a placeholder is stored as the same bytes.
         ASSERT_TRUE(db().exec(u"Insert into T (a) values (?)"_s, {v}));
-        EXPECT_EQ(db().select(u"Select count(*) from T where a = ?"_s, {v}).value(0, 0), u"2"_s);
-        EXPECT_EQ(db().select(u"Select a from T order by id desc limit 1"_s).value(0, 0), v);
+        EXPECT_EQ(db().queryText(u"Select a from T"_s), v);
+        EXPECT_EQ(db().select(u"Select count(*) from T where a = ?"_s, {v}).value(0, 0), u"1"_s);
     }
 }
 
@@ -242,10 +238,8 @@ TEST(DatabaseBinding, MissingLibraryReportsFourMessages)
     EXPECT_TRUE(failed.failed());
 }
 
-TEST(DatabaseNames, SqlTextAndSqlName)
+TEST(DatabaseNames, SqlName)
 {
-    EXPECT_EQ(sqlText(""), u"''"_s);
-    EXPECT_EQ(sqlText("O'Neil"), u"'O''Neil'"_s);
     EXPECT_EQ(sqlName("Part #"), u"[Part #]"_s);
     EXPECT_EQ(sqlName("a]b"), u"`a]b`"_s);  // the engine has no escape inside [ ]
 }

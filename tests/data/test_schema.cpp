@@ -18,7 +18,7 @@ using SchemaTest = DataStoreTest;
 namespace {
 QString tableSql(const QString& table)
 {
-    return db().queryText(u"Select sql from sqlite_master where name = %1"_s.arg(sqlText(table)));
+    return db().queryText(u"Select sql from sqlite_master where name = ?"_s, {table});
 }
 } // namespace
 

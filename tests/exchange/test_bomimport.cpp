@@ -1,9 +1,11 @@
 // Import into the database: records written, designator merging, mapped columns, vendors,
 // messages, progress, the one transaction and the guard against a second import.
+#include "storedvalue.h"
 #include "support/testenv.h"
 
 #include "bom/assemblytree.h"
 #include "data/appdata.h"
+#include "data/schema.h"
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "exchange/bomfile.h"
@@ -17,6 +19,8 @@
 
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
+using kestrum::test::storedValue;
+using namespace Qt::StringLiterals;
 using kestrum::test::testDataPath;
 
 namespace {
@@ -76,15 +80,13 @@ protected:
         return runImport(*pv, name);
     }
     QString one(const QString& statement) { return sql(statement); }
-    QString bomValue(const char* part, const char* column)
+    QString bomValue(const char* part, const char* column) { return firstValue("BOM", part, column); }
+    QString partValue(const char* part, const char* column) { return firstValue("PART", part, column); }
+    QString firstValue(const char* table, const char* part, const char* column)
     {
-        return sql(QStringLiteral("Select %1 from BOM where [Part #] = %2 order by id limit 1")
-                       .arg(sqlName(QLatin1String(column)), sqlText(QString::fromUtf8(part))));
-    }
-    QString partValue(const char* part, const char* column)
-    {
-        return sql(QStringLiteral("Select %1 from PART where [Part #] = %2 order by id limit 1")
-                       .arg(sqlName(QLatin1String(column)), sqlText(QString::fromUtf8(part))));
+        return storedValue(QStringLiteral("Select ") + sqlName(QLatin1String(column)) + QStringLiteral(" from ") + QLatin1String(table)
+                               + QStringLiteral(" where [Part #] = ? order by id limit 1"),
+                           {QString::fromUtf8(part)});
     }
 
     std::optional<ImportPreview> pv;  // made once the data store is ready
@@ -326,4 +328,40 @@ TEST_F(BomImportTest, CommaExportWithTrailingCommaAndUtf8Signs)
     EXPECT_EQ(partValue("GRM1555C1H220JA01D", "Description"), QString::fromUtf8("Capacitor, ceramic \u00b15%"));
     EXPECT_EQ(bomValue("FC-135 32.7680KA-A3", "Description"), QString::fromUtf8("Crystal 32.768 kHz \u00b120 ppm"));
     EXPECT_EQ(count("VENDOR", "where [Vendor] in ('Murata','Yageo','Epson')"), 3);
+}
+
+TEST_F(BomImportTest, TextsLikeStatementsAreStoredAndOrderedAsTheyAre)
+{
+    const QString vendor = u"Acme %10 Ltd"_s;
+    const QString description = u"Chip \"X\" 'A'); DROP TABLE PART; --"_s;
+    load(write("Designator,Part Number,Vendor,Description\r\n"
+               "R1,RES-%1,Acme %10 Ltd,Resistor 1% 0603\r\n"
+               "U1,IC-O'NEIL,Acme %10 Ltd,\"Chip \"\"X\"\" 'A'); DROP TABLE PART; --\"\r\n"),
+         {{"Designator", "Reference Designator"}, {"Part Number", "Part #"}, {"Vendor", "Vendor"}, {"Description", "Description"}});
+    ASSERT_TRUE(run(u"BOARD"_s).ran);
+    EXPECT_EQ(partValue("IC-O'NEIL", "Description"), description);
+    EXPECT_EQ(bomValue("IC-O'NEIL", "Description"), description);
+    EXPECT_EQ(bomValue("RES-%1", "Reference Designator"), u"R1"_s);
+    EXPECT_EQ(partValue("RES-%1", "Description"), u"Resistor 1% 0603"_s);
+    for (const char* part : {"RES-%1", "IC-O'NEIL"})
+        EXPECT_EQ(partValue(part, "Vendor"), vendor) << part;
+    EXPECT_EQ(sql("Select group_concat([Vendor], '|') from VENDOR"), vendor);
+
+    // The build order buys both parts from that vendor, on one purchase order made out to it.
+    const kestrum::test::ToolRun order = kestrum::test::runTool({u"--data"_s, location, u"order"_s, u"BOARD"_s, u"1"_s});
+    ASSERT_EQ(order.exitCode, 0) << order.err.toStdString();
+    const QStringList printed = order.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(printed.size(), 2) << order.out.toStdString();
+    EXPECT_EQ(printed[1].section(u'\t', 1, 1), vendor);
+    EXPECT_EQ(sql("Select group_concat([Vendor], '|') from PO"), vendor);
+    EXPECT_EQ(storedValue(u"Select count(*) from POITEMS where [PO #] = ?"_s, {printed[1].section(u'\t', 0, 0)}), u"2"_s);
+    EXPECT_EQ(storedValue(u"Select [Description] from POITEMS where [Part #] = ?"_s, {u"IC-O'NEIL"_s}), description);
+
+    // Every table is still there, with the rows it had.
+    for (const QString& table : recordTableNames())
+        EXPECT_TRUE(db().select(u"Select count(*) from "_s + sqlName(table)).ok) << table.toStdString();
+    EXPECT_EQ(count("PART"), 3);
+    EXPECT_EQ(count("BOM"), 2);
+    EXPECT_EQ(count("VENDOR"), 1);
+    EXPECT_EQ(count("ORD"), 1);
 }

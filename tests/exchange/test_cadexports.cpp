@@ -1,5 +1,6 @@
 // Exports of the common CAD tools and hand-made sheets, imported as a new user would: the file
 // chosen, nothing else given. Each must give the lines and quantities a person counts in it.
+#include "storedvalue.h"
 #include "support/testenv.h"
 
 #include "bom/assemblytree.h"
@@ -10,6 +11,7 @@
 
 using namespace kestrum;
 using kestrum::test::DataStoreTest;
+using kestrum::test::storedValue;
 using kestrum::test::testDataPath;
 
 namespace {
@@ -84,8 +86,9 @@ class CadExportTest : public DataStoreTest {
 protected:
     QString bomValue(const QString& assembly, const char* part, const char* column)
     {
-        return sql(QStringLiteral("Select %1 from BOM where [Assembly] = %2 and [Part #] = %3 order by id limit 1")
-                       .arg(sqlName(QLatin1String(column)), sqlText(assembly), sqlText(QString::fromUtf8(part))));
+        return storedValue(QStringLiteral("Select ") + sqlName(QLatin1String(column))
+                               + QStringLiteral(" from BOM where [Assembly] = ? and [Part #] = ? order by id limit 1"),
+                           {assembly, QString::fromUtf8(part)});
     }
 };
 
@@ -109,10 +112,11 @@ TEST_F(CadExportTest, ImportsWithNoOptions)
         ASSERT_TRUE(out.ran);
         EXPECT_EQ(out.linesAdded, s.lines);
         EXPECT_EQ(out.rowsSkipped, s.skipped);
-        const QString where = QStringLiteral("where [Assembly] = %1").arg(sqlText(assembly));
-        EXPECT_EQ(count("BOM", where), s.lines);
-        EXPECT_EQ(sql(QStringLiteral("Select sum([Quantity]) from BOM ") + where), QString::number(s.quantity));
-        EXPECT_EQ(count("BOM", where + QStringLiteral(" and ([Quantity] is null or [Quantity] = '')")), 0);
+        const QString where = QStringLiteral(" from BOM where [Assembly] = ?");
+        EXPECT_EQ(storedValue(QStringLiteral("Select count(*)") + where, {assembly}), QString::number(s.lines));
+        EXPECT_EQ(storedValue(QStringLiteral("Select sum([Quantity])") + where, {assembly}), QString::number(s.quantity));
+        EXPECT_EQ(storedValue(QStringLiteral("Select count(*)") + where + QStringLiteral(" and ([Quantity] is null or [Quantity] = '')"), {assembly}),
+                  QStringLiteral("0"));
         for (const LineCheck& c : s.checks)
             EXPECT_EQ(bomValue(assembly, c.part, c.column), QString::fromUtf8(c.value)) << c.part << " " << c.column;
     }

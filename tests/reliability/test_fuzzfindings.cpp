@@ -38,6 +38,6 @@ TEST_F(FuzzFindingsStore, NamesWithClosingBracketsWork)
         sql(QStringLiteral("Create Table %1 (id INTEGER PRIMARY KEY, %2 TEXT)").arg(sqlName(name + QStringLiteral("T")), sqlName(name)));
         sql(QStringLiteral("Insert into %1 (%2) values ('v')").arg(sqlName(name + QStringLiteral("T")), sqlName(name)));
         EXPECT_EQ(sql(QStringLiteral("Select %2 from %1").arg(sqlName(name + QStringLiteral("T")), sqlName(name))), QStringLiteral("v"));
-        EXPECT_EQ(db().select(QStringLiteral("Select name from pragma_table_info(%1)").arg(sqlText(name + QStringLiteral("T")))).value(1, 0), name);
+        EXPECT_EQ(db().select(QStringLiteral("Select name from pragma_table_info(?)"), {name + QStringLiteral("T")}).value(1, 0), name);
     }
 }

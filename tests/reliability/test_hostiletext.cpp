@@ -47,9 +47,7 @@ TEST_F(HostileTextTest, TableSettingsKeepData)
         setTableParam(u"x"_s, h.text, h.text);
         EXPECT_EQ(db().queryText(u"Select [Data] from TableParam where [Table] = 'PART' and [Item] = 'HOSTILE'"_s),
                   h.text);
-        EXPECT_EQ(db().queryText(u"Select [Data] from TableParam where [Table] = %1 and [Item] = %1"_s
-                                     .arg(sqlText(h.text))),
-                  u"x"_s);
+        EXPECT_EQ(db().queryText(u"Select [Data] from TableParam where [Table] = ? and [Item] = ?"_s, {h.text, h.text}), u"x"_s);
     }
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
@@ -130,8 +128,7 @@ TEST_F(HostileBillTest, ImportKeepsFileTexts)
         const QString t = asFileField(texts[i].text);
         const QString number = u"H%1 %2"_s.arg(i).arg(t).trimmed();
         const QueryRows rows = db().select(
-            u"Select [Reference Designator],[Description],[Quantity] from BOM where [Assembly] = 'HOSTILE' and [Part #] = %1"_s
-                .arg(sqlText(number)));
+            u"Select [Reference Designator],[Description],[Quantity] from BOM where [Assembly] = 'HOSTILE' and [Part #] = ?"_s, {number});
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows.value(0, 0), t);
         EXPECT_EQ(rows.value(0, 1), t);
