@@ -3,6 +3,7 @@
 #include "bom/undo.h"
 #include "data/appdata.h"
 #include "data/history.h"
+#include "data/settings.h"
 #include "data/stamps.h"
 #include "platform/prompter.h"
 
@@ -18,11 +19,31 @@ QString field(const QString& text)
     return t;
 }
 
+// Sets how many days of history the data set keeps (0: all) and drops what is older at once.
+int keepDays(const QString& text)
+{
+    bool isNumber = false;
+    const int days = text.toInt(&isNumber);
+    if (!isNumber || days < 0)
+        return usageError(QStringLiteral("--keep-days takes a number of days (0 keeps everything): ") + text);
+    if (!setGlobalParam(QStringLiteral("HISTORYDAYS"), QString::number(days)))
+        return 1;
+    purgeHistory();
+    return 0;
+}
+
 int runHistory(Context& ctx, Args& args)
 {
+    const QString keep = args.option(QStringLiteral("keep-days"));
     QStringList pos;
     if (!args.positional(pos, 0, 2))
         return usageError(args.error);
+    if (!keep.isEmpty()) {
+        if (!pos.isEmpty())
+            return usageError(QStringLiteral("--keep-days takes no table"));
+        openDataStore(ctx);
+        return keepDays(keep);
+    }
     qint64 row = -1;
     if (pos.size() == 2) {
         bool isNumber = false;
@@ -73,7 +94,8 @@ int runUndo(Context& ctx, Args& args)
 
 const Register regHistory({QStringLiteral("history"),
                            QStringLiteral("history [TABLE [ROWID]]  the recorded changes, oldest first: time, user, workstation, "
-                                          "operation, table, row, column, old, new (tab-separated)"),
+                                          "operation, table, row, column, old, new (tab-separated)\n"
+                                          "history --keep-days N  keep N days of history (0: all; 365 unless set)"),
                            runHistory});
 const Register regUndo({QStringLiteral("undo"),
                         QStringLiteral("undo [--user NAME] [--redo]  take back the user's last operation (or do the last one "

@@ -6,6 +6,7 @@
 #include "bom/rollup.h"
 #include "bom/textformat.h"
 #include "bom/whereused.h"
+#include "data/history.h"
 #include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
@@ -189,10 +190,36 @@ bool commitCustomer(const EditContext& e)
     return updateById(customer, e.rowId, copied) && written;
 }
 
+// Whether the edit may be written: the cell still holds what the grid showed, or the user chose
+// to overwrite what someone else wrote since (Escape keeps theirs). A row deleted meanwhile is
+// said, and the edit dropped: one cell is no record to save again.
+bool stillAsShown(const EditContext& e)
+{
+    const QueryRows now = rowById(e.table, e.rowId, {e.column});
+    if (!now.ok)
+        return true;  // the write reports what fails
+    if (now.isEmpty()) {
+        messageBoxUntranslated(translate("Since it was shown, %1 deleted this row: your edit was not saved.")
+                                   .arg(lastChangedBy(e.table, e.rowId)),
+                               translate("Deleted Meanwhile"), MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    const QString theirs = now.value(0, 0);
+    if (theirs == e.oldText || theirs == e.newText)
+        return true;
+    const QString text = translate("Since it was shown, %1 changed %2 to \"%3\".\nYes keeps theirs; No overwrites it with yours (\"%4\").")
+                             .arg(lastChangedBy(e.table, e.rowId, e.column), translate(e.column), theirs, e.newText);
+    return messageBoxUntranslated(text, translate("Changed Meanwhile"), MsgButtons::YesNoCancel, MsgIcon::Warning) == MsgAnswer::No;
+}
+
 } // namespace
 
 bool commitCell(GridState& grid, const EditContext& e)
 {
+    if (!stillAsShown(e)) {
+        grid.reload();
+        return false;
+    }
     const Database::FailureWatch watch;
     bool accepted = true;
     bool written = true;
@@ -273,7 +300,7 @@ bool deleteSelectedRecords(GridState& grid)
 {
     grid.remark(1, 2);
     grid.repaint();
-    const bool yes = messageBox(QStringLiteral("Delete Records?"), QStringLiteral("Delete"), MsgButtons::YesNoCancel) == MsgAnswer::Yes;
+    const bool yes = askBeforeDeleting(QStringLiteral("Delete Records?"), QStringLiteral("Delete")) == MsgAnswer::Yes;
     bool deleted = false;
     bool assemblyGone = false;  // a sub-assembly's line or an assembly's own record
     Database::Scope scope(QStringLiteral("Delete records"));
@@ -324,7 +351,7 @@ bool deleteAssembly(GridState& grid)
     const QString a = grid.panels[active].assembly;
     grid.panels[active].marks.fill(2);
     grid.repaint();
-    const MsgAnswer answer = messageBox(QStringLiteral("Delete Assembly?"), QStringLiteral("BOM Delete"), MsgButtons::YesNoCancel);
+    const MsgAnswer answer = askBeforeDeleting(QStringLiteral("Delete Assembly?"), QStringLiteral("BOM Delete"));
     bool deleted = false;
     if (answer == MsgAnswer::Yes) {
         Database::Scope scope(QStringLiteral("Delete assembly"));

@@ -13,8 +13,6 @@
 
 namespace kestrum {
 
-namespace {
-// Derived from other cells, or stamps: not recorded (see history.h).
 bool isUnrecorded(const QString& table, const QString& column)
 {
     if (column.compare(QLatin1String("Updated"), Qt::CaseInsensitive) == 0
@@ -23,6 +21,8 @@ bool isUnrecorded(const QString& table, const QString& column)
     return (table == QLatin1String("BOM") && column == QLatin1String("Extended"))
         || (table == QLatin1String("PART") && column == QLatin1String("Used On"));
 }
+
+namespace {
 
 QString literal(const QString& text)
 {
@@ -305,8 +305,29 @@ HistoryOperation historyOperation(qint64 id)
     return r.isEmpty() ? HistoryOperation{} : operationFrom(r.rows.first(), 0);
 }
 
+QString whoAndWhen(const HistoryOperation& op)
+{
+    return op.user + QStringLiteral(" (") + op.workstation + QStringLiteral(") at ") + op.when;
+}
+
+QString lastChangedBy(const QString& table, qint64 row, const QString& column)
+{
+    const QString someone = QStringLiteral("someone else");
+    if (!db().isRecording())
+        return someone;
+    const QList<HistoryEntry> found = column.isEmpty()
+        ? entries(QStringLiteral("where h.[Table] = ? and h.[Row] = ? and h.id = (Select max(id) from HISTORY where [Table] = ? and "
+                                 "[Row] = ?)"),
+                  {table, row, table, row}, nullptr)
+        : entries(QStringLiteral("where h.id = (Select max(id) from HISTORY where [Table] = ? and [Row] = ? and [Column] in (?, '*'))"),
+                  {table, row, column}, nullptr);
+    return found.isEmpty() ? someone : whoAndWhen(found.last().operation);
+}
+
 qint64 rowVersion(const QString& table, qint64 row)
 {
+    if (!db().isRecording())
+        return 0;
     return db().select(QStringLiteral("Select max(id) from HISTORY where [Table] = ? and [Row] = ?"), {table, row}).value(0, 0).toLongLong();
 }
 

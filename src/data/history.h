@@ -19,6 +19,10 @@ namespace kestrum {
 // The tables whose changes are recorded.
 const QStringList& recordedTables();
 
+// The cells the program derives from others or stamps (a bill line's Extended, a part's Used On,
+// Updated, User): not recorded, and no sign that someone else changed a row.
+bool isUnrecorded(const QString& table, const QString& column);
+
 // Creates the history tables and the triggers of the recorded tables that lack them, and tells
 // Database to record. False (reported) when they cannot be made; nothing is recorded then.
 [[nodiscard]] bool ensureHistory();
@@ -50,6 +54,12 @@ struct HistoryEntry {
 // failed (reported).
 QList<HistoryEntry> historyEntries(const QString& table = QString(), qint64 row = -1, bool* ok = nullptr);
 HistoryOperation historyOperation(qint64 id);
+
+// "user (workstation) at when": who made an operation, for messages.
+QString whoAndWhen(const HistoryOperation& op);
+// Who last changed the cell (or, column empty, any cell) of the row, or added or deleted it;
+// "someone else" when that is not recorded.
+QString lastChangedBy(const QString& table, qint64 row, const QString& column = QString());
 
 // The version of a row: the latest recorded change of it (0 when none is kept). A window keeps
 // it when it shows the row and compares it before it saves.

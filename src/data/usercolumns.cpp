@@ -167,8 +167,7 @@ bool ColumnManagerModel::remove(int entryIndex)
                    MsgIcon::Information);
         return false;
     }
-    if (messageBox(QStringLiteral("Delete Column"), QStringLiteral("Delete User Column"), MsgButtons::YesNoCancel,
-                   MsgIcon::Question)
+    if (askBeforeDeleting(QStringLiteral("Delete Column"), QStringLiteral("Delete User Column"), MsgIcon::Question)
         != MsgAnswer::Yes)
         return false;
     UserColumn& entry = list_.entries[entryIndex];

@@ -1,8 +1,10 @@
 #include "shell/vennicdlg.h"
 
 #include "bom/assemblytree.h"
+#include "bom/undo.h"
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "data/settings.h"
 #include "data/stamps.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
+#include <QToolTip>
 
 namespace kestrum {
 
@@ -78,6 +81,12 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
             search->selectAll();
         }
     });
+
+    // Undo and redo work on whole operations of the data set, not on the text of an input:
+    // while a cell is being typed, the input's own Ctrl+Z comes first.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, [this] { undo(false); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { undo(true); });
 
     tree_->fill(QString());
     grid_->setCurrentAssembly(tree_->firstVisibleText());
@@ -271,6 +280,21 @@ void VennicDlg::onAssemblySelected(int k)
     grid_->reload();
 }
 
+void VennicDlg::undo(bool redo)
+{
+    const UndoOutcome out = redo ? redoLast(userName()) : undoLast(userName());
+    if (!out.done) {
+        messageBoxUntranslated(out.message, translate(redo ? "Redo" : "Undo"), MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    tree_->fill(grid_->currentAssembly());
+    if (assemblyList().indexOf(grid_->currentAssembly()) < 0)
+        grid_->setCurrentAssembly(tree_->firstVisibleText());
+    grid_->reload();
+    updateMiniMenu();
+    QToolTip::showText(grid_->mapToGlobal(QPoint(20, 20)), out.message, grid_, {}, 3000);
+}
+
 void VennicDlg::showAbout()
 {
     CSplash about(false, this);
@@ -284,6 +308,20 @@ void VennicDlg::contextMenuEvent(QContextMenuEvent* e)
     if (at != menu_ && at != mini_)
         return;
     QMenu menu(this);
+    const QString user = userName();
+    const qint64 undoable = nextUndo(user), redoable = nextRedo(user);
+    QAction* undoAction = menu.addAction(translate("Undo") + (undoable ? QStringLiteral(" ") + historyOperation(undoable).name : QString()),
+                                         this, [this] { undo(false); });
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undoAction->setEnabled(undoable > 0);
+    QString again = redoable ? historyOperation(redoable).name : QString();
+    if (again.startsWith(QLatin1String("Undo: ")))
+        again = again.mid(6);
+    QAction* redoAction = menu.addAction(translate("Redo") + (redoable ? QStringLiteral(" ") + again : QString()), this,
+                                         [this] { undo(true); });
+    redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redoAction->setEnabled(redoable > 0);
+    menu.addSeparator();
     menu.addAction(translate("About Kestrum..."), this, &VennicDlg::showAbout);
     menu.exec(e->globalPos());
 }

@@ -8,6 +8,7 @@
 #include "shell/artwork.h"
 #include "shell/drawing.h"
 #include "shell/graphicbutton.h"
+#include "views/conflictdialog.h"
 #include "views/formview.h"
 #include "views/tableview.h"
 #include "views/viewwindows.h"
@@ -237,11 +238,19 @@ bool EditRecord::saveRecord()
     for (TableView* grid : grids_)
         if (grid)
             grid->commitOpenEditor();
-    QList<const EditorLines*> lines;
-    for (const EditorLines& l : lineSets_)
+    QList<EditorLines*> lines;
+    for (EditorLines& l : lineSets_)
         if (!l.config.table.isEmpty())
             lines << &l;
-    return kestrum::saveRecord(def_, form_, lines);
+    lastSave_ = saveRecordChecked(def_, form_, lines, conflictResolver(this));
+    if (lastSave_ == SaveOutcome::Saved) {
+        // What was written may hold their changes beside mine, and a record saved as new its id.
+        for (LineGridModel* model : models_)
+            if (model)
+                model->load();
+        formView_->update();
+    }
+    return lastSave_ == SaveOutcome::Saved;
 }
 
 void EditRecord::exportLines()
@@ -265,6 +274,8 @@ void EditRecord::onCommand(int id)
     case 1:
         if (saveRecord())
             accept();
+        else if (lastSave_ == SaveOutcome::Dropped)
+            reject();
         break;
     case 2:
         reject();
