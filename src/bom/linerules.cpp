@@ -195,6 +195,8 @@ bool commitCustomer(const EditContext& e)
 // said, and the edit dropped: one cell is no record to save again.
 bool stillAsShown(const EditContext& e)
 {
+    if (e.oldText.isNull())
+        return true;  // what was shown is not known: nothing to compare with
     const QueryRows now = rowById(e.table, e.rowId, {e.column});
     if (!now.ok)
         return true;  // the write reports what fails

@@ -265,7 +265,7 @@ bool RecordModel::commitText(const QModelIndex& index, const QString& value, con
     edit.table = source_.table;
     edit.column = column.name;
     edit.rowId = rowId(index.row());
-    edit.oldText = shown;
+    edit.oldText = shown.isNull() ? QStringLiteral("") : shown;  // shown, even when empty
     edit.newText = newText;
     if (source_.matchColumn == QLatin1String("Assembly"))
         edit.panelAssembly = source_.matchValue;

@@ -308,6 +308,8 @@ void VennicDlg::contextMenuEvent(QContextMenuEvent* e)
     if (at != menu_ && at != mini_)
         return;
     QMenu menu(this);
+    menu.addAction(translate("About Kestrum..."), this, &VennicDlg::showAbout);
+    menu.addSeparator();
     const QString user = userName();
     const qint64 undoable = nextUndo(user), redoable = nextRedo(user);
     QAction* undoAction = menu.addAction(translate("Undo") + (undoable ? QStringLiteral(" ") + historyOperation(undoable).name : QString()),
@@ -321,8 +323,6 @@ void VennicDlg::contextMenuEvent(QContextMenuEvent* e)
                                          [this] { undo(true); });
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     redoAction->setEnabled(redoable > 0);
-    menu.addSeparator();
-    menu.addAction(translate("About Kestrum..."), this, &VennicDlg::showAbout);
     menu.exec(e->globalPos());
 }
 

@@ -366,7 +366,8 @@ TEST_F(MainWindowTest, AboutIsReachedFromTheMenusContextMenu)
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 40), dlg->imageMenu()->mapToGlobal(QPoint(40, 40)));
     QApplication::sendEvent(dlg->imageMenu(), &event);
-    EXPECT_EQ(offered, QStringList{u"About Kestrum..."_s});
+    // Undo and Redo follow, disabled while this user has nothing to take back.
+    EXPECT_EQ(offered, (QStringList{u"About Kestrum..."_s, QString(), u"Undo"_s, u"Redo"_s}));
     EXPECT_TRUE(aboutShown);
 }
 
