@@ -210,7 +210,11 @@ QString describe(const HistoryEntry& later)
 
 const QStringList& recordedTables()
 {
-    static const QStringList tables = recordTableNames() + QStringList{QStringLiteral("GlobalParam")};
+    // The record tables, the settings, and what purchasing keeps beside them: vendor offers,
+    // currency rates, and which orders a consolidated purchase line serves.
+    static const QStringList tables = recordTableNames()
+        + QStringList{QStringLiteral("GlobalParam"), QStringLiteral("OFFER"), QStringLiteral("CurrencyRate"),
+                      QStringLiteral("POITEMORDERS")};
     return tables;
 }
 

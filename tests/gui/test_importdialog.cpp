@@ -99,7 +99,7 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
     });
     // The Import picture of the menu, clicked as the user does.
     CImageMenu* m = main.imageMenu();
-    click(m, QPoint(m->itemLeft(7) + 5 + m->items()[7].width / 2, 60));
+    click(m, QPoint(m->itemLeft(8) + 5 + m->items()[8].width / 2, 60));
 
     ASSERT_TRUE(seen);
     EXPECT_EQ(prompts.texts(), QStringList{u"002 records added"_s});
