@@ -10,6 +10,7 @@
 #include "bom/textformat.h"
 #include "bom/whereused.h"
 #include "data/appdata.h"
+#include "data/history.h"
 #include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
@@ -193,6 +194,30 @@ bool commitCustomer(const EditContext& e)
     return updateById(customer, e.rowId, copied) && written;
 }
 
+// Whether the edit may be written: the cell still holds what the grid showed, or the user chose
+// to overwrite what someone else wrote since (Escape keeps theirs). A row deleted meanwhile is
+// said, and the edit dropped: one cell is no record to save again.
+bool stillAsShown(const EditContext& e)
+{
+    if (e.oldText.isNull())
+        return true;  // what was shown is not known: nothing to compare with
+    const QueryRows now = rowById(e.table, e.rowId, {e.column});
+    if (!now.ok)
+        return true;  // the write reports what fails
+    if (now.isEmpty()) {
+        messageBoxUntranslated(translate("Since it was shown, %1 deleted this row: your edit was not saved.")
+                                   .arg(lastChangedBy(e.table, e.rowId)),
+                               translate("Deleted Meanwhile"), MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    const QString theirs = now.value(0, 0);
+    if (theirs == e.oldText || theirs == e.newText)
+        return true;
+    const QString text = translate("Since it was shown, %1 changed %2 to \"%3\".\nYes keeps theirs; No overwrites it with yours (\"%4\").")
+                             .arg(lastChangedBy(e.table, e.rowId, e.column), translate(e.column), theirs, e.newText);
+    return messageBoxUntranslated(text, translate("Changed Meanwhile"), MsgButtons::YesNoCancel, MsgIcon::Warning) == MsgAnswer::No;
+}
+
 } // namespace
 
 bool commitCell(GridState& grid, const EditContext& typed)
@@ -202,11 +227,15 @@ bool commitCell(GridState& grid, const EditContext& typed)
     if (const TableDef* def = appData().table(e.table))
         if (const ColumnDef* column = def->column(e.column); column && !acceptsNumber(*column, e.newText))
             return false;
+    if (!stillAsShown(e)) {
+        grid.reload();
+        return false;
+    }
     const Database::FailureWatch watch;
     bool accepted = true;
     bool written = true;
     {
-        Database::Scope scope;
+        Database::Scope scope(QStringLiteral("Edit"));
         if (e.table == QLatin1String("BOM"))
             accepted = commitBom(grid, e, written);
         else if (e.table == QLatin1String("PART"))
@@ -247,7 +276,7 @@ bool insertRecord(GridState& grid)
         return !createNumberedRecord(t).isEmpty();
 
     const Database::FailureWatch watch;
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Add record"));
     const QString now = nowText(), user = userName();
     const Cells stamps{{QStringLiteral("Created"), now}, {QStringLiteral("Updated"), now}, {QStringLiteral("User"), user}};
     qint64 added = -1;
@@ -282,10 +311,10 @@ bool deleteSelectedRecords(GridState& grid)
 {
     grid.remark(1, 2);
     grid.repaint();
-    const bool yes = messageBox(QStringLiteral("Delete Records?"), QStringLiteral("Delete"), MsgButtons::YesNoCancel) == MsgAnswer::Yes;
+    const bool yes = askBeforeDeleting(QStringLiteral("Delete Records?"), QStringLiteral("Delete")) == MsgAnswer::Yes;
     bool deleted = false;
     bool assemblyGone = false;  // a sub-assembly's line or an assembly's own record
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Delete records"));
     if (yes) {
         const bool bom = grid.table == QLatin1String("BOM");
         const bool part = grid.table == QLatin1String("PART");
@@ -333,10 +362,10 @@ bool deleteAssembly(GridState& grid)
     const QString a = grid.panels[active].assembly;
     grid.panels[active].marks.fill(2);
     grid.repaint();
-    const MsgAnswer answer = messageBox(QStringLiteral("Delete Assembly?"), QStringLiteral("BOM Delete"), MsgButtons::YesNoCancel);
+    const MsgAnswer answer = askBeforeDeleting(QStringLiteral("Delete Assembly?"), QStringLiteral("BOM Delete"));
     bool deleted = false;
     if (answer == MsgAnswer::Yes) {
-        Database::Scope scope;
+        Database::Scope scope(QStringLiteral("Delete assembly"));
         bool read = false;
         const QStringList parts = billParts(a, &read);
         // An unread bill is not deleted: its parts' `Used On` would keep naming the assembly.

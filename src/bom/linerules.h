@@ -13,7 +13,7 @@ struct EditContext {
     QString column;         // the edited column
     qint64 rowId = 0;       // `id` of the edited row
     QString panelAssembly;  // BOM and TASK: the assembly of the panel that holds the row
-    QString oldText;        // the cell's text when the editor opened
+    QString oldText;        // the cell's text when the editor opened (null: not known, not compared)
     QString newText;        // the text the editor delivered
 };
 

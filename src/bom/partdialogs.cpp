@@ -51,7 +51,7 @@ bool newAssemblyOk(const QString& number, const QString& description)
         messageBox(QStringLiteral("Assembly Name can not be blank"), QStringLiteral("New Assembly"), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("New assembly"));
     const QueryRows found = findPart(number, {QStringLiteral("Type")});
     if (!found.ok)
         return false;
@@ -80,7 +80,7 @@ bool copyPartOk(const QString& source, const QString& newNumber)
         messageBox(QStringLiteral("Part Number can not be blank"), caption, MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Copy part"));
     const qint64 taken = partId(newNumber);
     if (taken < 0)
         return false;

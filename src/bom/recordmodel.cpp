@@ -274,17 +274,24 @@ Qt::ItemFlags RecordModel::flags(const QModelIndex& index) const
 
 bool RecordModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+    if (role != Qt::EditRole)
+        return false;
+    return commitText(index, value.toString(), text(index.row(), index.column()));
+}
+
+bool RecordModel::commitText(const QModelIndex& index, const QString& value, const QString& shown)
+{
+    if (!(flags(index) & Qt::ItemIsEditable))
         return false;
     const ColumnDef& column = columns_[index.column()];
-    const QString newText = value.toString();
+    const QString& newText = value;
     if (!acceptsNumber(column, newText))
         return false;
     EditContext edit;
     edit.table = source_.table;
     edit.column = column.name;
     edit.rowId = rowId(index.row());
-    edit.oldText = text(index.row(), index.column());
+    edit.oldText = shown.isNull() ? QStringLiteral("") : shown;  // shown, even when empty
     edit.newText = newText;
     if (source_.matchColumn == QLatin1String("Assembly"))
         edit.panelAssembly = source_.matchValue;

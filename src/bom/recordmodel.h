@@ -86,6 +86,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Commits the text through the line rules; false when refused (the message was shown).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Writes a cell through the rules as setData does; shown is the text the cell showed when
+    // its editing began, so that a change someone else made since is not overwritten unasked.
+    bool commitText(const QModelIndex& index, const QString& value, const QString& shown);
 
     qint64 rowId(int row) const;
     // The stored text of any column of a row of the source's table (also one not displayed).

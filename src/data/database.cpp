@@ -5,7 +5,9 @@
 #include "platform/prompter.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QSysInfo>
 
 namespace kestrum {
 
@@ -63,8 +65,10 @@ bool Database::isBound() const { return file_->isBound(); }
 
 void Database::setPath(const QString& path)
 {
-    if (path != path_)
+    if (path != path_) {
         readOnly_ = unusable_ = false;
+        recorded_.clear();  // until the schema there has its history tables
+    }
     path_ = path;
 }
 
@@ -154,7 +158,119 @@ void Database::closeConnection(void* handle)
         engine()->close(handle);
 }
 
+namespace {
+void collectRow(void* p, int argc, char** vals, char** names)
+{
+    auto* o = static_cast<QueryRows*>(p);
+    if (o->columns.isEmpty())
+        for (int i = 0; i < argc; ++i)
+            o->columns << Database::widen(names[i]);
+    QStringList row;
+    row.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        row << Database::widen(vals[i]);
+    o->rows << row;
+}
+} // namespace
+
+QString Database::workstation()
+{
+    static const QString name = QSysInfo::machineHostName();
+    return name;
+}
+
+void Database::setRecordedTables(const QStringList& tables)
+{
+    recorded_.clear();
+    for (const QString& t : tables)
+        recorded_ << t.toLower();
+}
+
+// Whether the statement writes one of the recorded tables: "insert [or ...] into T",
+// "update [or ...] T", "delete from T", "replace into T".
+bool Database::isRecordedWrite(const QByteArray& sql) const
+{
+    if (recorded_.isEmpty())
+        return false;
+    qsizetype i = 0;
+    auto word = [&]() -> QByteArray {
+        while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\n' || sql[i] == '\t' || sql[i] == '\r'))
+            ++i;
+        if (i >= sql.size())
+            return {};
+        const char open = sql[i];
+        const char close = open == '[' ? ']' : open == '`' ? '`' : open == '"' ? '"' : '\0';
+        const qsizetype from = close ? ++i : i;
+        while (i < sql.size() && (close ? sql[i] != close : (sql[i] != ' ' && sql[i] != '(' && sql[i] != '\n' && sql[i] != '\t')))
+            ++i;
+        const QByteArray w = sql.mid(from, i - from).toLower();
+        if (close && i < sql.size())
+            ++i;
+        return w;
+    };
+    const QByteArray first = word();
+    QByteArray table;
+    if (first == "insert" || first == "replace" || first == "update") {
+        QByteArray w = word();
+        if (w == "or")
+            (void)word(), w = word();
+        table = first == "update" ? w : word();
+    } else if (first == "delete") {
+        (void)word();
+        table = word();
+    } else {
+        return false;
+    }
+    return recorded_.contains(QString::fromLatin1(table));
+}
+
+bool Database::beginOperation()
+{
+    QueryRows added;
+    const QString name = operationName_.isEmpty() ? QStringLiteral("Change") : operationName_;
+    const SqlValues values{QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), user_, workstation(), name};
+    Run r = runStatement("Insert into HISTORY_OP ([When],[User],[Workstation],[Operation]) values (?,?,?,?) returning id", values,
+                         collectRow, &added);
+    if (r.failed() || added.isEmpty()) {
+        reportExecFailure(QStringLiteral("Insert into HISTORY_OP"), r);
+        return false;
+    }
+    const qint64 id = added.value(0, 0).toLongLong();
+    r = runStatement("Update HISTORY_SESSION set [Op] = ? where id = 1", {id}, nullptr, nullptr);
+    if (r.failed()) {
+        reportExecFailure(QStringLiteral("Update HISTORY_SESSION"), r);
+        return false;
+    }
+    operation_ = id;
+    operationDepth_ = scopeDepth_;
+    return true;
+}
+
 Database::Run Database::run(const QByteArray& sql, const SqlValues& values, RowFn fn, void* ctx)
+{
+    if (!isRecordedWrite(sql))
+        return runStatement(sql, values, fn, ctx);
+    // A recorded write and its history go in one transaction: outside a scope it gets its own.
+    if (!scopeHandle_ && !unusable_) {
+        Scope own(*this);
+        if (own.isOpen()) {
+            Run r = run(sql, values, fn, ctx);
+            if (r.failed())
+                own.rollback();
+            return r;
+        }
+    }
+    if (scopeHandle_ && operation_ == 0 && !beginOperation()) {
+        Run r;
+        r.opened = true;
+        r.code = 1;
+        r.error = QStringLiteral("the change could not be recorded in the history");
+        return r;
+    }
+    return runStatement(sql, values, fn, ctx);
+}
+
+Database::Run Database::runStatement(const QByteArray& sql, const SqlValues& values, RowFn fn, void* ctx, bool native)
 {
     Run r;
     if (unusable_) {
@@ -170,13 +286,22 @@ Database::Run Database::run(const QByteArray& sql, const SqlValues& values, RowF
     if (own && !openConnection(&handle, &r.code, &r.error))
         return r;
     r.opened = true;
-    r.code = engine()->exec(handle, sql, bound, fn, ctx, &r.error);
+    r.code = native ? engine()->execNative(handle, sql, &r.error) : engine()->exec(handle, sql, bound, fn, ctx, &r.error);
     if (own)
         closeConnection(handle);
     return r;
 }
 
-bool Database::control(const QByteArray& sql) { return !run(sql, {}, nullptr, nullptr).failed(); }
+bool Database::control(const QByteArray& sql) { return !runStatement(sql, {}, nullptr, nullptr).failed(); }
+
+bool Database::execNative(const QString& fileText, const QString& serverText)
+{
+    const QString& text = onServer() ? serverText : fileText;
+    const Run r = runStatement(narrow(text), {}, nullptr, nullptr, true);
+    if (r.failed())
+        reportExecFailure(text, r);
+    return !r.failed();
+}
 
 void Database::reportExecFailure(const QString& statement, const Run& r)
 {
@@ -225,20 +350,6 @@ QString Database::queryText(const QString& statement, const SqlValues& values, b
     return ctx.text;
 }
 
-namespace {
-void collectRow(void* p, int argc, char** vals, char** names)
-{
-    auto* o = static_cast<QueryRows*>(p);
-    if (o->columns.isEmpty())
-        for (int i = 0; i < argc; ++i)
-            o->columns << Database::widen(names[i]);
-    QStringList row;
-    row.reserve(argc);
-    for (int i = 0; i < argc; ++i)
-        row << Database::widen(vals[i]);
-    o->rows << row;
-}
-} // namespace
 
 bool Database::exec(const QString& statement, const SqlValues& values, QueryRows* returned)
 {
@@ -288,6 +399,14 @@ QString QueryRows::value(qsizetype row, const QString& column) const
     return {};
 }
 
+Database::Scope::Scope(const QString& operation, Database& db) : Scope(db)
+{
+    if (active_ && db_.operationName_.isEmpty()) {
+        db_.operationName_ = operation;
+        named_ = true;
+    }
+}
+
 Database::Scope::Scope(Database& db) : db_(db)
 {
     if (db_.unusable_)
@@ -319,6 +438,9 @@ void Database::Scope::rollback()
     if (!active_ || rolledBack_)
         return;
     rolledBack_ = true;
+    // The operation's own row goes with what it recorded.
+    if (db_.operation_ && depth_ <= db_.operationDepth_)
+        db_.operation_ = 0;
     if (depth_ == 1) {
         db_.control("ROLLBACK");
     } else {
@@ -335,6 +457,14 @@ bool Database::Scope::commit()
         return false;
     active_ = false;
     bool saved = !rolledBack_;
+    if (named_)
+        db_.operationName_.clear();
+    if (depth_ == 1 && db_.operation_) {
+        // Writes by anything else (another program on the file) are not put under this one.
+        if (!rolledBack_)
+            (void)db_.control("Update HISTORY_SESSION set [Op] = NULL where id = 1");
+        db_.operation_ = 0;
+    }
     if (depth_ == 1) {
         if (!rolledBack_ && !db_.control("COMMIT")) {
             ++db_.failures_;

@@ -90,6 +90,23 @@ public:
     bool isReadOnly() const { return readOnly_; }
     bool isUnusable() const { return unusable_; }
 
+    // History. Once the schema has made the history tables, every write to one of the recorded
+    // tables belongs to an operation: the first such write inside the outermost scope adds the
+    // operation (when, who, which workstation, what) and the tables' triggers record each
+    // changed cell under it, in the same transaction. A write outside a scope gets a scope of its
+    // own. The operation is named by the scopes around it (Scope("Import")), else "Change".
+    void setRecordedTables(const QStringList& tables);  // empty: nothing recorded
+    bool isRecording() const { return !recorded_.isEmpty(); }
+    void setUser(const QString& user) { user_ = user; }
+    const QString& user() const { return user_; }
+    static QString workstation();
+    // The operation the current scope's writes belong to; 0 before its first write.
+    qint64 currentOperation() const { return operation_; }
+    bool isServer() const { return onServer(); }
+    // Runs an engine's own text as it is (a trigger, a function): the file's on the file, the
+    // server's on the server, untranslated. Reported as exec reports a failure.
+    [[nodiscard]] bool execNative(const QString& fileText, const QString& serverText);
+
     // Text at the engine boundary: 8-bit ISO 8859-1; a character above U+00FF travels as a
     // decimal character reference "&#NNN;" and is turned back when read (so do NUL and the '&'
     // of an "&#" in the text itself).
@@ -101,6 +118,8 @@ public:
     class Scope {
     public:
         explicit Scope(Database& db = Database::instance());
+        // A scope whose writes form the operation of that name (unless an outer scope named it).
+        explicit Scope(const QString& operation, Database& db = Database::instance());
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -114,6 +133,7 @@ public:
         Database& db_;
         bool active_ = false;
         bool rolledBack_ = false;
+        bool named_ = false;  // this scope gave the operation its name
         int depth_ = 0;
     };
     bool inScope() const { return scopeDepth_ > 0; }
@@ -129,6 +149,9 @@ private:
         bool failed() const { return !opened || code != 0; }
     };
     Run run(const QByteArray& sql, const SqlValues& values, RowFn fn, void* ctx);
+    Run runStatement(const QByteArray& sql, const SqlValues& values, RowFn fn, void* ctx, bool native = false);
+    bool isRecordedWrite(const QByteArray& sql) const;
+    bool beginOperation();
     SqlEngine* engine();
     bool openConnection(void** handle, int* code, QString* error);
     void closeConnection(void* handle);
@@ -146,6 +169,11 @@ private:
     bool readOnly_ = false;
     bool unusable_ = false;
     int failures_ = 0;
+    QStringList recorded_;      // lower-case names of the recorded tables
+    QString user_ = QStringLiteral("User");
+    QString operationName_;     // given by the outermost named scope
+    qint64 operation_ = 0;      // the current scope's operation, once it wrote
+    int operationDepth_ = 0;    // the scope depth at which it began
 };
 
 QString sqlName(const QString& name);

@@ -32,6 +32,11 @@ public:
     // values in number runs nothing and fails.
     virtual int exec(void* handle, const QByteArray& sql, const BoundValues& values, RowFn fn, void* ctx,
                      QString* error) = 0;
+    // The engine's own text, as it is (the file engine has only its own).
+    virtual int execNative(void* handle, const QByteArray& sql, QString* error)
+    {
+        return exec(handle, sql, {}, nullptr, nullptr, error);
+    }
 };
 
 // Whether a data location names a database server (a connection address) rather than a folder.

@@ -406,4 +406,10 @@ int PgEngine::exec(void* handle, const QByteArray& sql, const BoundValues& value
     return code;
 }
 
+int PgEngine::execNative(void* handle, const QByteArray& sql, QString* error)
+{
+    QByteArray state;
+    return execTranslated(static_cast<pg_conn*>(handle), sql, Params(), nullptr, nullptr, error, &state);
+}
+
 } // namespace kestrum

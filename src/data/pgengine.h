@@ -17,6 +17,7 @@ public:
     void close(void* handle) override;
     int exec(void* handle, const QByteArray& sql, const BoundValues& values, RowFn fn, void* ctx,
              QString* error) override;
+    int execNative(void* handle, const QByteArray& sql, QString* error) override;
 
     // How many times a statement that lost a serialization conflict or a deadlock is tried again.
     static constexpr int kRetries = 5;

@@ -3,6 +3,7 @@
 #include "data/buildconfig.h"
 #include "data/database.h"
 #include "data/engine.h"
+#include "data/history.h"
 #include "data/purchasingtables.h"
 #include "data/settings.h"
 #include "platform/progress.h"
@@ -305,6 +306,11 @@ bool initSchema(AppData& app, QString* failure)
     getGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral(KESTRUM_DEFAULT_NEWARK_KEY));
     getGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral(KESTRUM_DEFAULT_OCTOPART_KEY));
     app.currencyCode = getGlobalParam(QStringLiteral("Currency"), QStringLiteral("USD"));
+    // From here on every change is recorded (a read-only file records nothing: it takes none).
+    if (writable && ensureHistory())
+        purgeHistory();
+    else
+        db().setRecordedTables({});
     return true;
 }
 

@@ -52,6 +52,7 @@ QString userName() { return appData().userName; }
 void loadUserName()
 {
     appData().userName = UserSettings::readText(QString::fromLatin1(kUserNameKey), QStringLiteral("User"));
+    db().setUser(appData().userName);
 }
 
 QString documentNumber(const QString& prefix, qint64 value)
@@ -192,7 +193,7 @@ QString createNumberedRecord(const QString& table)
     } else {
         return {};
     }
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Add record"));
     const QString number = nextDocumentNumber(counter, key, prefix);
     if (number.isEmpty())
         return {};

@@ -167,8 +167,7 @@ bool ColumnManagerModel::remove(int entryIndex)
                    MsgIcon::Information);
         return false;
     }
-    if (messageBox(QStringLiteral("Delete Column"), QStringLiteral("Delete User Column"), MsgButtons::YesNoCancel,
-                   MsgIcon::Question)
+    if (askBeforeDeleting(QStringLiteral("Delete Column"), QStringLiteral("Delete User Column"), MsgIcon::Question)
         != MsgAnswer::Yes)
         return false;
     UserColumn& entry = list_.entries[entryIndex];
@@ -193,7 +192,7 @@ bool ColumnManagerModel::ok()
     }
     for (const UserColumn& e : list_.entries)
         dropped.removeIf([&](const UserColumn& d) { return d.table == e.table && d.name.compare(e.name, Qt::CaseInsensitive) == 0; });
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Columns"));
     if (!storeDropped(dropped))  // written only when it changed
         return false;
     droppedHere_.clear();

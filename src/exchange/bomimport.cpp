@@ -506,7 +506,7 @@ ImportOutcome runImport(ImportPreview& p, const QString& typedName)
     progress().setPosition(0);
     mergeSameColumns(p);
 
-    auto scope = std::make_unique<Database::Scope>();
+    auto scope = std::make_unique<Database::Scope>(QStringLiteral("Import"));
     RowImporter rows(p, assemblyName);
     rows.makeAssembly();
     rows.loadLines();

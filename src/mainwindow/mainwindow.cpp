@@ -1,8 +1,10 @@
 #include "mainwindow/mainwindow.h"
 
 #include "bom/assemblytree.h"
+#include "bom/undo.h"
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "data/settings.h"
 #include "data/stamps.h"
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
+#include <QToolTip>
 
 namespace kestrum {
 
@@ -80,6 +83,12 @@ MainWindow::MainWindow(const QString& overrideLocation, QWidget* parent)
             search->selectAll();
         }
     });
+
+    // Undo and redo work on whole operations of the data set, not on the text of an input:
+    // while a cell is being typed, the input's own Ctrl+Z comes first.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, [this] { undo(false); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { undo(true); });
 
     tree_->fill(QString());
     grid_->setCurrentAssembly(tree_->firstVisibleText());
@@ -270,6 +279,21 @@ void MainWindow::onAssemblySelected(int k)
     grid_->reload();
 }
 
+void MainWindow::undo(bool redo)
+{
+    const UndoOutcome out = redo ? redoLast(userName()) : undoLast(userName());
+    if (!out.done) {
+        messageBoxUntranslated(out.message, translate(redo ? "Redo" : "Undo"), MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    tree_->fill(grid_->currentAssembly());
+    if (assemblyList().indexOf(grid_->currentAssembly()) < 0)
+        grid_->setCurrentAssembly(tree_->firstVisibleText());
+    grid_->reload();
+    updateMiniMenu();
+    QToolTip::showText(grid_->mapToGlobal(QPoint(20, 20)), out.message, grid_, {}, 3000);
+}
+
 void MainWindow::showAbout()
 {
     Splash about(false, this);
@@ -284,6 +308,20 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* e)
         return;
     QMenu menu(this);
     menu.addAction(translate("About Kestrum..."), this, &MainWindow::showAbout);
+    menu.addSeparator();
+    const QString user = userName();
+    const qint64 undoable = nextUndo(user), redoable = nextRedo(user);
+    QAction* undoAction = menu.addAction(translate("Undo") + (undoable ? QStringLiteral(" ") + historyOperation(undoable).name : QString()),
+                                         this, [this] { undo(false); });
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undoAction->setEnabled(undoable > 0);
+    QString again = redoable ? historyOperation(redoable).name : QString();
+    if (again.startsWith(QLatin1String("Undo: ")))
+        again = again.mid(6);
+    QAction* redoAction = menu.addAction(translate("Redo") + (redoable ? QStringLiteral(" ") + again : QString()), this,
+                                         [this] { undo(true); });
+    redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redoAction->setEnabled(redoable > 0);
     menu.exec(e->globalPos());
 }
 

@@ -34,6 +34,10 @@ public:
     // Places the children for the current size and table.
     void layoutChildren();
 
+    // Takes back this user's last operation (or does again the last one taken back) and shows
+    // the data as it is then; says why when there is nothing to take back or it conflicts.
+    void undo(bool redo = false);
+
 public slots:
     void showAbout();
 

@@ -107,7 +107,7 @@ CreateOrderResult BuildOrderCreator::create(QString assembly, const QString& cou
 
     QString order;
     {
-        Database::Scope scope;
+        Database::Scope scope(QStringLiteral("Create order"));
         if (!scope.isOpen() || !writeOrder(assembly, *count, description, order)) {
             scope.rollback();
             if (!quantityRefused_)

@@ -43,7 +43,7 @@ bool applyShippingRule(LineGrid& grid, int row, const QString& value)
     const QString part = grid.cell(row, 2);
     qint64 moved = 0;
     {
-        Database::Scope scope;
+        Database::Scope scope(QStringLiteral("Ship"));
         bool ok = false;
         const qint64 stock = readStock(part, ok);
         if (!ok)
@@ -143,7 +143,7 @@ MoveResult moveFinishedToStock(RecordForm& order)
         return MoveResult::Declined;
     const qint64 q = leadingInt(order.field(QStringLiteral("Quantity")));
     const QString part = order.field(QStringLiteral("Part #"));
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Move to stock"));
     bool written = changeStock(part, q);
     if (written && order.id > 0)
         written = updateById(QStringLiteral("ORD"), order.id, {{QStringLiteral("Status"), kStocked}});
@@ -211,7 +211,7 @@ QString buyFromVendor(const QString& poNumber, const LineGrid& grid)
 {
     QString text;
     {
-        Database::Scope scope;
+        Database::Scope scope(QStringLiteral("Buy"));
         for (int r = 0; r < grid.rowCount(); ++r) {
             const QString part = grid.cell(r, 2);
             QString vendorPart = partField(part, QStringLiteral("Vendor Part #"));

@@ -16,6 +16,9 @@ struct RecordForm {
     qint64 id = 0;  // the record's row; 0 for none
     QStringList names;
     QStringList values;
+    // As the record was read (loadRecordById), to tell on saving what someone else changed since.
+    QStringList shown;
+    qint64 version = 0;
 
     QString field(const QString& name) const;  // by name, ignoring case; empty when absent
     void setField(const QString& name, const QString& value);

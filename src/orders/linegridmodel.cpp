@@ -20,6 +20,7 @@ bool LineGridModel::load()
 {
     beginResetModel();
     lines_.loaded = loadLines(lines_.config, lines_.grid);
+    lines_.keepShown();
     resetMarks();
     endResetModel();
     return lines_.loaded;
@@ -130,7 +131,7 @@ void LineGridModel::deleteMarkedLines()
 {
     if (lines_.config.readOnly)
         return;
-    if (messageBox(QStringLiteral("Delete Item?"), QStringLiteral("Table Delete"), MsgButtons::YesNoCancel) != MsgAnswer::Yes)
+    if (askBeforeDeleting(QStringLiteral("Delete Item?"), QStringLiteral("Table Delete")) != MsgAnswer::Yes)
         return;
     QList<int> rows;
     for (int r = 0; r < marks_.size(); ++r)

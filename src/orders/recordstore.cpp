@@ -2,6 +2,7 @@
 
 #include "bom/rollup.h"
 #include "data/database.h"
+#include "data/history.h"
 #include "data/offers.h"
 #include "data/records.h"
 #include "data/settings.h"
@@ -9,6 +10,7 @@
 #include "orders/flatbill.h"
 #include "orders/ordertext.h"
 #include "orders/purchaselinks.h"
+#include "platform/language.h"
 #include "platform/prompter.h"
 
 #include <algorithm>
@@ -292,8 +294,54 @@ RecordForm loadRecordById(const TableDef& def, qint64 id, bool* ok)
     form.table = def.name;
     form.id = id;
     form.values = rows.rows[0];
+    form.shown = form.values;
+    form.version = rowVersion(def.name, id);
     return form;
 }
+
+namespace {
+// Writes the fields, the lines, the stamp and what a part carries to its bill lines, inside the
+// caller's scope.
+bool writeRecord(const TableDef& def, const RecordForm& form, const QList<const EditorLines*>& lines)
+{
+    Cells cells;
+    for (const ColumnDef& c : def.columns)
+        cells.append({c.name, form.field(c.name)});
+    bool ok = updateById(def.name, form.id, cells);
+    for (const EditorLines* l : lines)
+        ok = ok && saveLines(*l);
+    if (ok) {
+        const Database::FailureWatch watch;
+        stampRecord(def.name, form.id, false);
+        ok = !watch.failed();
+    }
+    if (ok && isTable(form, "PART")) {
+        const QueryRows stored = rowById(QStringLiteral("PART"), form.id, {QStringLiteral("Part #")});
+        const QString number = stored.value(0, 0);
+        ok = stored.ok;
+        if (ok && !number.isEmpty()) {
+            Cells carried;
+            for (const char* column : {"Description", "Picture", "Part Cost"})
+                carried.append({QString::fromLatin1(column), form.field(QString::fromLatin1(column))});
+            ok = updateByKey(QStringLiteral("BOM"), QStringLiteral("Part #"), number, carried);
+            // A new cost reaches the extended cost of its lines and every assembly above,
+            // as a cost typed into the grid does.
+            if (ok) {
+                const Database::FailureWatch watch;
+                propagateCost(number);
+                ok = !watch.failed();
+            }
+        }
+    }
+    return ok;
+}
+
+void reportNotSaved()
+{
+    messageBox(QStringLiteral("The record was not saved: nothing was changed."), QStringLiteral("Edit Record"), MsgButtons::Ok,
+               MsgIcon::Error);
+}
+} // namespace
 
 bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const EditorLines*>& lines)
 {
@@ -301,46 +349,226 @@ bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const E
         return true;  // a record that is not there: nothing to write
     bool ok = false;
     {
-        Database::Scope scope;
-        ok = scope.isOpen();
-        if (ok) {
-            Cells cells;
-            for (const ColumnDef& c : def.columns)
-                cells.append({c.name, form.field(c.name)});
-            ok = updateById(def.name, form.id, cells);
-        }
-        for (const EditorLines* l : lines)
-            ok = ok && saveLines(*l);
-        if (ok) {
-            const Database::FailureWatch watch;
-            stampRecord(def.name, form.id, false);
-            ok = !watch.failed();
-        }
-        if (ok && isTable(form, "PART")) {
-            const QueryRows stored = rowById(QStringLiteral("PART"), form.id, {QStringLiteral("Part #")});
-            const QString number = stored.value(0, 0);
-            ok = stored.ok;
-            if (ok && !number.isEmpty()) {
-                Cells carried;
-                for (const char* column : {"Description", "Picture", "Part Cost"})
-                    carried.append({QString::fromLatin1(column), form.field(QString::fromLatin1(column))});
-                ok = updateByKey(QStringLiteral("BOM"), QStringLiteral("Part #"), number, carried);
-                // A new cost reaches the extended cost of its lines and every assembly above,
-                // as a cost typed into the grid does.
-                if (ok) {
-                    const Database::FailureWatch watch;
-                    propagateCost(number);
-                    ok = !watch.failed();
-                }
-            }
-        }
+        Database::Scope scope(QStringLiteral("Save record"));
+        ok = scope.isOpen() && writeRecord(def, form, lines);
         if (!ok)
             scope.rollback();
     }
     if (!ok)
-        messageBox(QStringLiteral("The record was not saved: nothing was changed."), QStringLiteral("Edit Record"),
-                   MsgButtons::Ok, MsgIcon::Error);
+        reportNotSaved();
     return ok;
+}
+
+namespace {
+// The record and the lines of the editor's grids as they are stored now.
+struct StoredRecord {
+    bool ok = false;
+    bool exists = false;
+    QStringList values;
+    QList<QList<QStringList>> lineRows;  // per grid of the editor; empty for grids not compared
+    bool operator==(const StoredRecord& o) const { return exists == o.exists && values == o.values && lineRows == o.lineRows; }
+};
+
+bool compared(const EditorLines* l) { return l->hasShown && l->config.saved && !l->config.readOnly && l->loaded; }
+
+StoredRecord readStored(const TableDef& def, const RecordForm& form, const QList<EditorLines*>& lines)
+{
+    StoredRecord s;
+    const QueryRows rows = rowById(def.name, form.id, form.names.mid(0, form.shown.size()));
+    s.ok = rows.ok;
+    s.exists = !rows.isEmpty();
+    if (s.exists)
+        s.values = rows.rows[0];
+    for (const EditorLines* l : lines) {
+        LineGrid grid;
+        if (compared(l) && s.exists && !loadLines(l->config, grid))
+            s.ok = false;
+        s.lineRows << grid.rows;
+    }
+    return s;
+}
+
+QString lineCaption(const EditorLines& l)
+{
+    return l.config.kind == LineKind::WorkOrders ? QStringLiteral("Work Orders") : QStringLiteral("Lines");
+}
+
+QString linesText(const QList<QStringList>& rows) { return QString::number(rows.size()) + QStringLiteral(" lines"); }
+
+// Who changed the row after the version shown (latest first), or who deleted it.
+QString changedBy(const QString& table, qint64 id, qint64 version, bool deleted)
+{
+    if (deleted || !db().isRecording())
+        return lastChangedBy(table, id);
+    QStringList who;
+    const QList<HistoryEntry> entries = changesSince(table, id, version);
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        if (const QString text = whoAndWhen(it->operation); !who.contains(text))
+            who << text;
+    return who.isEmpty() ? QStringLiteral("someone else") : who.join(QStringLiteral(", "));
+}
+
+// What they changed that my save would overwrite; empty when nothing.
+SaveConflict findConflict(const TableDef& def, const RecordForm& form, const QList<EditorLines*>& lines, const StoredRecord& now)
+{
+    SaveConflict c;
+    c.record = def.name;
+    if (!now.exists) {
+        c.deleted = true;
+        c.by = changedBy(def.name, form.id, form.version, true);
+        return c;
+    }
+    bool overwritten = false;
+    for (qsizetype i = 0; i < form.shown.size(); ++i) {
+        const FieldVersions f{form.names[i], form.shown.value(i), now.values.value(i), form.values.value(i)};
+        if (isUnrecorded(def.name, f.column) || f.theirs == f.mine)
+            continue;
+        if (f.theirs != f.shown)
+            overwritten = true;
+        if (f.theirs != f.shown || f.mine != f.shown)
+            c.fields << f;
+    }
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const EditorLines& l = *lines[k];
+        const QList<QStringList>& theirs = now.lineRows.value(k);
+        if (!compared(&l) || theirs == l.grid.rows)
+            continue;
+        if (theirs != l.shownRows)
+            overwritten = true;
+        if (theirs != l.shownRows || l.grid.rows != l.shownRows)
+            c.fields << FieldVersions{lineCaption(l), linesText(l.shownRows), linesText(theirs), linesText(l.grid.rows)};
+    }
+    if (!overwritten)
+        c.fields.clear();
+    else
+        c.by = changedBy(def.name, form.id, form.version, false);
+    return c;
+}
+
+SaveChoice askByPrompter(const SaveConflict& c)
+{
+    if (c.deleted) {
+        const MsgAnswer a = messageBoxUntranslated(
+            translate("Since you opened it, %1 deleted this record.\nYes saves it as a new record; No drops your edit; Cancel goes "
+                      "back to the record.")
+                .arg(c.by),
+            translate("Deleted Meanwhile"), MsgButtons::YesNoCancel, MsgIcon::Warning);
+        return {a == MsgAnswer::Yes ? SaveChoice::Kind::SaveAsNew : a == MsgAnswer::No ? SaveChoice::Kind::Drop : SaveChoice::Kind::Cancel, {}};
+    }
+    QStringList changes;
+    for (const FieldVersions& f : c.fields)
+        changes << f.column + QStringLiteral(": ") + f.theirs + QStringLiteral(" (yours: ") + f.mine + QStringLiteral(")");
+    const MsgAnswer a = messageBoxUntranslated(
+        translate("Since you opened it, %1 changed this record:\n%2\nYes keeps their changes and saves yours beside them; No "
+                  "overwrites them with yours; Cancel goes back to the record.")
+            .arg(c.by, changes.join(QLatin1Char('\n'))),
+        translate("Changed Meanwhile"), MsgButtons::YesNoCancel, MsgIcon::Warning);
+    return {a == MsgAnswer::Yes ? SaveChoice::Kind::KeepTheirs : a == MsgAnswer::No ? SaveChoice::Kind::Overwrite : SaveChoice::Kind::Cancel, {}};
+}
+
+// Whether mine wins in a field (or line grid) that differs, by the choice made.
+bool mineWins(const SaveChoice& choice, const QString& column, bool theyChanged)
+{
+    switch (choice.kind) {
+    case SaveChoice::Kind::Overwrite:
+    case SaveChoice::Kind::SaveAsNew:
+        return true;
+    case SaveChoice::Kind::Reviewed:
+        return choice.keepMine.contains(column);
+    default:
+        return !theyChanged;
+    }
+}
+} // namespace
+
+SaveOutcome saveRecordChecked(const TableDef& def, RecordForm& form, const QList<EditorLines*>& lines, const ConflictResolver& resolve)
+{
+    if (form.table.isEmpty() || form.id <= 0)
+        return SaveOutcome::Saved;  // a record that is not there: nothing to write
+    if (form.shown.isEmpty()) {  // not read as a record: nothing to compare with
+        QList<const EditorLines*> all(lines.cbegin(), lines.cend());
+        return saveRecord(def, form, all) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const StoredRecord now = readStored(def, form, lines);
+        if (!now.ok) {
+            reportNotSaved();
+            return SaveOutcome::Failed;
+        }
+        const SaveConflict conflict = findConflict(def, form, lines, now);
+        SaveChoice choice{SaveChoice::Kind::Overwrite, {}};
+        bool asked = false;
+        if (conflict.deleted || !conflict.fields.isEmpty()) {
+            choice = resolve ? resolve(conflict) : askByPrompter(conflict);
+            asked = true;
+            if (choice.kind == SaveChoice::Kind::Cancel)
+                return SaveOutcome::Cancelled;
+            if (choice.kind == SaveChoice::Kind::Drop)
+                return SaveOutcome::Dropped;
+            if (conflict.deleted && choice.kind != SaveChoice::Kind::SaveAsNew)
+                return SaveOutcome::Cancelled;
+        }
+        RecordForm written = form;
+        for (qsizetype i = 0; i < form.shown.size() && now.exists; ++i) {
+            const QString& column = form.names[i];
+            const bool theyChanged = now.values.value(i) != form.shown.value(i);
+            if (isUnrecorded(def.name, column) || (asked && !mineWins(choice, column, theyChanged)) || (!asked && theyChanged))
+                written.values[i] = now.values.value(i);
+        }
+        QList<const EditorLines*> toWrite;
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            const EditorLines* l = lines[k];
+            if (!compared(l) || conflict.deleted) {
+                toWrite << l;
+                continue;
+            }
+            const bool mineChanged = l->grid.rows != l->shownRows;
+            const bool theyChanged = now.lineRows.value(k) != l->shownRows;
+            if (asked ? (mineChanged || theyChanged) && mineWins(choice, lineCaption(*l), theyChanged) : mineChanged)
+                toWrite << l;
+        }
+        bool ok = false, changedAgain = false;
+        {
+            Database::Scope scope(QStringLiteral("Save record"));
+            ok = scope.isOpen();
+            // Inside the write, nobody else can change it: what was decided on must still hold.
+            if (ok) {
+                const StoredRecord again = readStored(def, form, lines);
+                ok = again.ok;
+                changedAgain = ok && !(again == now);
+            }
+            if (ok && !changedAgain && conflict.deleted) {
+                Cells cells;
+                for (const ColumnDef& c : def.columns)
+                    if (!isUnrecorded(def.name, c.name))
+                        cells.append({c.name, written.field(c.name)});
+                written.id = insertRecord(def.name, cells);
+                ok = written.id > 0;
+            }
+            ok = ok && !changedAgain && writeRecord(def, written, toWrite);
+            if (!ok)
+                scope.rollback();
+        }
+        if (changedAgain)
+            continue;
+        if (!ok) {
+            reportNotSaved();
+            return SaveOutcome::Failed;
+        }
+        const QueryRows stored = rowById(def.name, written.id, written.names.mid(0, form.shown.size()));
+        if (stored.ok && !stored.isEmpty())
+            for (qsizetype i = 0; i < stored.rows[0].size(); ++i)
+                written.values[i] = stored.rows[0][i];
+        written.shown = written.values.mid(0, form.shown.size());
+        written.version = rowVersion(def.name, written.id);
+        form = written;
+        for (EditorLines* l : lines)
+            if (compared(l) && loadLines(l->config, l->grid))
+                l->keepShown();
+        return SaveOutcome::Saved;
+    }
+    reportNotSaved();
+    return SaveOutcome::Failed;
 }
 
 void recalcFormTotals(RecordForm& form)

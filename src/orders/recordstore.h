@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kestrum {
 
 // The line grids of the record editor.
@@ -56,6 +58,15 @@ struct EditorLines {
     LineConfig config;
     LineGrid grid;
     bool loaded = false;
+    // The rows as they were read, when the editor keeps them: unchanged lines are not written
+    // again, and lines someone else changed meanwhile are not replaced without asking.
+    QList<QStringList> shownRows;
+    bool hasShown = false;
+    void keepShown()
+    {
+        shownRows = grid.rows;
+        hasShown = loaded;
+    }
 };
 
 // Writes the form's fields, then the lines of every saved grid (all stored lines of the record
@@ -63,6 +74,45 @@ struct EditorLines {
 // picture and cost to its bill lines and rolls the cost up through every assembly above.
 // All in one transaction: on a failure nothing is changed, the user is told, and false returned.
 [[nodiscard]] bool saveRecord(const TableDef& def, const RecordForm& form, const QList<const EditorLines*>& lines);
+
+// ---- Saving a record that someone else changed or deleted after it was shown ----
+
+// One field (or a line grid, by its caption) as shown, as stored now, and as the editor holds it.
+struct FieldVersions {
+    QString column;
+    QString shown, theirs, mine;
+};
+
+struct SaveConflict {
+    bool deleted = false;          // the record is gone
+    QList<FieldVersions> fields;   // what they changed, what I changed, or both
+    QString by;                    // who changed or deleted it, where and when
+    QString record;                // its table and number, for the question
+    // Whether they changed something I did not change too.
+    bool theyChangedOnly(const FieldVersions& f) const { return f.mine == f.shown; }
+};
+
+struct SaveChoice {
+    enum class Kind { KeepTheirs, Overwrite, Reviewed, SaveAsNew, Drop, Cancel };
+    Kind kind = Kind::Cancel;
+    QStringList keepMine;  // Reviewed: the fields (columns, line grid captions) where mine wins
+};
+
+// Asked when a save finds the record changed or deleted since it was shown.
+using ConflictResolver = std::function<SaveChoice(const SaveConflict&)>;
+
+enum class SaveOutcome { Saved, Failed, Cancelled, Dropped };
+
+// Saves as saveRecord does, after making sure nobody changed or deleted the record since
+// form.shown was read. If they did, resolve decides (without one, the Prompter asks: Yes keeps
+// theirs or saves as new, No overwrites or drops the edit, Cancel goes back):
+// - KeepTheirs: my changes are written where they left the field as shown, theirs stay elsewhere;
+// - Overwrite: the record as I hold it; Reviewed: mine in the fields of keepMine, theirs elsewhere;
+// - SaveAsNew (deleted): a new record with my fields and lines; Drop: nothing is written.
+// The check is made again inside the write: a change that arrives while the question is open
+// asks again. On success the form holds what was written, shown and version renewed.
+[[nodiscard]] SaveOutcome saveRecordChecked(const TableDef& def, RecordForm& form, const QList<EditorLines*>& lines,
+                                            const ConflictResolver& resolve = {});
 
 // The totals a form derives from its fields: a purchase or customer order's Total from
 // Sub-Total, Shipping Cost and Tax (a rate above 1 is a percentage); a build order's Actual

@@ -163,7 +163,7 @@ bool PartSearch::runTransfer(const ResultRow& row)
 {
     // One connection for the whole transfer; the rows go in before anything is fetched, so a
     // database that cannot take them (read-only, locked) costs no download.
-    Database::Scope scope;
+    Database::Scope scope(QStringLiteral("Transfer"));
     if (!scope.isOpen()) {
         warn(translate("The changes could not be saved."));
         return false;

@@ -30,6 +30,13 @@ MsgAnswer messageBoxUntranslated(const QString& text, const QString& caption, Ms
     return prompter().show({text, caption, buttons, icon});
 }
 
+MsgAnswer askBeforeDeleting(const QString& text, const QString& caption, MsgIcon icon)
+{
+    Message m{translate(text), translate(caption), MsgButtons::YesNoCancel, icon};
+    m.noByDefault = true;
+    return prompter().show(m);
+}
+
 MsgAnswer ConsolePrompter::scripted(MsgButtons buttons, bool yes)
 {
     switch (buttons) {

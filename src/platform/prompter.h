@@ -15,6 +15,8 @@ struct Message {
     QString caption;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
+    // A question whose Yes destroys something: No is the default answer, so Enter keeps it.
+    bool noByDefault = false;
 };
 
 class Prompter {
@@ -33,6 +35,9 @@ MsgAnswer messageBox(const QString& text, const QString& caption, MsgButtons but
 // Shows a box with text and caption exactly as given (texts that must not be translated).
 MsgAnswer messageBoxUntranslated(const QString& text, const QString& caption,
                                  MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+
+// Asks Yes/No/Cancel before something is deleted, No being the default button.
+MsgAnswer askBeforeDeleting(const QString& text, const QString& caption, MsgIcon icon = MsgIcon::None);
 
 // Prints "Caption: text" to standard error; answers every question with yes or no as configured.
 class ConsolePrompter : public Prompter {

@@ -104,7 +104,7 @@ void keepCompanyAsVendor(const SetupValues& v)
 bool storeSetupValues(const SetupValues& v)
 {
     {
-        Database::Scope scope;
+        Database::Scope scope(QStringLiteral("Setup"));
         store("CompanyName", v.company);
         store("Country", v.country);
         store("Address", v.address);

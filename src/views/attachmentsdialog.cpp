@@ -94,7 +94,7 @@ void AttachmentsDialog::addAttachments()
 
 void AttachmentsDialog::removeAttachments()
 {
-    if (messageBox(QStringLiteral("Remove Selected Files"), QStringLiteral("Remove Files"), MsgButtons::YesNoCancel) != MsgAnswer::Yes)
+    if (askBeforeDeleting(QStringLiteral("Remove Selected Files"), QStringLiteral("Remove Files")) != MsgAnswer::Yes)
         return;
     QStringList kept;
     for (int i = 0; i < list_->count(); ++i)

@@ -723,12 +723,20 @@ bool BomView::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == canvas_ && event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->text() == QLatin1String(".")) {
-            deleteRequest();
-            return true;
-        }
-        if (k->text() == QLatin1String("-")) {
-            insertRequest();
+        const QString text = k->text();
+        // "." deletes and "-" inserts only as keys of their own: right after a digit they are
+        // the rest of a number being typed ("2.5", "1-"), and do nothing here.
+        const bool inNumber = typedAt_.isValid() && typedAt_.elapsed() < 1500;
+        const bool digit = text.size() == 1 && text[0].isDigit();
+        if (digit || (inNumber && (text == QLatin1String(".") || text == QLatin1String(","))))
+            typedAt_.start();
+        else if (!text.isEmpty())
+            typedAt_.invalidate();
+        if ((text == QLatin1String(".") || text == QLatin1String("-")) && !editor_ && !inNumber) {
+            if (text == QLatin1String("."))
+                deleteRequest();
+            else
+                insertRequest();
             return true;
         }
     }
@@ -923,6 +931,7 @@ void BomView::openEditor(int panel, int row, int column)
     ed->installEventFilter(&delegate_);
     editor_ = ed;
     editing_ = index;
+    editingShown_ = index.data(Qt::EditRole).toString();
     editingPanel_ = panel;
     ed->show();
     ed->setFocus(Qt::MouseFocusReason);
@@ -943,7 +952,7 @@ void BomView::commitEditor()
     canvas_->setFocus(Qt::OtherFocusReason);
     committing_ = false;
     if (model && index.isValid() && index.model() == model)
-        model->setData(index, value);
+        model->commitText(index, value, editingShown_);
     summaries_.clear();
     canvas_->viewport()->update();
 }

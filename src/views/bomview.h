@@ -9,6 +9,7 @@
 #include "shell/gridpane.h"
 #include "views/celldelegate.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -117,8 +118,10 @@ private:
     CellDelegate delegate_;
     QPointer<QWidget> editor_;
     QPersistentModelIndex editing_;
+    QString editingShown_;  // the cell's text when its editing began
     int editingPanel_ = -1;
     bool committing_ = false;
+    QElapsedTimer typedAt_;  // when a digit was last typed on the canvas
 
     struct Drag {
         int column = -1;  // displayed column being resized

@@ -9,6 +9,7 @@
 #include "shell/drawing.h"
 #include "shell/helpkey.h"
 #include "shell/picturebutton.h"
+#include "views/conflictdialog.h"
 #include "views/formview.h"
 #include "views/linegridview.h"
 #include "views/printing.h"
@@ -260,13 +261,21 @@ bool EditRecord::saveRecord()
     for (LineGridView* grid : {grids_[0], grids_[1], offersGrid_})
         if (grid)
             grid->commitOpenEditor();
-    QList<const EditorLines*> lines;
-    for (const EditorLines& l : lineSets_)
+    QList<EditorLines*> lines;
+    for (EditorLines& l : lineSets_)
         if (!l.config.table.isEmpty())
             lines << &l;
     if (offersGrid_)
         lines << &offerLines_;
-    return kestrum::saveRecord(def_, form_, lines);
+    lastSave_ = saveRecordChecked(def_, form_, lines, conflictResolver(this));
+    if (lastSave_ == SaveOutcome::Saved) {
+        // What was written may hold their changes beside mine, and a record saved as new its id.
+        for (LineGridModel* model : {models_[0], models_[1], offersModel_})
+            if (model)
+                model->load();
+        formView_->update();
+    }
+    return lastSave_ == SaveOutcome::Saved;
 }
 
 void EditRecord::exportLines()
@@ -289,6 +298,8 @@ void EditRecord::onCommand(int id)
     case 1:
         if (saveRecord())
             accept();
+        else if (lastSave_ == SaveOutcome::Dropped)
+            reject();
         break;
     case 2:
         reject();

@@ -62,6 +62,7 @@ private:
 
     TableDef def_;
     RecordForm form_;
+    SaveOutcome lastSave_ = SaveOutcome::Saved;
     RecordHeader header_;
     bool hasLines_ = false;
     std::array<EditorLines, 2> lineSets_;

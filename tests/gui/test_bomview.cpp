@@ -206,6 +206,18 @@ TEST_F(BomViewTest, RowSelectionWithCtrlAndShift)
     EXPECT_EQ(count(u"VENDOR"_s, u"where [Vendor] = 'V7'"_s), 0);  // newest first: row 0
     QTest::keyClicks(view->canvas(), u"-"_s);
     EXPECT_EQ(count(u"VENDOR"_s), 8);
+    for (const Message& m : prompts.messages())
+        EXPECT_TRUE(m.noByDefault) << m.text.toStdString();  // Enter keeps the rows
+
+    // Typed as part of a number, "." and "-" neither delete nor insert.
+    prompts.clear();
+    click(0, 1, -1);
+    view->canvas()->setFocus();
+    QTest::keyClicks(view->canvas(), u"2.5"_s);
+    QTest::keyClick(view->canvas(), Qt::Key_Return);
+    QTest::keyClicks(view->canvas(), u"7-"_s);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_EQ(count(u"VENDOR"_s), 8);
 }
 
 TEST_F(BomViewTest, HeaderClicksSortAscendingThenDescendingTiesByIdAndSearchFilters)

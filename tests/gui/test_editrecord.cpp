@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "shell/picturebutton.h"
 #include "views/celleditor.h"
+#include "views/conflictdialog.h"
 #include "views/editrecord.h"
 #include "views/formview.h"
 #include "views/linegridview.h"
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -335,4 +338,37 @@ TEST_F(EditRecordTest, MarkedLinesAreDeletedAfterTheQuestionAndOnlyTheRestIsSave
     click(dlg.button(1));
     EXPECT_EQ(rows("Select [Item],[Part #] from POITEMS where [PO #] = 'PO000001' order by [Item]"),
               (QStringList{"1|R1", "3|X3", "5|X5"}));
+}
+
+TEST_F(EditRecordTest, AChangeMadeElsewhereWhileTheEditorIsOpenEndsWithAQuestion)
+{
+    const QString r1 = sql("Select id from PART where [Part #] = 'R1'");
+    EditRecord dlg("PART", r1.toLongLong());
+    dlg.show();
+    editField(dlg.formView(), "Description", "Metal film");
+    const test::ToolRun other = test::runTool({"--data", location, "edit", "PART", r1, "Vendor", "Oddball"});
+    ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
+
+    // Escape goes back to the record: nothing is written, the editor stays open.
+    QStringList shownFields;
+    QTimer::singleShot(0, [&] {
+        auto* question = qobject_cast<ConflictDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(question, nullptr);
+        for (int r = 0; r < question->fields()->rowCount(); ++r)
+            shownFields << question->fields()->item(r, 0)->text() + "=" + question->fields()->item(r, 2)->text();
+        QTest::keyClick(question, Qt::Key_Escape);
+    });
+    click(dlg.button(1));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(shownFields.contains("Vendor=Oddball")) << shownFields.join(",").toStdString();
+    EXPECT_EQ(sql("Select [Description] from PART where [Part #] = 'R1'"), "");
+
+    QTimer::singleShot(0, [&] {
+        auto* question = qobject_cast<ConflictDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(question, nullptr);
+        click(question->findChild<QPushButton*>("keepTheirsButton"));
+    });
+    click(dlg.button(1));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(sql("Select [Vendor] || '|' || [Description] from PART where [Part #] = 'R1'"), "Oddball|Metal film");
 }

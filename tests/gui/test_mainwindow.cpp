@@ -372,7 +372,8 @@ TEST_F(MainWindowTest, AboutIsReachedFromTheMenusContextMenu)
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 40), dlg->imageMenu()->mapToGlobal(QPoint(40, 40)));
     QApplication::sendEvent(dlg->imageMenu(), &event);
-    EXPECT_EQ(offered, QStringList{u"About Kestrum..."_s});
+    // Undo and Redo follow, disabled while this user has nothing to take back.
+    EXPECT_EQ(offered, (QStringList{u"About Kestrum..."_s, QString(), u"Undo"_s, u"Redo"_s}));
     EXPECT_TRUE(aboutShown);
 }
 
@@ -387,3 +388,41 @@ TEST_F(MainWindowTest, ClosingSavesTheDisplaySettingsOfEveryTable)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, CtrlZTakesBackDeletedRowsAnEditedCellAndAWholeOrderCtrlYDoesItAgain)
+{
+    test::loadDemoData();
+    open();
+    QApplication::setActiveWindow(dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    pick(2);  // Parts
+    grid()->view()->selectRow(12);
+    prompts.script({MsgAnswer::Yes});
+    clickMini(dlg, 1);
+    ASSERT_EQ(count(u"PART"_s), 12);
+    QTest::keyClick(dlg, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(count(u"PART"_s, u"where [Part #] = 'CBL-M12-2M'"_s), 1);
+    EXPECT_EQ(grid()->rowCount(), 13);
+    QTest::keyClick(dlg, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(count(u"PART"_s), 12);
+    QTest::keyClick(dlg, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing more to do again
+    EXPECT_EQ(count(u"PART"_s), 12);
+    EXPECT_TRUE(prompts.texts().contains(u"There is nothing to redo."_s));
+    QTest::keyClick(dlg, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(count(u"PART"_s), 13);
+
+    // An edit and an order made by the same user elsewhere come back in turn, stock included.
+    const QString mcu = sql(u"Select id from PART where [Part #] = 'U-STM32F4'"_s);
+    const int orders = count(u"ORD"_s), purchases = count(u"PO"_s);
+    const QString stock = sql(u"Select group_concat([Part #] || ':' || [Stock], ';') from PART"_s);
+    ASSERT_EQ(test::runTool({u"--data"_s, location, u"edit"_s, u"PART"_s, mcu, u"Description"_s, u"MCU"_s}).exitCode, 0);
+    ASSERT_EQ(test::runTool({u"--data"_s, location, u"order"_s, u"CTL-100"_s, u"20"_s}).exitCode, 0);
+    ASSERT_EQ(count(u"ORD"_s), orders + 1);
+    ASSERT_NE(sql(u"Select group_concat([Part #] || ':' || [Stock], ';') from PART"_s), stock);
+    QTest::keyClick(dlg, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(count(u"ORD"_s), orders);
+    EXPECT_EQ(count(u"PO"_s), purchases);
+    EXPECT_EQ(sql(u"Select group_concat([Part #] || ':' || [Stock], ';') from PART"_s), stock);
+    QTest::keyClick(dlg, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(sql(u"Select [Description] from PART where id = "_s + mcu), u"Microcontroller ARM Cortex-M4 LQFP64"_s);
+}
