@@ -66,7 +66,10 @@ int runImportCommand(Context& ctx, Args& args)
     // As choosing the file does: the content decides the type and the header line unless
     // they are given.
     preview.chooseFile(path, type);
-    preview.selectHeader(headerRow >= 0 ? headerRow : qMax(0, preview.suggestedHeaderRow));
+    // A file without a header line is read with the columns told from its cells.
+    preview.selectHeader(headerRow >= 0                   ? headerRow
+                         : preview.hasInferredColumns() ? -1
+                                                        : qMax(0, preview.suggestedHeaderRow));
     for (const QString& m : maps) {
         const QString error = applyMap(preview, m);
         if (!error.isEmpty())
@@ -81,7 +84,7 @@ int runImportCommand(Context& ctx, Args& args)
     const ImportOutcome outcome = runImport(preview, assembly);
     if (!outcome.ran)
         return 1;
-    out(importResultText(outcome.linesAdded, outcome.rowsSkipped));
+    out(importResultText(outcome));
     return 0;
 }
 

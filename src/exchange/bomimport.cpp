@@ -10,6 +10,7 @@
 #include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
+#include "exchange/columninference.h"
 #include "exchange/importpreview.h"
 #include "platform/language.h"
 #include "platform/progress.h"
@@ -109,6 +110,10 @@ Cells mappedCells(const ImportPreview& p, const QString& table, int row)
                 // leaving it on no bill at all.
                 if (m == QLatin1String("Assembly") && text.trimmed().isEmpty())
                     break;
+                // An empty description keeps the one the line was given (value and footprint,
+                // or the part's own).
+                if (m == QLatin1String("Description") && text.trimmed().isEmpty())
+                    break;
                 out.append({m, text});
                 break;
             }
@@ -121,6 +126,8 @@ struct BillLine {
     qint64 id = 0;  // 0: none
     QString designators;
     QString quantity;
+    bool notFitted = false;  // made by a row not fitted, and no fitted row since
+    bool fittedSince = false;  // a fitted row joined it: its DNP comment goes
 };
 
 BillLine billLine(const QueryRows& rows)
@@ -137,6 +144,7 @@ public:
           vendorCol_(mappedColumn(p, QStringLiteral("Vendor"))), makerCol_(mappedColumn(p, QStringLiteral("Manufacturer"))),
           refCol_(mappedColumn(p, QStringLiteral("Reference Designator"))),
           qtyCol_(mappedColumn(p, QStringLiteral("Quantity"))),
+          descCol_(mappedColumn(p, QStringLiteral("Description"))),
           remember_(mappedColumn(p, QStringLiteral("Assembly")) < 0)
     {
         // One stamp for every record of the import: it is stored as one transaction.
@@ -147,6 +155,10 @@ public:
     Writer w;
     int added = 0;
     int skipped = 0;
+    int made = 0;
+    int notFitted = 0;
+    QStringList skippedRows;
+    QStringList notes;
     QStringList usedOnPending;  // the parts given a line
 
     // Description and cost of every part the file names, read together before the rows.
@@ -204,16 +216,38 @@ public:
         merged_.clear();
     }
 
-    // False for a row without a part number, which is skipped.
+    // False for a row that names no part, which is skipped.
     bool importRow(int r)
     {
-        if (p_.isBlankRow(r))
+        if (p_.isBlankRow(r)) {
+            inRepeat_ = false;
             return false;  // blank lines and rule lines are no rows of the bill
-        const QString part = p_.partNumber(r);
+        }
+        if (inRepeat_) {
+            skippedRows << QStringLiteral("row %1: its list was given before").arg(p_.headerRow + 2 + r);
+            return false;
+        }
+        const RowIdentity id = p_.identity(r);
+        const QString& part = id.partNumber;
         if (part.isEmpty()) {
+            skippedRows << QStringLiteral("row %1: %2").arg(p_.headerRow + 2 + r).arg(p_.skipReason(r));
             ++skipped;
             return false;
         }
+        // A list that gives the components twice (by reference, then by value) places each
+        // designator once.
+        const QStringList designators = refCol_ >= 0 ? designatorList(p_.cell(r, refCol_)) : QStringList();
+        if (listedBefore(r, designators)) {
+            // Without a header line a list given twice is skipped to its end: a value too
+            // long for its column no longer shows which designator it names.
+            inRepeat_ = p_.isHeaderless();
+            skippedRows << QStringLiteral("row %1: its designators were listed before").arg(p_.headerRow + 2 + r);
+            return false;
+        }
+        for (const QString& d : designators)
+            placed_.insert(partKey(d));
+        if (p_.valueColumn >= 0)
+            seenValues_.insert(partKey(p_.cell(r, p_.valueColumn).trimmed()));
         progress().setStatus(QStringLiteral("Adding Line %1  Part:%2").arg(r + 1).arg(part));
         if (vendorCol_ >= 0)
             ensureVendor(p_.cell(r, vendorCol_));
@@ -226,6 +260,10 @@ public:
                 return true;
             parts_.insert(key);
         }
+        if (id.alone) {
+            addLine(id, description, cost, r);
+            return true;
+        }
         auto known = remember_ ? lines_.find(key) : lines_.end();
         if (known != lines_.end()) {
             if (mergeInto(*known, r))
@@ -236,7 +274,7 @@ public:
         if (w.failed)
             return true;
         if (line.id == 0) {
-            addLine(part, description, cost, r);
+            addLine(id, description, cost, r);
             return true;
         }
         if (mergeInto(line, r))
@@ -304,30 +342,78 @@ private:
         return billLine(w.read(db().select(partLineStatement(), {assembly_, part})));
     }
 
-    void addLine(const QString& part, const QString& description, const QString& cost, int r)
+    void addLine(const RowIdentity& id, QString description, const QString& cost, int r)
     {
-        const QString quantity = QString::number(rowQuantity(r));
-        const qint64 id = w.insert(QStringLiteral("BOM"), {{QStringLiteral("Assembly"), assembly_},
-                                                           {QStringLiteral("Item"), QString::number(added + 1)},
-                                                           {kPartNumber, part},
-                                                           {QStringLiteral("Quantity"), quantity},
-                                                           {QStringLiteral("User"), w.user},
-                                                           {QStringLiteral("Created"), w.stamp},
-                                                           {QStringLiteral("Updated"), w.stamp},
-                                                           {QStringLiteral("Part Cost"), cost},
-                                                           {QStringLiteral("Description"), description}});
+        const QString& part = id.partNumber;
+        const QString quantity = QString::number(id.notFitted ? 0 : rowQuantity(r));
+        if (description.isEmpty() && (descCol_ < 0 || p_.cell(r, descCol_).trimmed().isEmpty()))
+            description = p_.identityText(r);  // value and footprint, which no column holds
+        Cells cells = {{QStringLiteral("Assembly"), assembly_},
+                       {QStringLiteral("Item"), QString::number(added + 1)},
+                       {kPartNumber, part},
+                       {QStringLiteral("Quantity"), quantity},
+                       {QStringLiteral("User"), w.user},
+                       {QStringLiteral("Created"), w.stamp},
+                       {QStringLiteral("Updated"), w.stamp},
+                       {QStringLiteral("Part Cost"), cost},
+                       {QStringLiteral("Description"), description}};
+        if (id.notFitted)
+            cells.append({QStringLiteral("Comments"), QStringLiteral("DNP")});
+        const qint64 id_ = w.insert(QStringLiteral("BOM"), cells);
         QueryRows written;
-        if (w.failed || !writeMappedColumns(p_, part, assembly_, r, remember_ ? &written : nullptr)) {
+        if (w.failed || !writeMappedColumns(p_, part, assembly_, r, remember_ ? &written : nullptr, id.alone ? id_ : 0)) {
             w.failed = true;
             return;
         }
-        if (remember_) {
-            // The new line is the only one of the part on the bill: the write handed it back, or
-            // no mapped bill cell changed it since it was added.
-            lines_.insert(partKey(part), written.size() == 1 ? billLine(written) : BillLine{id, QString(), quantity});
+        // The new line is the only one of the part on the bill: the write handed it back, or
+        // no mapped bill cell changed it since it was added.
+        BillLine line = written.size() == 1 ? billLine(written) : BillLine{id_, QString(), quantity};
+        if (id.notFitted) {
+            // A quantity cell of the file must not make the line bought.
+            w.write(updateById(QStringLiteral("BOM"), id_, {{QStringLiteral("Quantity"), QStringLiteral("0")}}));
+            line.quantity = QStringLiteral("0");
+            line.notFitted = true;
+            ++notFitted;
         }
+        if (remember_ && !id.alone)
+            lines_.insert(partKey(part), line);
+        if (!id.madeFrom.isEmpty())
+            ++made;
+        noteQuantity(r, part);
         usedOnPending << part;  // written for all of them after the last row
         ++added;
+    }
+
+    // True when the row's designators were all given a line before; in a file without a header
+    // line the list may come again with its columns in another order (by value first).
+    bool listedBefore(int r, const QStringList& designators) const
+    {
+        auto placed = [this](const QStringList& list) {
+            return !list.isEmpty()
+                && std::all_of(list.begin(), list.end(), [this](const QString& d) { return placed_.contains(partKey(d)); });
+        };
+        if (placed(designators))
+            return true;
+        // The same list with designators and values swapped: its designator cell holds a value
+        // met before, and another cell a designator placed before.
+        if (!p_.isHeaderless() || !seenValues_.contains(partKey(p_.cell(r, refCol_).trimmed())))
+            return false;
+        for (int k = 0; k < p_.columnCount; ++k) {
+            const QString text = p_.cell(r, k).trimmed();
+            if (k != refCol_ && looksLikeDesignator(text) && placed({text}))
+                return true;
+        }
+        return false;
+    }
+
+    // A quantity cell that disagrees with the count of designators is reported; it stands.
+    void noteQuantity(int r, const QString& part)
+    {
+        const QString text = qtyCol_ >= 0 ? p_.cell(r, qtyCol_) : QString();
+        const int designators = refCol_ >= 0 ? int(designatorList(p_.cell(r, refCol_)).size()) : 0;
+        if (startsWithNumber(text) && designators > 0 && leadingInt(text) != designators)
+            notes << QStringLiteral("row %1 (%2): quantity %3, %4 designators")
+                         .arg(p_.headerRow + 2 + r).arg(part).arg(leadingInt(text)).arg(designators);
     }
 
     // The quantity a row brings: its quantity cell when one is mapped and holds a number,
@@ -347,16 +433,24 @@ private:
     {
         if (refCol_ < 0)
             return false;
+        // Designators not fitted join the line; they add nothing to what is bought.
+        const bool rowNotFitted = p_.identity(r).notFitted;
         line.designators = (designatorList(line.designators) + designatorList(p_.cell(r, refCol_))).join(QLatin1Char(','));
-        line.quantity = QString::number(leadingInt(line.quantity) + rowQuantity(r));
+        line.quantity = QString::number(leadingInt(line.quantity) + (rowNotFitted ? 0 : rowQuantity(r)));
+        if (line.notFitted && !rowNotFitted) {
+            line.notFitted = false;
+            line.fittedSince = true;
+            --notFitted;
+        }
         return true;
     }
 
     bool writeLine(const BillLine& line)
     {
-        return w.write(updateById(QStringLiteral("BOM"), line.id,
-                                  {{QStringLiteral("Reference Designator"), line.designators},
-                                   {QStringLiteral("Quantity"), line.quantity}}));
+        Cells cells = {{QStringLiteral("Reference Designator"), line.designators}, {QStringLiteral("Quantity"), line.quantity}};
+        if (line.fittedSince)
+            cells.append({QStringLiteral("Comments"), QString()});
+        return w.write(updateById(QStringLiteral("BOM"), line.id, cells));
     }
 
     ImportPreview& p_;
@@ -364,7 +458,10 @@ private:
     QHash<QString, QStringList> firstRows_;  // partKey -> description, cost as read before the rows
     QSet<QString> readBefore_;               // the parts whose first meeting used firstRows_
     bool partsRead_ = false;
-    int vendorCol_, makerCol_, refCol_, qtyCol_;
+    int vendorCol_, makerCol_, refCol_, qtyCol_, descCol_;
+    QSet<QString> placed_;  // designators given a line
+    QSet<QString> seenValues_;  // values of the rows given a line
+    bool inRepeat_ = false;     // within a block of rows that lists the bill again
     bool remember_;
     QSet<QString> vendors_;
     QHash<QString, BillLine> lines_;
@@ -401,20 +498,63 @@ void mergeSameColumns(ImportPreview& p)
 
 QStringList designatorList(const QString& text)
 {
-    QStringList out;
+    QStringList words;
     static const QRegularExpression listMarks(QStringLiteral("[,;]"));
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString& piece : text.split(listMarks, Qt::SkipEmptyParts)) {
-        const QStringList words = piece.trimmed().split(blanks, Qt::SkipEmptyParts);
-        bool allNumbered = words.size() > 1;
-        for (const QString& w : words)
+    // "C1 - C4" is one range: the blanks around its dash go first.
+    static const QRegularExpression spacedDash(QStringLiteral("(\\w)\\s+-\\s+(\\w)"));
+    QString joined = text;
+    joined.replace(spacedDash, QStringLiteral("\\1-\\2"));
+    for (const QString& piece : joined.split(listMarks, Qt::SkipEmptyParts)) {
+        const QStringList pieceWords = piece.trimmed().split(blanks, Qt::SkipEmptyParts);
+        bool allNumbered = pieceWords.size() > 1;
+        for (const QString& w : pieceWords)
             allNumbered = allNumbered && std::any_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); });
         if (allNumbered)
-            out << words;
-        else if (!words.isEmpty())
-            out << words.join(QString());
+            words << pieceWords;
+        else if (!pieceWords.isEmpty())
+            words << pieceWords.join(QString());
+    }
+    static const QRegularExpression range(QStringLiteral("^([A-Za-z_]+)(\\d+)-([A-Za-z_]*)(\\d+)$"));
+    static const QRegularExpression designator(QStringLiteral("^([A-Za-z_]+)\\d+$"));
+    QStringList out;
+    QString letters;  // of the last designator, for the bare numbers after it
+    for (const QString& w : std::as_const(words)) {
+        const QRegularExpressionMatch m = range.match(w);
+        if (m.hasMatch() && (m.captured(3).isEmpty() || m.captured(3) == m.captured(1))) {
+            bool okFirst = false, okLast = false;
+            const qlonglong first = m.captured(2).toLongLong(&okFirst);
+            const qlonglong last = m.captured(4).toLongLong(&okLast);
+            if (okFirst && okLast && first <= last && last - first < kMaxDesignatorRange) {
+                for (qlonglong n = first; n <= last; ++n)
+                    out << m.captured(1) + QString::number(n);
+                letters = m.captured(1);
+                continue;
+            }
+        }
+        if (!letters.isEmpty() && std::all_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); })) {
+            out << letters + w;
+            continue;
+        }
+        const QRegularExpressionMatch d = designator.match(w);
+        letters = d.hasMatch() ? d.captured(1) : QString();
+        out << w;
     }
     return out;
+}
+
+QString importResultText(const ImportOutcome& o)
+{
+    QString text = importResultText(o.linesAdded, o.rowsSkipped);
+    if (o.linesMade > 0)
+        text += QStringLiteral("\n%1 lines took their part number from other columns").arg(o.linesMade);
+    if (o.linesNotFitted > 0)
+        text += QStringLiteral("\n%1 lines are not fitted: quantity 0, comment DNP").arg(o.linesNotFitted);
+    for (const QString& row : o.skippedRows)
+        text += QStringLiteral("\nleft out ") + row;
+    for (const QString& note : o.notes)
+        text += QStringLiteral("\n") + note;
+    return text;
 }
 
 QString importResultText(int lines, int skipped)
@@ -426,7 +566,7 @@ QString importResultText(int lines, int skipped)
 }
 
 bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const QString& assemblyName, int row,
-                        QueryRows* written)
+                        QueryRows* written, qint64 lineId)
 {
     bool ok = true;
     // The line was given its number and quantity when it was added; mapped cells replace them.
@@ -438,9 +578,14 @@ bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const
             set << sqlName(column) + QStringLiteral(" = ?");
             values << value;
         }
-        values << partNumber << assemblyName;
-        const QString update = QStringLiteral("Update BOM set ") + set.join(QLatin1Char(',')) + QStringLiteral(" where ")
-            + keyMatches(kPartNumber) + QStringLiteral(" and ") + keyMatches(QStringLiteral("Assembly"));
+        QString update = QStringLiteral("Update BOM set ") + set.join(QLatin1Char(',')) + QStringLiteral(" where ");
+        if (lineId > 0) {
+            values << lineId;
+            update += QStringLiteral("id = ?");
+        } else {
+            values << partNumber << assemblyName;
+            update += keyMatches(kPartNumber) + QStringLiteral(" and ") + keyMatches(QStringLiteral("Assembly"));
+        }
         if (written) {
             // The line as stored comes back with the write: one statement less per line.
             *written = db().select(update + QStringLiteral(" returning id,[Reference Designator],[Quantity]"), values);
@@ -511,9 +656,13 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     outcome.ran = true;
     outcome.linesAdded = rows.added;
     outcome.rowsSkipped = rows.skipped;
+    outcome.linesMade = rows.made;
+    outcome.linesNotFitted = rows.notFitted;
+    outcome.skippedRows = rows.skippedRows;
+    outcome.notes = rows.notes;
     if (rows.added > 0)
         outcome.resultName = assemblyName;
-    messageBoxUntranslated(importResultText(rows.added, rows.skipped), translate(caption), MsgButtons::Ok,
+    messageBoxUntranslated(importResultText(outcome), translate(caption), MsgButtons::Ok,
                            MsgIcon::Information);
     return outcome;
 }

@@ -238,7 +238,9 @@ void Import::openFile(const QString& path)
 // lines of the file are shown for the user to click one.
 void Import::showHeader(int line)
 {
-    if (line < 0) {
+    // A file without a header line whose columns were told from their cells goes straight to
+    // the mapping.
+    if (line < 0 && !preview_.hasInferredColumns()) {
         view_->refresh();
         setStep(1);
         return;

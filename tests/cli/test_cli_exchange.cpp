@@ -17,8 +17,10 @@ TEST(CliExchange, ImportThenExport)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Reference -> Reference Designator\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("MPN -> Part #\n"));
-    EXPECT_TRUE(r.out.endsWith("006 records added\n")) << r.out.toStdString();
-    EXPECT_EQ(r.err, "Import: 006 records added\n");
+    // The connector marked DNP is counted as such.
+    const char* result = "006 records added\n1 lines are not fitted: quantity 0, comment DNP\n";
+    EXPECT_TRUE(r.out.endsWith(result)) << r.out.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Import: ") + QLatin1String(result));
 
     // The same name again is refused; the type option and header row reach the preview.
     const ToolRun again = runTool({"--data", dir.path(), "import", kicad, "--assembly", "kicad-board"}, settings);
@@ -30,7 +32,9 @@ TEST(CliExchange, ImportThenExport)
     EXPECT_EQ(eagle.exitCode, 0) << eagle.err.toStdString();
     EXPECT_TRUE(eagle.out.startsWith("Part -> Reference Designator\nValue -> Part #\nDevice -> Not Used\n"))
         << eagle.out.toStdString();
-    EXPECT_TRUE(eagle.out.endsWith("005 records added\n"));  // JP1, without a value, by its device
+    // JP1, without a value, by its device and package
+    EXPECT_TRUE(eagle.out.endsWith("005 records added\n1 lines took their part number from other columns\n"))
+        << eagle.out.toStdString();
 
     const QString csv = dir.path() + "/bom.csv";
     ASSERT_EQ(runTool({"--data", dir.path(), "export", "bom", csv}, settings).exitCode, 0);
@@ -53,11 +57,12 @@ TEST(CliExchange, ImportWithNoOptionsFindsTypeAndHeaderLine)
     EXPECT_TRUE(r.out.startsWith("Item -> Item\nQuantity -> Quantity\nReference -> Reference Designator\nPart -> Part #\n"
                                  "No column names a part number: \"Part\" stands in for it.\n"))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.endsWith("002 records added\n"));
+    EXPECT_TRUE(r.out.endsWith("002 records added\n2 lines took their part number from other columns\n"));
 
     const ToolRun sections = runTool({"--data", dir.path(), "import", testDataPath("exchange/cad/sheet_sections.tsv"),
                                       "--assembly", "MIX"}, settings);
-    EXPECT_TRUE(sections.out.endsWith("001 records added\n2 rows without a part number were skipped\n"))
+    EXPECT_TRUE(sections.out.endsWith("002 records added\n1 rows without a part number were skipped\n"
+                                      "1 lines took their part number from other columns\nleft out row 5: a heading\n"))
         << sections.out.toStdString();
 }
 

@@ -226,7 +226,10 @@ TEST_F(BomImportTest, KicadGroupedExportKeepsSpecialCharacters)
           {"Manufacturer", "Manufacturer"}, {"Qty", "Quantity"}});
     EXPECT_EQ(pv->fileType, FileComma);
     run(QStringLiteral("KICAD-BOARD"));
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("006 records added")});
+    // The connector marked DNP is kept, bought never.
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("006 records added\n1 lines are not fitted: quantity 0, comment DNP")});
+    EXPECT_EQ(bomValue("USB4085-GF-A", "Quantity"), QStringLiteral("0"));
+    EXPECT_EQ(bomValue("USB4085-GF-A", "Comments"), QStringLiteral("DNP"));
     EXPECT_EQ(bomValue("RC0603FR-0710KL", "Reference Designator"), QStringLiteral("R1,R2,R3"));
     EXPECT_EQ(bomValue("RC0603FR-0710KL", "Quantity"), QStringLiteral("3"));
     EXPECT_EQ(partValue("GRM21BR61E475KA12L", "Description"), QString::fromUtf8("4.7\u00b5F"));
@@ -364,4 +367,71 @@ TEST_F(BomImportTest, TextsLikeStatementsAreStoredAndOrderedAsTheyAre)
     EXPECT_EQ(count("BOM"), 2);
     EXPECT_EQ(count("VENDOR"), 1);
     EXPECT_EQ(count("ORD"), 1);
+}
+
+TEST(DesignatorList, RangesShorthandAndBounds)
+{
+    const QList<QPair<const char*, QStringList>> cases = {
+        {"C1-C4", {"C1", "C2", "C3", "C4"}},
+        {"C1 - C3", {"C1", "C2", "C3"}},
+        {"R7-9", {"R7", "R8", "R9"}},
+        {"C61,81", {"C61", "C81"}},
+        {"R1,10,13; C2 C3", {"R1", "R10", "R13", "C2", "C3"}},
+        {"U5A U5B", {"U5A", "U5B"}},
+        {" R 1 , TA-1", {"R1", "TA-1"}},
+        // Backwards, too long or across letters: kept as text, never expanded.
+        {"R5-R1", {"R5-R1"}},
+        {"C1-C999999999", {"C1-C999999999"}},
+        {"C1-R4", {"C1-R4"}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(designatorList(QString::fromUtf8(text)), expected) << text;
+    EXPECT_EQ(designatorList(u"C45-C59"_s).size(), 15);
+    EXPECT_EQ(designatorList(u"C1-C1000"_s).size(), kMaxDesignatorRange);
+    EXPECT_EQ(designatorList(u"C1-C1001"_s), QStringList{u"C1-C1001"_s});
+}
+
+TEST_F(BomImportTest, RowsWithoutPartNumberKeepTheirIdentity)
+{
+    // No row is lost: placeholders are no part number, value and footprint make one, a
+    // description alone makes one per row; headings and totals are left out with a reason.
+    load(write("Ref,Value,Footprint,MPN,Description,Qty\r\n"
+               "R1,10k,0603,~,,1\r\n"
+               "R2,10k,0805,unknown,,1\r\n"
+               "R3,10k,0603,,,1\r\n"
+               "X1,,,,not yet found,1\r\n"
+               "X2,,,,not yet found,1\r\n"
+               "C9,DNP,,,,1\r\n"
+               "\"C1-C3\",100n,0402,GRM1,,2\r\n"
+               "Options,,,,,\r\n"
+               ",,,,,9\r\n"),
+         {});
+    const ImportOutcome out = run(u"BOARD"_s);
+    EXPECT_EQ(out.linesAdded, 6);
+    EXPECT_EQ(out.linesMade, 5);
+    EXPECT_EQ(out.linesNotFitted, 1);
+    EXPECT_EQ(out.skippedRows, (QStringList{"row 9: a heading", "row 10: a total"}));
+    EXPECT_EQ(out.notes, QStringList{u"row 8 (GRM1): quantity 2, 3 designators"_s});
+    EXPECT_EQ(bomValue("10k 0603", "Reference Designator"), u"R1,R3"_s);
+    EXPECT_EQ(bomValue("10k 0603", "Quantity"), u"2"_s);
+    EXPECT_EQ(bomValue("10k 0603", "Description"), u"10k 0603"_s);  // value and footprint kept
+    EXPECT_EQ(count("BOM", "where [Part #] = 'not yet found'"), 2);
+    EXPECT_EQ(bomValue("DNP", "Quantity"), u"0"_s);
+    EXPECT_EQ(bomValue("DNP", "Comments"), u"DNP"_s);
+    EXPECT_EQ(bomValue("GRM1", "Quantity"), u"2"_s);  // the file's quantity stands
+    EXPECT_TRUE(prompts.texts().value(0).contains(u"left out row 9: a heading"_s)) << prompts.texts().value(0).toStdString();
+}
+
+TEST_F(BomImportTest, PartsNotFittedAreNeverBought)
+{
+    load(write("Reference,MPN,DNP,Qty\r\nR1,RES-1,,1\r\nR2,RES-2,DNP,1\r\nR3,RES-1,x,1\r\n"), {});
+    ASSERT_TRUE(run(u"BOARD"_s).ran);
+    EXPECT_EQ(bomValue("RES-1", "Reference Designator"), u"R1,R3"_s);
+    EXPECT_EQ(bomValue("RES-1", "Quantity"), u"1"_s);
+    EXPECT_EQ(bomValue("RES-1", "Comments"), QString());
+    EXPECT_EQ(bomValue("RES-2", "Quantity"), u"0"_s);
+    const kestrum::test::ToolRun order = kestrum::test::runTool({u"--data"_s, location, u"order"_s, u"BOARD"_s, u"1"_s});
+    ASSERT_EQ(order.exitCode, 0) << order.err.toStdString();
+    EXPECT_EQ(storedValue(u"Select count(*) from POITEMS where [Part #] = ?"_s, {u"RES-2"_s}), u"0"_s);
+    EXPECT_EQ(storedValue(u"Select count(*) from POITEMS where [Part #] = ?"_s, {u"RES-1"_s}), u"1"_s);
 }

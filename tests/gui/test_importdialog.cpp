@@ -102,7 +102,8 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
     click(m, QPoint(m->itemLeft(7) + 5 + m->items()[7].width / 2, 60));
 
     ASSERT_TRUE(seen);
-    EXPECT_EQ(prompts.texts(), QStringList{u"002 records added"_s});
+    // The parts are named by the Part column, and the result says so.
+    EXPECT_EQ(prompts.texts(), QStringList{u"002 records added\n2 lines took their part number from other columns"_s});
     EXPECT_EQ(sql("Select [Comments] from BOM where [Part #] = '100n'"), u"C1,C2,C3"_s);
     EXPECT_EQ(sql("Select [Quantity] from BOM where [Part #] = '100n'"), u"3"_s);
     ASSERT_NE(main.tree()->currentItem(), nullptr);
@@ -128,10 +129,9 @@ TEST_F(ImportDialogTest, HeaderChosenByClickAndSkippedRowsMarked)
     ASSERT_EQ(d.step(), 2);
     EXPECT_EQ(d.preview().headerRow, 1);
     EXPECT_EQ(d.preview().headerTexts.mid(0, 3), (QStringList{"Pos", "Code", "Count"}));
-    EXPECT_EQ(d.findChild<QLabel*>(u"mappingNote"_s)->text(),
-              u"No column is mapped to Part #: no line can be imported."_s);
-
-    d.preview().setMapping(1, u"Part #"_s);
+    // No header names a part number, but the codes read as part numbers.
+    EXPECT_EQ(d.preview().mapping[1], u"Part #"_s);
+    EXPECT_EQ(d.findChild<QLabel*>(u"mappingNote"_s)->text(), QString());
     view->viewport()->update();
     // The row without a part number is marked; the others are not.
     const QImage shot = view->viewport()->grab().toImage();
