@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace kestrum {
 
@@ -192,7 +193,7 @@ InferredColumns inferColumns(const ImportFile& file)
                     ++marks[t.at(0)];
             }
             for (auto it = marks.cbegin(); it != marks.cend(); ++it)
-                if (it.value() * 10 >= int(lines.size()) * 9)
+                if (it.value() * 10 >= int(lines.size()) * 7)
                     out.separators[k] = it.key();
         }
         for (const QString& l : lines) {
@@ -226,10 +227,20 @@ InferredColumns inferColumns(const ImportFile& file)
             && stats[k].filler * 2 < stats[k].filled;
     };
 
-    for (int k = 0; k < out.columnCount; ++k)
-        if (mostly(stats[k].designators, stats[k].filled)
-            && (out.designators < 0 || stats[k].designators > stats[out.designators].designators))
+    // Designators name one place each: of the columns that read as designators, the one with
+    // the most different ones (a footprint column repeats "SM0805").
+    QList<int> distinct(out.columnCount, 0);
+    for (int k = 0; k < out.columnCount; ++k) {
+        if (!mostly(stats[k].designators, stats[k].filled))
+            continue;
+        QSet<QString> seen;
+        for (const QStringList& cells : std::as_const(rows))
+            for (const QString& d : designatorList(cells.value(k)))
+                seen.insert(d);
+        distinct[k] = int(seen.size());
+        if (out.designators < 0 || distinct[k] > distinct[out.designators])
             out.designators = k;
+    }
     if (out.designators < 0)
         return {};
     // The quantity column counts the designators of its row.

@@ -435,3 +435,50 @@ TEST_F(BomImportTest, PartsNotFittedAreNeverBought)
     EXPECT_EQ(storedValue(u"Select count(*) from POITEMS where [Part #] = ?"_s, {u"RES-2"_s}), u"0"_s);
     EXPECT_EQ(storedValue(u"Select count(*) from POITEMS where [Part #] = ?"_s, {u"RES-1"_s}), u"1"_s);
 }
+
+TEST_F(BomImportTest, FilesWithoutHeaderLineAreReadByTheirCells)
+{
+    // Grouped, semicolons, padded: value, quantity (the designator count), footprint, a sparse
+    // part number column, designators last.
+    pv->chooseFile(write("          100nF; 3;  SM0805; AVX;08055C104JAT2A;C1, C2, C5\n"
+                         "            10K; 2;  SM0805;    ;              ;R4, R8\n"
+                         "         LM1117; 1;  SOT223;  TI;LM1117IMPX-3.3;U1\n"
+                         "            4,7; 1;  SM0805;    ;              ;R9\n",
+                         "grouped.csv"));
+    ASSERT_TRUE(pv->hasInferredColumns());
+    EXPECT_EQ(pv->fileType, FileSemicolon);
+    pv->selectHeader(-1);
+    EXPECT_EQ(pv->mapping.mid(0, 6),
+              (QStringList{"Not Used", "Quantity", "Not Used", "Not Used", "Part #", "Reference Designator"}));
+    ImportOutcome out = run(u"GROUPED"_s);
+    EXPECT_EQ(out.linesAdded, 4);
+    EXPECT_EQ(bomValue("10K SM0805", "Reference Designator"), u"R4, R8"_s);
+    EXPECT_EQ(bomValue("08055C104JAT2A", "Quantity"), u"3"_s);
+
+    // A list aligned in columns after a title, given by reference and then again by value.
+    pv.emplace();
+    pv->chooseFile(write("eeschema (2010)  >> Creation date: Wed 17 Mar 2010\n\n"
+                         "#Cmp ( order = Reference )\n"
+                         "| C1         100nF       ; SM0805\n"
+                         "| C2         100nF       ; SM0805\n"
+                         "| D3         BAT54       ; SOD323\n"
+                         "| U1         LM1117-3.3V-LONG; SOT223\n"
+                         "#End Cmp\n\n"
+                         "#Cmp ( order = Value )\n"
+                         "| 100nF        C1        ; SM0805\n"
+                         "| 100nF        C2        ; SM0805\n"
+                         "| BAT54        D3        ; SOD323\n"
+                         "| LM1117-3.3V-LONG U1    ; SOT223\n"
+                         "#End Cmp\n",
+                         "list.lst"));
+    ASSERT_TRUE(pv->hasInferredColumns());
+    EXPECT_EQ(pv->fileType, FileSpace);
+    pv->selectHeader(-1);
+    out = run(u"LISTED"_s);
+    EXPECT_EQ(out.linesAdded, 3);
+    EXPECT_EQ(bomValue("100nF SM0805", "Reference Designator"), u"C1,C2"_s);
+    EXPECT_EQ(bomValue("100nF SM0805", "Quantity"), u"2"_s);
+    EXPECT_EQ(bomValue("LM1117-3.3V-LONG SOT223", "Reference Designator"), u"U1"_s);  // the long value pushed the mark
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'LISTED'"), 3);
+    EXPECT_TRUE(out.skippedRows.contains(u"row 13: its designators were listed before"_s)) << out.skippedRows.join(u'|').toStdString();
+}
