@@ -10,6 +10,7 @@
 #include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
+#include "exchange/bomrevision.h"
 #include "exchange/columninference.h"
 #include "exchange/importpreview.h"
 #include "platform/language.h"
@@ -472,6 +473,70 @@ private:
 
 bool importRunning() { return g_running; }
 
+namespace {
+// The lines of a revision are read under a name no assembly has, inside the update's
+// transaction, and never stored under it.
+QString revisionName(const QString& assembly) { return assembly + QStringLiteral("\u0001revision"); }
+
+// Brings the assembly's bill to the lines read under the revision name: lines added move over,
+// changed lines take the file's quantity and designators (their costs, vendors and notes stay),
+// removed lines go. A revision that would remove most of the bill is asked about first.
+bool applyRevision(const QString& assembly, const QString& revision, ImportOutcome& outcome, bool& cancelled,
+                   QStringList& touchedParts)
+{
+    bool okBefore = false, okAfter = false;
+    const QList<BillEntry> before = readBill(assembly, &okBefore);
+    const QList<BillEntry> after = readBill(revision, &okAfter);
+    if (!okBefore || !okAfter)
+        return false;
+    const BillDifference diff = compareBills(before, after);
+    const int removed = diff.count(BillChange::Removed);
+    if (!before.isEmpty() && removed * 2 > before.size()
+        && messageBox(QStringLiteral("The file would remove %1 of the %2 lines of %3. Update anyway?")
+                          .arg(removed)
+                          .arg(before.size())
+                          .arg(assembly),
+                      QStringLiteral("Import"), MsgButtons::YesNo, MsgIcon::Warning)
+            != MsgAnswer::Yes) {
+        cancelled = true;
+        return true;
+    }
+    // The assembly as it is spelled on its record, whatever case the name was typed in.
+    const QueryRows record = findPart(assembly, {QStringLiteral("Part #")});
+    if (!record.ok)
+        return false;
+    const QString name = record.isEmpty() ? assembly : record.value(0, 0);
+    const QueryRows last = db().select(QStringLiteral("Select max([Item]) from BOM where ") + keyMatches(QStringLiteral("Assembly")),
+                                       {assembly});
+    if (!last.ok)
+        return false;
+    int item = last.value(0, 0).toInt();
+    bool ok = true;
+    for (const BillChange& c : diff.changes) {
+        switch (c.kind) {
+        case BillChange::Added:
+            ok = ok && updateById(QStringLiteral("BOM"), c.after.id,
+                                  {{QStringLiteral("Assembly"), name}, {QStringLiteral("Item"), QString::number(++item)}});
+            break;
+        case BillChange::Changed:
+            ok = ok && updateById(QStringLiteral("BOM"), c.before.id,
+                                  {{QStringLiteral("Quantity"), c.after.quantity},
+                                   {QStringLiteral("Reference Designator"), c.after.designators}});
+            break;
+        case BillChange::Removed:
+            ok = ok && deleteById(QStringLiteral("BOM"), c.before.id);
+            touchedParts << c.partNumber;  // its where-used loses the assembly
+            break;
+        }
+    }
+    ok = ok && db().exec(QStringLiteral("Delete from BOM where ") + keyMatches(QStringLiteral("Assembly")), {revision});
+    outcome.updated = true;
+    outcome.changes = differenceLines(diff);
+    outcome.changeSummary = differenceSummary(diff);
+    return ok;
+}
+} // namespace
+
 QString recordsAddedText(int lines)
 {
     return QStringLiteral("%1 records added").arg(lines, 3, 10, QLatin1Char('0'));
@@ -545,7 +610,10 @@ QStringList designatorList(const QString& text)
 
 QString importResultText(const ImportOutcome& o)
 {
-    QString text = importResultText(o.linesAdded, o.rowsSkipped);
+    QString text = o.updated ? QStringLiteral("Assembly updated: ") + o.changeSummary
+                             : importResultText(o.linesAdded, o.rowsSkipped);
+    if (o.updated && o.rowsSkipped > 0)
+        text += QStringLiteral("\n%1 rows without a part number were skipped").arg(o.rowsSkipped);
     if (o.linesMade > 0)
         text += QStringLiteral("\n%1 lines took their part number from other columns").arg(o.linesMade);
     if (o.linesNotFitted > 0)
@@ -554,6 +622,8 @@ QString importResultText(const ImportOutcome& o)
         text += QStringLiteral("\nleft out ") + row;
     for (const QString& note : o.notes)
         text += QStringLiteral("\n") + note;
+    for (const QString& change : o.changes)
+        text += QStringLiteral("\n") + change;
     return text;
 }
 
@@ -611,10 +681,14 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
         messageBox(QStringLiteral("Assembly Name can not be blank"), caption, MsgButtons::Ok, MsgIcon::Information);
         return outcome;
     }
-    if (isAssembly(assemblyName)) {
-        messageBox(QStringLiteral("Assembly Name already exists"), caption, MsgButtons::Ok, MsgIcon::Information);
+    // An existing assembly is brought to the file as a new revision of its bill, when agreed.
+    const bool update = isAssembly(assemblyName);
+    if (update
+        && messageBox(QStringLiteral("Assembly Name already exists. Update it from the file? Lines are added, removed or "
+                                     "changed to match the file; what the file does not carry stays."),
+                      caption, MsgButtons::YesNo, MsgIcon::Question)
+            != MsgAnswer::Yes)
         return outcome;
-    }
 
     const QString problem = p.fileProblem();
     if (!problem.isEmpty()) {
@@ -626,9 +700,13 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     progress().setPosition(0);
     mergeSameColumns(p);
 
+    // One operation: an update is stored, and undone, as a whole.
     auto scope = std::make_unique<Database::Scope>();
-    RowImporter rows(p, assemblyName);
-    rows.makeAssembly();
+    // An update reads the file into lines of their own first, then compares and moves them.
+    const QString into = update ? revisionName(assemblyName) : assemblyName;
+    RowImporter rows(p, into);
+    if (!update)
+        rows.makeAssembly();
     rows.loadLines();
     rows.readParts();
     for (int r = 0; r < p.rowCount && !rows.w.failed; ++r) {
@@ -638,6 +716,15 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     }
     if (!rows.w.failed)
         rows.writeMerges();
+    bool cancelled = false;
+    if (!rows.w.failed && update) {
+        const Database::FailureWatch watch;
+        rows.w.failed = !applyRevision(assemblyName, into, outcome, cancelled, rows.usedOnPending) || watch.failed();
+    }
+    if (cancelled) {
+        scope->rollback();
+        return outcome;
+    }
     if (!rows.w.failed) {
         const Database::FailureWatch watch;
         updateUsedOn(rows.usedOnPending);
@@ -660,7 +747,7 @@ ImportOutcome runImport(ImportPreview& p, const QString& assemblyName)
     outcome.linesNotFitted = rows.notFitted;
     outcome.skippedRows = rows.skippedRows;
     outcome.notes = rows.notes;
-    if (rows.added > 0)
+    if (rows.added > 0 || update)
         outcome.resultName = assemblyName;
     messageBoxUntranslated(importResultText(outcome), translate(caption), MsgButtons::Ok,
                            MsgIcon::Information);

@@ -18,11 +18,16 @@ struct ImportOutcome {
     int linesNotFitted = 0;  // lines marked do-not-populate: quantity 0, comment "DNP"
     QStringList skippedRows;  // "row N: why" for each row with text that is no part
     QStringList notes;        // lines whose quantity disagrees with their designators
+    bool updated = false;     // an existing assembly was brought to the file
+    QStringList changes;      // its lines added (+), removed (-) and changed (~)
+    QString changeSummary;    // "N added, N removed, N changed, N unchanged"
     QString resultName;  // the assembly to select afterwards; empty when no line was added
 };
 
 // The whole import, in one transaction: stored completely or, after a database error, not at
-// all. Reports through progress() and the prompter; refuses to start while an import runs.
+// all. Onto an existing assembly, when the user agrees, it is an update: the bill is compared
+// with the file and brought to it (lines added, removed, changed), and a file that would remove
+// most of the bill is asked about first. Reports through progress() and the prompter; refuses to start while an import runs.
 // The assembly list (assemblyList()) must be loaded: it tells whether the name is taken.
 ImportOutcome runImport(ImportPreview& preview, const QString& assemblyName);
 bool importRunning();

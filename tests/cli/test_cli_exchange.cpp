@@ -82,3 +82,36 @@ TEST(CliExchange, BadArgumentsFailWithOneLine)
         EXPECT_TRUE(r.err.startsWith("kestrum: ")) << r.err.toStdString();
     }
 }
+
+TEST(CliExchange, ImportOntoAnAssemblyUpdatesItWhenAgreedAndCompareShowsTheSame)
+{
+    QTemporaryDir dir;
+    const QByteArray settings = (dir.path() + "/settings.ini").toLocal8Bit();
+    auto file = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.path() + QLatin1Char('/') + QLatin1String(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString rev1 = file("rev1.csv", "Ref,MPN,Qty\nR1,RES-1,1\nC1,CAP-1,1\nU1,IC-1,1\n");
+    const QString rev2 = file("rev2.csv", "Ref,MPN,Qty\n\"R1,R2\",RES-1,2\nC1,CAP-1,1\nU2,IC-2,1\n");
+    for (const char* name : {"BOARD", "BOARD-A"})
+        ASSERT_EQ(runTool({"--data", dir.path(), "import", rev1, "--assembly", name}, settings).exitCode, 0);
+
+    // Asked, and without --yes not agreed: nothing changes.
+    const ToolRun asked = runTool({"--data", dir.path(), "import", rev2, "--assembly", "BOARD"}, settings);
+    EXPECT_EQ(asked.exitCode, 1);
+    EXPECT_TRUE(asked.err.contains("Update it from the file?")) << asked.err.toStdString();
+    const char* changes = "~ RES-1  qty 1 -> 2  designators R1 -> R1,R2\n+ IC-2  qty 1  U2\n- IC-1  qty 1  U1\n";
+    const ToolRun updated = runTool({"--data", dir.path(), "--yes", "import", rev2, "--assembly", "BOARD"}, settings);
+    ASSERT_EQ(updated.exitCode, 0) << updated.err.toStdString();
+    EXPECT_TRUE(updated.out.endsWith(QStringLiteral("Assembly updated: 1 added, 1 removed, 1 changed, 1 unchanged\n")
+                                     + QLatin1String(changes)))
+        << updated.out.toStdString();
+
+    // The revision against the one before: the same difference.
+    const ToolRun compared = runTool({"--data", dir.path(), "compare", "BOARD-A", "BOARD"}, settings);
+    ASSERT_EQ(compared.exitCode, 0) << compared.err.toStdString();
+    EXPECT_EQ(compared.out, QLatin1String(changes) + QStringLiteral("1 added, 1 removed, 1 changed, 1 unchanged\n"));
+    EXPECT_NE(runTool({"--data", dir.path(), "compare", "BOARD", "NONE"}, settings).exitCode, 0);
+}

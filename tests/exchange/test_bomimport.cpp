@@ -142,14 +142,15 @@ TEST_F(BomImportTest, RefusesBlankOrExistingAssemblyName)
 {
     sql("Insert into PART ([Part #],[Type]) values ('MAIN','Assembly')");
     load(testDataPath(QStringLiteral("exchange/per_component.csv")), {{"Part Number", "Part #"}});
-    for (const char* name : {"", "main"}) {
+    // A blank name is refused; an existing one is offered an update, here declined.
+    for (const auto& [name, icon] : {std::pair{"", MsgIcon::Information}, std::pair{"main", MsgIcon::Question}}) {
         prompts.clear();
         EXPECT_FALSE(run(QString::fromLatin1(name)).ran);
         ASSERT_EQ(prompts.messages().size(), 1);
-        EXPECT_EQ(prompts.messages()[0].icon, MsgIcon::Information);
+        EXPECT_EQ(prompts.messages()[0].icon, icon);
         EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Import"));
     }
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Assembly Name already exists")});
+    EXPECT_TRUE(prompts.texts().value(0).startsWith(QStringLiteral("Assembly Name already exists. Update it from the file?")));
     EXPECT_EQ(count("PART"), 1);
     EXPECT_EQ(count("BOM"), 0);
     EXPECT_EQ(count("VENDOR"), 0);
@@ -481,4 +482,43 @@ TEST_F(BomImportTest, FilesWithoutHeaderLineAreReadByTheirCells)
     EXPECT_EQ(bomValue("LM1117-3.3V-LONG SOT223", "Reference Designator"), u"U1"_s);  // the long value pushed the mark
     EXPECT_EQ(count("BOM", "where [Assembly] = 'LISTED'"), 3);
     EXPECT_TRUE(out.skippedRows.contains(u"row 13: its designators were listed before"_s)) << out.skippedRows.join(u'|').toStdString();
+}
+
+TEST_F(BomImportTest, NewRevisionUpdatesTheAssembly)
+{
+    load(write("Ref,MPN,Qty\r\nR1,RES-1,1\r\nC1,CAP-1,1\r\nU1,IC-1,1\r\n", "rev1.csv"), {});
+    ASSERT_TRUE(run(u"BOARD"_s).ran);
+    sql("Update BOM set [Part Cost] = '0.10', [Comments] = 'hand fitted' where [Part #] = 'CAP-1'");
+
+    // The next revision: R1 gains R2, CAP-1 is as it was, IC-1 is gone, IC-2 comes.
+    pv.emplace();
+    load(write("Ref,MPN,Qty\r\n\"R1,R2\",RES-1,2\r\nC1,CAP-1,1\r\nU2,IC-2,1\r\n", "rev2.csv"), {});
+    prompts.clear();
+    prompts.script({MsgAnswer::Yes});
+    const ImportOutcome out = run(u"board"_s);
+    ASSERT_TRUE(out.ran);
+    EXPECT_TRUE(out.updated);
+    EXPECT_EQ(out.changes, (QStringList{"~ RES-1  qty 1 -> 2  designators R1 -> R1,R2", "+ IC-2  qty 1  U2", "- IC-1  qty 1  U1"}));
+    EXPECT_EQ(out.changeSummary, u"1 added, 1 removed, 1 changed, 1 unchanged"_s);
+    EXPECT_EQ(sql("Select group_concat([Part #] || ':' || [Quantity] || ':' || [Item], '|') from "
+                  "(Select * from BOM where [Assembly] = 'BOARD' order by id)"),
+              u"RES-1:2:1|CAP-1:1:2|IC-2:1:4"_s);
+    EXPECT_EQ(bomValue("CAP-1", "Comments"), u"hand fitted"_s);  // what the file does not carry stays
+    EXPECT_EQ(bomValue("CAP-1", "Part Cost"), u"0.10"_s);
+    EXPECT_EQ(count("PART", "where [Part #] = 'IC-1'"), 1);  // the catalogue keeps the part
+    EXPECT_EQ(count("BOM"), 3);  // nothing left under the name the file was read into
+    EXPECT_EQ(partValue("IC-2", "Used On"), u"BOARD;"_s);
+    EXPECT_EQ(partValue("IC-1", "Used On"), u"Not Used"_s);
+    EXPECT_TRUE(prompts.texts().value(1).startsWith(u"Assembly updated: 1 added"_s)) << prompts.texts().value(1).toStdString();
+
+    // A file that would remove most of the bill is asked about; declined, nothing changes.
+    pv.emplace();
+    load(write("Ref,MPN\r\nQ1,FET-1\r\n", "rev3.csv"), {});
+    prompts.clear();
+    prompts.script({MsgAnswer::Yes, MsgAnswer::No});
+    EXPECT_FALSE(run(u"BOARD"_s).ran);
+    EXPECT_EQ(prompts.texts().value(1), u"The file would remove 3 of the 3 lines of BOARD. Update anyway?"_s);
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'BOARD'"), 3);
+    EXPECT_EQ(count("BOM"), 3);
+    EXPECT_EQ(count("PART", "where [Part #] = 'FET-1'"), 0);
 }
