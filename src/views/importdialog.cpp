@@ -11,6 +11,7 @@
 #include "shell/vennic.h"
 #include "shell/windowhooks.h"
 #include "bom/assemblytree.h"
+#include "views/comparewindow.h"
 #include "views/importview.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -136,6 +138,14 @@ Import::Import(QWidget* parent) : QDialog(parent)
     bar_->setRange(0, 1);
     bar_->setValue(0);
     bottom->addWidget(bar_, 1);
+    // A revision imported onto its assembly is checked against the one before it.
+    auto* compare = new QPushButton(translate("Compare Assemblies"), this);
+    compare->setObjectName(QStringLiteral("compare"));
+    connect(compare, &QPushButton::clicked, this, [this] {
+        CompareWindow window(QString(), name_->text(), this);
+        window.exec();
+    });
+    bottom->addWidget(compare);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(16, 14, 16, 12);

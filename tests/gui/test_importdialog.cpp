@@ -6,6 +6,7 @@
 #include "shell/imagemenu.h"
 #include "shell/vennicdlg.h"
 #include "shell/windowhooks.h"
+#include "views/comparewindow.h"
 #include "views/importdialog.h"
 #include "views/importview.h"
 
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -155,3 +157,26 @@ TEST_F(ImportDialogTest, FileThatIsNoTextIsRefusedAtOnce)
 }
 
 } // namespace
+
+TEST_F(ImportDialogTest, CompareWindowShowsWhatTheRevisionChanged)
+{
+    sql("Insert into PART ([Part #],[Type]) values ('REV-A','Assembly'),('REV-B','Assembly')");
+    sql("Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Reference Designator]) values "
+        "('REV-A',1,'RES-1',1,'R1'),('REV-A',2,'CAP-1',1,'C1'),('REV-A',3,'IC-1',1,'U1'),"
+        "('REV-B',1,'RES-1',2,'R1,R2'),('REV-B',2,'CAP-1',1,'C1'),('REV-B',3,'IC-2',1,'U2')");
+    CompareWindow w(u"REV-A"_s, u"REV-B"_s);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTreeWidget* t = w.changes();
+    ASSERT_EQ(t->topLevelItemCount(), 3);
+    QStringList rows;
+    for (int i = 0; i < t->topLevelItemCount(); ++i)
+        rows << t->topLevelItem(i)->text(0) + t->topLevelItem(i)->text(1) + u' ' + t->topLevelItem(i)->text(3);
+    EXPECT_EQ(rows, (QStringList{"~RES-1 2", "+IC-2 1", "-IC-1 "}));
+    EXPECT_EQ(w.summary()->text(), u"1 added, 1 removed, 1 changed, 1 unchanged"_s);
+    // The other way round, the same lines with the marks turned.
+    w.fromBox()->setCurrentText(u"REV-B"_s);
+    w.toBox()->setCurrentText(u"REV-A"_s);
+    EXPECT_EQ(w.summary()->text(), u"1 added, 1 removed, 1 changed, 1 unchanged"_s);
+    EXPECT_EQ(t->topLevelItem(1)->text(1), u"IC-1"_s);
+}
