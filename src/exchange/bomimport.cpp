@@ -246,8 +246,8 @@ public:
             return false;
         }
         for (const QString& d : designators)
-            placed_.insert(partKey(d));
-        if (p_.valueColumn >= 0)
+            placed_.insert(qHash(partKey(d)));
+        if (p_.isHeaderless() && p_.valueColumn >= 0)
             seenValues_.insert(partKey(p_.cell(r, p_.valueColumn).trimmed()));
         progress().setStatus(QStringLiteral("Adding Line %1  Part:%2").arg(r + 1).arg(part));
         if (vendorCol_ >= 0)
@@ -391,7 +391,7 @@ private:
     {
         auto placed = [this](const QStringList& list) {
             return !list.isEmpty()
-                && std::all_of(list.begin(), list.end(), [this](const QString& d) { return placed_.contains(partKey(d)); });
+                && std::all_of(list.begin(), list.end(), [this](const QString& d) { return placed_.contains(qHash(partKey(d))); });
         };
         if (placed(designators))
             return true;
@@ -460,7 +460,7 @@ private:
     QSet<QString> readBefore_;               // the parts whose first meeting used firstRows_
     bool partsRead_ = false;
     int vendorCol_, makerCol_, refCol_, qtyCol_, descCol_;
-    QSet<QString> placed_;  // designators given a line
+    QSet<size_t> placed_;  // designators given a line, by their hash (a large file holds many)
     QSet<QString> seenValues_;  // values of the rows given a line
     bool inRepeat_ = false;     // within a block of rows that lists the bill again
     bool remember_;

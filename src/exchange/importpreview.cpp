@@ -157,6 +157,10 @@ bool isPlaceholderText(const QString& cell)
 
 bool isNotFittedText(const QString& cell)
 {
+    // Every mark holds "dn" or "no": most cells are passed over at once.
+    if (cell.size() > 40
+        || !(cell.contains(QLatin1String("dn"), Qt::CaseInsensitive) || cell.contains(QLatin1String("no"), Qt::CaseInsensitive)))
+        return false;
     static const QStringList words = {
         QStringLiteral("dnp"), QStringLiteral("dni"), QStringLiteral("dnf"), QStringLiteral("do not populate"),
         QStringLiteral("do not place"), QStringLiteral("do not fit"), QStringLiteral("do not mount"),
@@ -291,7 +295,7 @@ void ImportPreview::setFileType(int type)
 void ImportPreview::readRecords()
 {
     starts_ = file_ && file_->isOpen() ? file_->recordStarts(fileType < 0 ? FileComma : fileType) : QList<qsizetype>();
-    cachedRow_ = -1;
+    cachedRow_ = identityRow_ = -1;
 }
 
 QString ImportPreview::fileProblem() const
@@ -450,7 +454,7 @@ void ImportPreview::resetColumns()
     footprintColumn = notFittedColumn = fittedColumn = -1;
     trim_ = false;
     joins_.clear();
-    cachedRow_ = -1;
+    cachedRow_ = identityRow_ = -1;
 }
 
 void ImportPreview::parseHeader()
@@ -565,7 +569,7 @@ void ImportPreview::automaticMapping()
 
 void ImportPreview::parseRows()
 {
-    cachedRow_ = -1;
+    cachedRow_ = identityRow_ = -1;
     rowCount = columnCount > 0 ? qMax(0, int(starts_.size()) - headerRow - 1) : 0;
 }
 
@@ -578,6 +582,7 @@ void ImportPreview::setMapping(int column, const QString& text)
     if (text == kPartNumber || column == standInColumn)
         standInColumn = -1;
     mapping[column] = text;
+    identityRow_ = -1;
 }
 
 int ImportPreview::choiceIndex(int column) const
@@ -636,8 +641,18 @@ QString ImportPreview::cell(int r, int column) const
 
 RowIdentity ImportPreview::identity(int r) const
 {
-    RowIdentity id;
+    // The import asks for a row's identity several times in a row: it is worked out once.
     const QStringList fields = row(r);
+    if (identityRow_ == r)
+        return identity_;
+    identityRow_ = r;
+    identity_ = makeIdentity(r, fields);
+    return identity_;
+}
+
+RowIdentity ImportPreview::makeIdentity(int r, const QStringList& fields) const
+{
+    RowIdentity id;
     auto text = [&fields](int k) { return k >= 0 ? fields.value(k).trimmed() : QString(); };
     if (!fitsInferredColumns(r))
         return id;
@@ -774,7 +789,7 @@ void ImportPreview::prepareForImport(const QList<QPair<int, int>>& joinedColumns
 {
     trim_ = true;
     joins_ = joinedColumns;
-    cachedRow_ = -1;
+    cachedRow_ = identityRow_ = -1;
 }
 
 QString ImportPreview::lookupDictionary(const QString& header) const

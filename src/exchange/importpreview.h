@@ -161,6 +161,7 @@ private:
     void inferPartNumberColumn();
     int mappedColumn(const QString& column) const;
     QList<int> identityColumns() const;
+    RowIdentity makeIdentity(int r, const QStringList& fields) const;
     void readRecords();
     QString recordAt(int index) const;
 
@@ -172,6 +173,8 @@ private:
     QList<QPair<int, int>> joins_;
     mutable int cachedRow_ = -1;
     mutable QStringList cachedFields_;
+    mutable int identityRow_ = -1;  // the row whose identity is held, -1 when none
+    mutable RowIdentity identity_;
 };
 
 } // namespace kestrum
