@@ -501,7 +501,7 @@ TEST_F(BomImportTest, NewRevisionUpdatesTheAssembly)
     EXPECT_EQ(out.changes, (QStringList{"~ RES-1  qty 1 -> 2  designators R1 -> R1,R2", "+ IC-2  qty 1  U2", "- IC-1  qty 1  U1"}));
     EXPECT_EQ(out.changeSummary, u"1 added, 1 removed, 1 changed, 1 unchanged"_s);
     EXPECT_EQ(sql("Select group_concat([Part #] || ':' || [Quantity] || ':' || [Item], '|') from "
-                  "(Select * from BOM where [Assembly] = 'BOARD' order by id)"),
+                  "(Select * from BOM where [Assembly] = 'BOARD' order by id) b"),
               u"RES-1:2:1|CAP-1:1:2|IC-2:1:4"_s);
     EXPECT_EQ(bomValue("CAP-1", "Comments"), u"hand fitted"_s);  // what the file does not carry stays
     EXPECT_EQ(bomValue("CAP-1", "Part Cost"), u"0.10"_s);
