@@ -3,6 +3,7 @@
 #include "data/buildconfig.h"
 #include "data/database.h"
 #include "data/engine.h"
+#include "data/purchasingtables.h"
 #include "data/settings.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"
@@ -293,6 +294,7 @@ bool initSchema(AppData& app, QString* failure)
                                   "ORD_Order_ci on ORD (lower([Order #]))", "PO_PO_ci on PO (lower([PO #]))",
                                   "CUSTOMER_CO_ci on CUSTOMER (lower([CO #]))"})
             (void)db().exec(QStringLiteral("Create Index if not exists ") + QLatin1String(index));
+        (void)ensurePurchasingTables();
     }
     getGlobalParam(QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
     getGlobalParam(QStringLiteral("POPREFIX"), QStringLiteral("PO"));

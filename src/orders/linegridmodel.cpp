@@ -10,7 +10,9 @@ LineGridModel::LineGridModel(EditorLines& lines, RecordForm& form, TableDef& def
     : QAbstractTableModel(parent), lines_(lines), form_(form), def_(def)
 {
     // The cell editor offers the choices of the record's table (the status list of a PO ...).
-    setProperty("table", lines_.config.kind == LineKind::WorkOrders ? QStringLiteral("WORKORDER") : form.table);
+    setProperty("table", lines_.config.kind == LineKind::WorkOrders ? QStringLiteral("WORKORDER")
+                         : lines_.config.kind == LineKind::Offers   ? QStringLiteral("OFFER")
+                                                                    : form.table);
     resetMarks();
 }
 
@@ -95,6 +97,17 @@ bool LineGridModel::setData(const QModelIndex& index, const QVariant& value, int
     const ColumnDef* column = def_.column(name);
     if (column && !acceptsNumber(*column, text))
         return false;
+    if (lines_.config.kind == LineKind::Offers) {
+        // An offer is checked as it is typed; its cells follow no order rules.
+        const QString reason = checkOfferCell(name, text);
+        if (!reason.isEmpty()) {
+            messageBoxUntranslated(reason, translate(name), MsgButtons::Ok, MsgIcon::Warning);
+            return false;
+        }
+        lines_.grid.setCell(index.row(), index.column(), text);
+        emit dataChanged(index, index);
+        return true;
+    }
     if (!applyLineEdit(form_, lines_.grid, index.row(), index.column(), text))
         return false;
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));

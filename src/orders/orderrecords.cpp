@@ -55,8 +55,14 @@ std::optional<QString> purchaseOrderOfVendor(const QString& order, const QString
 
 std::optional<double> purchaseOrdersTotal(const QString& order)
 {
-    const auto sum = aggregate(QStringLiteral("Select sum([Total]) from PO where ") + keyMatches(kOrder), order);
-    return sum ? std::optional<double>(leadingNumber(*sum)) : std::nullopt;
+    // Totals are text: summed here, as the server has no sum of text.
+    const QueryRows rows = selectWhere(QStringLiteral("PO"), {QStringLiteral("Total")}, keyMatches(kOrder), {order}, false);
+    if (!rows.ok)
+        return std::nullopt;
+    double sum = 0;
+    for (const QStringList& r : rows.rows)
+        sum += leadingNumber(r.value(0));
+    return sum;
 }
 
 std::optional<qint64> lastPoItem(const QString& poNumber)

@@ -2,11 +2,13 @@
 
 #include "bom/rollup.h"
 #include "data/database.h"
+#include "data/offers.h"
 #include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
 #include "orders/flatbill.h"
 #include "orders/ordertext.h"
+#include "orders/purchaselinks.h"
 #include "platform/prompter.h"
 
 #include <algorithm>
@@ -24,8 +26,53 @@ QString columnsOf(LineKind kind)
         return kBuildOrderPurchaseColumns;
     case LineKind::WorkOrders:
         return kWorkOrderColumns;
+    case LineKind::Offers:
+        return kOfferColumns;
     }
     return {};
+}
+
+// A count cell: empty gives the fallback.
+std::optional<qint64> countCell(const QString& text, qint64 least, qint64 fallback)
+{
+    return text.trimmed().isEmpty() ? std::optional<qint64>(fallback) : parseCount(text, least);
+}
+
+// The part's offers as its grid holds them; a line left as ADD made it is no offer.
+bool offersOfGrid(const LineGrid& grid, QList<Offer>& offers)
+{
+    const QStringList columns = kOfferColumns.split(QLatin1Char(','));
+    const int multiple = int(columns.indexOf(QStringLiteral("Multiple")));
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        bool untouched = true;
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString cell = grid.cell(r, c).trimmed();
+            untouched = untouched && (cell.isEmpty() || (c == multiple && cell == QLatin1String("1")));
+        }
+        if (untouched)
+            continue;
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString reason = checkOfferCell(columns[c], grid.cell(r, c), false);
+            if (!reason.isEmpty()) {
+                messageBoxUntranslated(reason, QStringLiteral("Offer"), MsgButtons::Ok, MsgIcon::Warning);
+                return false;
+            }
+        }
+        Offer o;
+        o.vendor = grid.cell(r, 0).trimmed();
+        o.sku = grid.cell(r, 1).trimmed();
+        o.currency = currencyCode(grid.cell(r, 2));
+        o.minimum = countCell(grid.cell(r, 3), 0, 0).value_or(0);
+        o.multiple = countCell(grid.cell(r, 4), 1, 1).value_or(1);
+        o.breaks = parseBreaks(grid.cell(r, 5), nullptr).value_or(QList<PriceBreak>());
+        if (!grid.cell(r, 6).trimmed().isEmpty())
+            o.leadDays = parseCount(grid.cell(r, 6), 0);
+        if (!grid.cell(r, 7).trimmed().isEmpty())
+            o.vendorStock = parseCount(grid.cell(r, 7), 0);
+        o.readOn = grid.cell(r, 8).trimmed();
+        offers << o;
+    }
+    return true;
 }
 
 // The lines of a record are those whose key column holds its number exactly.
@@ -39,6 +86,10 @@ bool saveLines(const EditorLines& lines)
     const LineConfig& c = lines.config;
     if (!c.saved || c.readOnly || !lines.loaded)
         return true;
+    if (c.kind == LineKind::Offers) {
+        QList<Offer> offers;
+        return offersOfGrid(lines.grid, offers) && replaceOffers(c.key, offers);
+    }
     if (!checkColumn(c.table, c.keyColumn) || !db().exec(QStringLiteral("Delete") + linesOf(c), {c.key}))
         return false;
     Cells fixed;
@@ -87,8 +138,58 @@ LineConfig lineConfig(LineKind kind, const QString& number, const QString& order
         c.fixedColumns = QStringList{QStringLiteral("Order #")};
         c.fixedValues = QStringList{number};
         break;
+    case LineKind::Offers:
+        c.table = QStringLiteral("OFFER");
+        c.keyColumn = QStringLiteral("Part #");
+        break;
     }
     return c;
+}
+
+TableDef& offerLinesDef()
+{
+    static TableDef def = [] {
+        TableDef d;
+        d.name = QStringLiteral("OFFER");
+        addColumnDef(d, QStringLiteral("Part #"), QStringLiteral("TEXT"), -1, 0, 1);
+        for (const QString& column : kOfferColumns.split(QLatin1Char(','))) {
+            const bool count = column == QLatin1String("MOQ") || column == QLatin1String("Multiple")
+                || column == QLatin1String("Lead Days") || column == QLatin1String("Stock");
+            addColumnDef(d, column, count ? QStringLiteral("INTEGER") : QStringLiteral("TEXT"), -1, 1, 0);
+        }
+        // Room for a few price breaks and a vendor's name from the start.
+        d.columns[d.indexOf(QStringLiteral("Breaks"))].width = 220;
+        d.columns[d.indexOf(QStringLiteral("Vendor"))].width = 130;
+        return d;
+    }();
+    return def;
+}
+
+QString checkOfferCell(const QString& column, const QString& text, bool typed)
+{
+    const auto countReason = [&](qint64 least) {
+        return countCell(text, least, least) ? QString()
+                                              : QStringLiteral("%1 must be a whole number from %2 up, not \"%3\".").arg(column).arg(least).arg(text);
+    };
+    if (column == QLatin1String("MOQ") || column == QLatin1String("Lead Days") || column == QLatin1String("Stock"))
+        return countReason(0);
+    if (column == QLatin1String("Multiple"))
+        return countReason(1);
+    if (column == QLatin1String("Breaks")) {
+        QString error;
+        return parseBreaks(text, &error) ? QString() : error;
+    }
+    if (column == QLatin1String("Currency")) {
+        const QString code = currencyCode(text);
+        if (code.isEmpty())
+            return {};
+        if (!isCurrencyCode(code))
+            return QStringLiteral("A currency is written with three letters, not \"%1\".").arg(text);
+        const std::optional<CurrencyRates> rates = typed ? readCurrencyRates() : std::nullopt;
+        if (rates && !rates->rateOf(code))
+            return QStringLiteral("%1 has no rate to %2: add its rate before offers in it.").arg(code, datasetCurrency());
+    }
+    return {};
 }
 
 bool loadLines(const LineConfig& config, LineGrid& grid)
@@ -97,6 +198,18 @@ bool loadLines(const LineConfig& config, LineGrid& grid)
     grid.table = config.table;
     grid.rows.clear();
     grid.ids.clear();
+    if (config.kind == LineKind::Offers) {
+        const std::optional<QList<Offer>> offers = offersOfPart(config.key);
+        if (!offers)
+            return false;
+        auto count = [](const std::optional<qint64>& v) { return v ? QString::number(*v) : QString(); };
+        for (const Offer& o : *offers) {
+            grid.rows << QStringList{o.vendor, o.sku, o.currency, QString::number(o.minimum), QString::number(o.multiple),
+                                     breaksText(o.breaks), count(o.leadDays), count(o.vendorStock), o.readOn};
+            grid.ids << 0;
+        }
+        return true;
+    }
     // Ties (and an unordered grid) by id, so the same lines always come in the same order.
     const QString order = config.orderBy.isEmpty() ? QStringLiteral("id") : sqlName(config.orderBy) + QStringLiteral(", id");
     const QString list = selectList(config.table, grid.columns);
@@ -112,11 +225,28 @@ bool loadLines(const LineConfig& config, LineGrid& grid)
         grid.ids << r.value(0).toLongLong();
         grid.rows << r.mid(1);
     }
+    if (config.kind == LineKind::BuildPurchases) {
+        // What lines bought for several orders at once hold for this one.
+        const QueryRows shared = sharedLinesOfOrder(config.key);
+        if (!shared.ok)
+            return false;
+        for (const QStringList& r : shared.rows) {
+            grid.ids << 0;
+            grid.rows << r;
+        }
+    }
     return true;
 }
 
 void addLine(LineGrid& grid)
 {
+    if (grid.table == QLatin1String("OFFER")) {
+        QStringList row(grid.columns.size());
+        row[grid.columns.indexOf(QStringLiteral("Multiple"))] = QStringLiteral("1");
+        grid.rows << row;
+        grid.ids << 0;
+        return;
+    }
     qint64 item = 0;
     for (const QStringList& row : grid.rows)
         item = std::max(item, qint64(leadingInt(row.value(0))));
@@ -225,9 +355,11 @@ void recalcFormTotals(RecordForm& form)
     } else if (isTable(form, "ORD")) {
         // Unread, the totals stay as they were rather than be shown (and saved) as nothing bought.
         const std::optional<double> parts = purchaseOrdersTotal(form.field(QStringLiteral("Order #")));
-        if (!parts)
+        // Its share of lines bought with other orders, at the price break those reached.
+        const std::optional<double> shared = sharedLinesCost(form.field(QStringLiteral("Order #")));
+        if (!parts || !shared)
             return;
-        form.setField(QStringLiteral("Actual Parts"), money(*parts));
+        form.setField(QStringLiteral("Actual Parts"), money(*parts + *shared));
         form.setField(QStringLiteral("Actual Total"), money(number("Actual Labor") + number("Actual Parts")));
     }
 }

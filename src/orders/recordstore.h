@@ -11,12 +11,20 @@
 namespace kestrum {
 
 // The line grids of the record editor.
-enum class LineKind { OrderLines, CustomerLines, BuildPurchases, WorkOrders };
+enum class LineKind { OrderLines, CustomerLines, BuildPurchases, WorkOrders, Offers };
+
+// The columns of a part's offers grid, and the definition it is shown with (the part's number
+// first, as the grids' definitions start with the record's number).
+inline const QString kOfferColumns = QStringLiteral("Vendor,SKU,Currency,MOQ,Multiple,Breaks,Lead Days,Stock,Read");
+TableDef& offerLinesDef();
+// Why a value typed into a cell of the offers grid cannot stand; empty when it can. A currency
+// typed needs its rate; one already stored (as a distributor told it) stays without.
+QString checkOfferCell(const QString& column, const QString& text, bool typed = true);
 
 // How one line grid is read and written back.
 struct LineConfig {
     LineKind kind = LineKind::OrderLines;
-    QString table;      // "POITEMS" or "WORKORDER"
+    QString table;      // "POITEMS", "WORKORDER" or "OFFER"
     QString keyColumn;  // the lines of the record: [keyColumn] = key, compared exactly
     QString key;
     QString orderBy;    // empty: as stored

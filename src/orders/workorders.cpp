@@ -74,9 +74,6 @@ bool calculateTargetCosts(const QString& order, const QString& assembly, qint64 
                         {QStringLiteral("Target Total"), money(labour + parts)}});
 }
 
-namespace {
-// Creates the PO of one vendor, made out with the vendor's address and contact; empty when no
-// number could be drawn or a statement failed.
 QString createPurchaseOrder(const QString& order, const QString& vendor, const QString& prefix)
 {
     const QString po = nextDocumentNumber(QStringLiteral("PO"), QStringLiteral("POPREFIX"), prefix);
@@ -95,7 +92,6 @@ QString createPurchaseOrder(const QString& order, const QString& vendor, const Q
     cells.append({QStringLiteral("Status"), vendor == kStockMarker ? QStringLiteral("Stocked") : QStringLiteral("Created")});
     return insertRecord(QStringLiteral("PO"), cells) > 0 ? po : QString();
 }
-} // namespace
 
 bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill)
 {

@@ -17,6 +17,10 @@ namespace kestrum {
                        const QString& rate);
 // Writes the order's Target Labor (its work orders), Target Parts (assembly cost x count) and Total.
 [[nodiscard]] bool calculateTargetCosts(const QString& order, const QString& assembly, qint64 count);
+// Creates the PO of one vendor for the order (empty for a purchase made for no single order),
+// made out with the vendor's address and contact; its number, empty when no number could be
+// drawn or a statement failed.
+QString createPurchaseOrder(const QString& order, const QString& vendor, const QString& prefix);
 // One PO per vendor (in order of first appearance) with a POITEMS line per FLATBILL line whose
 // quantity is not 0; stock becomes a "Stocked" PO of the vendor kStockMarker.
 [[nodiscard]] bool createPurchaseOrders(const QString& order, const QList<FLATBILL>& flatBill);

@@ -3,6 +3,7 @@
 #include "data/settings.h"
 #include "partsearch/fetch.h"
 #include "partsearch/filenames.h"
+#include "partsearch/offerterms.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
 
@@ -70,6 +71,7 @@ bool PartSearch::fillResults(const QUrl& address, bool element14)
     // A new search forgets the previous one entirely, its picture included, so nothing of
     // another part can be transferred by mistake.
     results_.clear();
+    answerTerms_.clear();
     selectedRow_ = -1;
     selectedPartNumber_.clear();
     selectedVendor_.clear();
@@ -86,6 +88,7 @@ bool PartSearch::fillResults(const QUrl& address, bool element14)
                                MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
+    answerTerms_ = (element14 ? readElement14Terms(*answer, store()) : readOctopartTerms(*answer)).value_or(QList<Offer>());
     results_.setRows(std::move(*rows));
     if (results_.rowCount() > 0) {
         selectedRow_ = -1;

@@ -2,6 +2,7 @@
 // The logic of the Electronic Part Search window: the search, the result list with its selected
 // row and picture preview, and the transfer of a result into the catalogue. The window shows
 // this state; everything here runs without widgets.
+#include "data/offers.h"
 #include "partsearch/results.h"
 #include "partsearch/services.h"
 
@@ -75,14 +76,19 @@ private:
     bool chooseServiceAndKey();
     bool fillResults(const QUrl& address, bool element14);
     bool runTransfer(const ResultRow& row);
+    // The selected row's offer terms as the last answer gives them (the part's offer from that
+    // vendor); nothing when the answer has none. False (told) when they make no sense.
+    bool offerTermsOf(const ResultRow& row, std::optional<Offer>& terms);
     bool writeTransfer(const ResultRow& row, const QString& partNumber, const QString& pictureName,
-                       const QString& documentName);
+                       const QString& documentName, const std::optional<Offer>& terms);
     QString previewFolder();
 
     SearchService service_ = SearchService::Element14;
     bool serviceFixed_ = false;
     QString apiKey_;
     ResultListModel results_;
+    // The answer the results were read from, for the terms of the offer transferred.
+    QList<Offer> answerTerms_;
     int selectedRow_ = -1;
     QString selectedPartNumber_;
     QString selectedVendor_;

@@ -12,6 +12,7 @@
 #include "data/stamps.h"
 #include "partsearch/fetch.h"
 #include "partsearch/filenames.h"
+#include "partsearch/offerterms.h"
 #include "platform/language.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"
@@ -157,6 +158,9 @@ bool PartSearch::runTransfer(const ResultRow& row)
     }
     if (!partExists(currentPartNumber_))
         return false;
+    std::optional<Offer> terms;
+    if (!offerTermsOf(row, terms))
+        return false;
     const QString target = renamePart ? row[ColPartNumber] : currentPartNumber_;
     StagedFile picture;
     if (imageAddress_.size() > 4
@@ -174,7 +178,7 @@ bool PartSearch::runTransfer(const ResultRow& row)
             return false;
         }
     }
-    if (!writeTransfer(row, target, picture.name, sheet.name) || !picture.fetch() || !sheet.fetch()
+    if (!writeTransfer(row, target, picture.name, sheet.name, terms) || !picture.fetch() || !sheet.fetch()
         || !picture.place() || !sheet.place()) {
         scope.rollback();
         return false;
@@ -185,8 +189,21 @@ bool PartSearch::runTransfer(const ResultRow& row)
     return true;
 }
 
+bool PartSearch::offerTermsOf(const ResultRow& row, std::optional<Offer>& terms)
+{
+    terms = findOfferTerms(answerTerms_, row[ColVendor], row[ColSku]);
+    if (terms && !terms->fault.isEmpty()) {
+        warn(formatText(translate("The price breaks of %s at %s make no sense (%s); nothing was transferred."),
+                        {row[ColSku], row[ColVendor], terms->fault}));
+        return false;
+    }
+    if (terms && terms->breaks.isEmpty())
+        terms.reset();  // an offer without prices says nothing worth keeping
+    return true;
+}
+
 bool PartSearch::writeTransfer(const ResultRow& row, const QString& partNumber, const QString& pictureName,
-                               const QString& documentName)
+                               const QString& documentName, const std::optional<Offer>& terms)
 {
     const Cells line = assignments({{"Description", row[ColDescription]},
                                           {"Part Cost", row[ColCost]},
@@ -216,7 +233,17 @@ bool PartSearch::writeTransfer(const ResultRow& row, const QString& partNumber, 
                           + keyMatches(QStringLiteral("Assembly")) + QStringLiteral(") where ") + keyMatches(kPartNumber),
                       {assembly, assembly}))
         return false;
-    return addVendorIfNew(row[ColManufacturer]) && addVendorIfNew(row[ColVendor]);
+    if (!addVendorIfNew(row[ColManufacturer]) || !addVendorIfNew(row[ColVendor]))
+        return false;
+    if (!terms)
+        return true;
+    // The offer belongs to the part as the catalogue writes it (a part only on bills keeps the number given).
+    const QueryRows stored = findPart(partNumber, {kPartNumber});
+    if (!stored.ok)
+        return false;
+    Offer offer = *terms;
+    offer.part = stored.isEmpty() ? partNumber : stored.value(0, 0);
+    return putOffer(offer);
 }
 
 } // namespace kestrum

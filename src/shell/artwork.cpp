@@ -23,8 +23,8 @@ const char* const kButtonPictures[25] = {
     "ok", "cancel", "help", nullptr, nullptr, "search", nullptr, nullptr, nullptr, "print",
     nullptr, "add", "delete", nullptr, "gantt", "export", "buy", nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, "favourite", "open"};
-const char* const kMenuPictures[12] = {"bom", "assemble", "parts", "order", "vendor", "buy",
-                                       "customer", "import", "export", "search", "setup", "help"};
+const char* const kMenuPictures[13] = {"bom", "assemble", "parts", "order", "vendor", "buy", "customer",
+                                       "shortages", "import", "export", "search", "setup", "help"};
 const char* const kMiniIcons[7] = {"add", "delete", "columns", "print", "copy", "addassy", "deleteassy"};
 
 QString file(const char* prefix, const char* name)
@@ -50,7 +50,7 @@ Source source(int resource, int cell)
     case Tick:
         return cell == 0 ? Source{QStringLiteral(":/art/tick.svg")} : Source{};
     case MenuPictures:
-        return cell >= 0 && cell < 12 ? Source{file("menu_", kMenuPictures[cell])} : Source{};
+        return cell >= 0 && cell < 13 ? Source{file("menu_", kMenuPictures[cell])} : Source{};
     case MiniIcons:
         if (cell < 0 || cell >= 14)
             return {};

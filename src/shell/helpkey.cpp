@@ -19,7 +19,7 @@ constexpr WindowTopic kTopics[] = {
     {"140", "record"},       {"137", "orders"},      {"2001", "import"},      {"274", "partsearch"},
     {"159", "setup"},        {"136", "columns"},     {"2002", "columns"},     {"162", "attachments"},
     {"166", "attachments"},  {"151", "grid"},        {"168", "grid"},         {"167", "schedule"},
-    {"172", "dashboard"},
+    {"172", "dashboard"},    {"shortagesWindow", "purchasing"}, {"currencyRates", "purchasing"},
 };
 } // namespace
 

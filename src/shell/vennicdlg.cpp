@@ -57,10 +57,10 @@ VennicDlg::VennicDlg(const QString& overrideLocation, QWidget* parent)
     menu_ = new CImageMenu(this);
     menu_->setItems({QStringLiteral("BOM"), QStringLiteral("Assemble"), QStringLiteral("Parts"),
                      QStringLiteral("Order"), QStringLiteral("Vendor"), QStringLiteral("Buy"),
-                     QStringLiteral("Customer"), QStringLiteral("Import"), QStringLiteral("Export"),
-                     QStringLiteral("Search"), QStringLiteral("Setup"), QStringLiteral("Help")});
-    menu_->setGroups({{QStringLiteral("Design"), 0, 2}, {QStringLiteral("Build"), 3, 6},
-                      {QStringLiteral("Files"), 7, 8}, {QStringLiteral("Tools"), 9, 11}});
+                     QStringLiteral("Customer"), QStringLiteral("Shortages"), QStringLiteral("Import"),
+                     QStringLiteral("Export"), QStringLiteral("Search"), QStringLiteral("Setup"), QStringLiteral("Help")});
+    menu_->setGroups({{QStringLiteral("Design"), 0, 2}, {QStringLiteral("Build"), 3, 7},
+                      {QStringLiteral("Files"), 8, 9}, {QStringLiteral("Tools"), 10, 12}});
     mini_ = new CMiniMenu(this);
     setGrid(shellWindows().makeGrid ? shellWindows().makeGrid(this) : new PlainGrid(this));
     connect(menu_, &CImageMenu::command, this, &VennicDlg::command);
@@ -139,14 +139,19 @@ void VennicDlg::pictureCommand(int item)
         return;
     }
     switch (item) {
-    case 7: runImport(); break;
-    case 8: runExport(); break;
-    case 9:
+    case 7:
+        // Purchase orders made there show in the grid at once.
+        if (shellWindows().showShortages && shellWindows().showShortages(this))
+            grid_->reload();
+        break;
+    case 8: runImport(); break;
+    case 9: runExport(); break;
+    case 10:
         if (shellWindows().showPartSearch)
             shellWindows().showPartSearch(grid_);
         break;
-    case 10: runSetup(); break;
-    case 11: showHelp(); break;
+    case 11: runSetup(); break;
+    case 12: showHelp(); break;
     default: break;
     }
 }

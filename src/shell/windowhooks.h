@@ -19,6 +19,8 @@ struct ShellWindows {
     std::function<QString(QWidget* parent)> importBom;
     // Shows the Electronic Part Search window of that grid, fed by its selected part.
     std::function<void(GridPane* grid)> showPartSearch;
+    // Runs the Shortages window with its purchase plan; true when it made purchase orders.
+    std::function<bool(QWidget* parent)> showShortages;
 };
 
 ShellWindows& shellWindows();

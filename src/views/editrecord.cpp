@@ -53,6 +53,7 @@ EditRecord::EditRecord(const QString& table, qint64 id, QWidget* parent) : QDial
     header_ = recordHeader(RecordForm{def_.name, form_.id, form_.names, form_.values});
     formView_ = new FormView(def_, form_, this);
     setUpLines();
+    setUpOffers();
 
     addButton(1, "OK", {40, 40});
     addButton(2, "CANCEL", {40, 40});
@@ -61,7 +62,7 @@ EditRecord::EditRecord(const QString& table, qint64 id, QWidget* parent) : QDial
         addButton(7, "EXPORT", {40, 40});
         addButton(8118, "buy", {40, 40});
     }
-    if (is(def_.name, "PO") || is(def_.name, "CUSTOMER")) {
+    if (is(def_.name, "PO") || is(def_.name, "CUSTOMER") || offersGrid_) {
         addButton(5, "ADD", {40, 40});
         addButton(4, "DELETE", {40, 40});
     }
@@ -77,7 +78,7 @@ EditRecord::EditRecord(const QString& table, qint64 id, QWidget* parent) : QDial
         if (models_[0])
             models_[0]->setStatusOfAll(status);
     });
-    resize(900, hasLines_ ? 720 : 560);
+    resize(900, hasGrid() ? 720 : 560);
     layoutChildren();
 }
 
@@ -89,12 +90,27 @@ EditRecord::~EditRecord()
         delete grid;
         grid = nullptr;
     }
+    delete offersGrid_;
+    offersGrid_ = nullptr;
     delete formView_;
     formView_ = nullptr;
     for (LineGridModel*& model : models_) {
         delete model;
         model = nullptr;
     }
+    delete offersModel_;
+    offersModel_ = nullptr;
+}
+
+void EditRecord::setUpOffers()
+{
+    if (!is(def_.name, "PART") || form_.table.isEmpty())
+        return;
+    offerLines_.config = lineConfig(LineKind::Offers, form_.field(QStringLiteral("Part #")));
+    offersModel_ = new LineGridModel(offerLines_, form_, offerLinesDef(), this);
+    offersModel_->load();
+    offersGrid_ = new TableView(offersModel_, this);
+    offersGrid_->setObjectName(QStringLiteral("offersGrid"));
 }
 
 void EditRecord::setUpLines()
@@ -152,7 +168,7 @@ void EditRecord::layoutChildren()
     place(8118, w - 240, 10);
     place(9666, w - 240, 10);
     place(7, w - 300, 10);
-    if (!hasLines_) {
+    if (!hasGrid()) {
         formView_->setGeometry(0, kHeaderHeight, w, h - kHeaderHeight);
         return;
     }
@@ -164,7 +180,7 @@ void EditRecord::layoutChildren()
     place(7000, 10, y);
     place(7001, 125, y);
     place(7002, 240, y);
-    for (TableView* grid : grids_)
+    for (TableView* grid : {grids_[0], grids_[1], offersGrid_})
         if (grid)
             grid->setGeometry(0, kHeaderHeight + g + kLineBand, w, g - kLineBand);
 }
@@ -200,12 +216,17 @@ void EditRecord::paintEvent(QPaintEvent*)
     p.drawText(text.adjusted(0, 0, 0, -34), Qt::AlignLeft | Qt::AlignVCenter, header_.title);
     p.setFont(segoeFont(11, false, true));
     p.drawText(text.adjusted(0, 32, 0, 0), Qt::AlignLeft | Qt::AlignTop, header_.subtitle);
-    if (hasLines_) {
+    if (hasGrid()) {
         const int g = (height() - kHeaderHeight) / 2;
         QLinearGradient lines(0, kHeaderHeight + g, 0, kHeaderHeight + g + kLineBand);
         lines.setColorAt(0, QColor(0xFF0000FF));
         lines.setColorAt(1, QColor(0xFFD3D3D3));
         p.fillRect(QRect(0, kHeaderHeight + g, width(), kLineBand), lines);
+        if (offersGrid_) {
+            p.setPen(Qt::white);
+            p.setFont(segoeFont(14, true, true));
+            p.drawText(QRect(180, kHeaderHeight + g, width() - 190, kLineBand), Qt::AlignLeft | Qt::AlignVCenter, translate("Offers"));
+        }
     }
 }
 
@@ -234,13 +255,15 @@ void EditRecord::updateMoveToStock()
 bool EditRecord::saveRecord()
 {
     formView_->commitEdit();
-    for (TableView* grid : grids_)
+    for (TableView* grid : {grids_[0], grids_[1], offersGrid_})
         if (grid)
             grid->commitOpenEditor();
     QList<const EditorLines*> lines;
     for (const EditorLines& l : lineSets_)
         if (!l.config.table.isEmpty())
             lines << &l;
+    if (offersGrid_)
+        lines << &offerLines_;
     return kestrum::saveRecord(def_, form_, lines);
 }
 
@@ -284,12 +307,12 @@ void EditRecord::onCommand(int id)
         buyFromVendor(header_.title, lineSets_[0].grid);
         break;
     case 5:
-        if (models_[0])
-            models_[0]->addLine();
+        if (LineGridModel* edited = editedLines())
+            edited->addLine();
         break;
     case 4:
-        if (models_[0])
-            models_[0]->deleteMarkedLines();
+        if (LineGridModel* edited = editedLines())
+            edited->deleteMarkedLines();
         break;
     case 7000:
     case 7001:

@@ -34,6 +34,9 @@ public:
     int shownGrid() const { return shown_; }
     CGraphicButton* button(int id) const;
     bool hasLines() const { return hasLines_; }
+    // A part's vendor offers (none for other records).
+    TableView* offersGrid() const { return offersGrid_; }
+    LineGridModel* offers() const { return offersModel_; }
 
     // The commands of the buttons, by id.
     void onCommand(int id);
@@ -47,6 +50,10 @@ protected:
 
 private:
     void setUpLines();
+    void setUpOffers();
+    bool hasGrid() const { return hasLines_ || offersGrid_; }
+    // The grid ADD and DELETE work on.
+    LineGridModel* editedLines() const { return models_[0] ? models_[0] : offersModel_; }
     void addButton(int id, const char* text, QSize size);
     void showGrid(int i);
     void layoutChildren();
@@ -61,6 +68,9 @@ private:
     std::array<LineGridModel*, 2> models_{};
     std::array<TableView*, 2> grids_{};
     int shown_ = 0;
+    EditorLines offerLines_;
+    LineGridModel* offersModel_ = nullptr;
+    TableView* offersGrid_ = nullptr;
     FormView* formView_ = nullptr;
 };
 

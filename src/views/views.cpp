@@ -15,6 +15,7 @@
 #include "views/importdialog.h"
 #include "views/multifile.h"
 #include "views/partsearchwindow.h"
+#include "views/shortageswindow.h"
 #include "views/viewwindows.h"
 
 namespace kestrum {
@@ -78,6 +79,7 @@ void installViews()
         dlg.exec();
         return dlg.text();
     };
+    shell.showShortages = [](QWidget* parent) { return runShortagesWindow(parent); };
     shell.showPartSearch = [](GridPane* grid) {
         if (grid)
             CEPartInfo::of(grid)->showWindow();

@@ -27,7 +27,7 @@ TEST(Artwork, EveryCellTheWindowsDrawHasAPicture)
     struct Range { int resource, first, last; QSize size; };
     const Range ranges[] = {
         {art::ButtonPlate, 0, 3, {96, 48}}, {art::MenuTile, 0, 2, {64, 88}}, {art::Tick, 0, 0, {48, 48}},
-        {art::MenuPictures, 0, 11, {48, 48}}, {art::MiniIcons, 0, 13, {24, 24}},
+        {art::MenuPictures, 0, 12, {48, 48}}, {art::MiniIcons, 0, 13, {24, 24}},
         {art::MiniTile, 0, 2, {126, 36}}, {art::TreeImages, 0, 5, {24, 24}},
         {art::WindowIcon, 0, 0, {64, 64}}, {art::SplashPicture, 0, 0, {220, 141}}, {art::RevealEye, 0, 0, {24, 24}},
     };
@@ -43,7 +43,7 @@ TEST(Artwork, EveryCellTheWindowsDrawHasAPicture)
         for (int state = 0; state < 4; ++state)
             EXPECT_TRUE(art::hasCell(art::ButtonPictures, 4 * CGraphicButton::pictureFor(id) + state)) << id;
     EXPECT_FALSE(art::hasCell(art::TreeImages, 17));
-    EXPECT_TRUE(art::cellPixmap(art::MenuPictures, 12, {48, 48}).isNull());
+    EXPECT_TRUE(art::cellPixmap(art::MenuPictures, 13, {48, 48}).isNull());
 }
 
 TEST(Artwork, StateCellsAreDarkerBrighterAndGrey)

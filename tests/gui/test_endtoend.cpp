@@ -328,7 +328,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         guideShot(d, "02-setup");
         click(d->button(1));
     }, &seen);
-    clickMenu(10);
+    clickMenu(11);
     ASSERT_TRUE(seen);
     EXPECT_EQ(getGlobalParam(u"CompanyName"_s), u"Harbour Electronics"_s);
     EXPECT_EQ(getGlobalParam(u"Currency"_s), u"EUR"_s);
@@ -355,7 +355,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         guideShot(d, "03-import");
         click(d->button(11));
     }, &seen);
-    clickMenu(7);
+    clickMenu(8);
     ASSERT_TRUE(seen);
     EXPECT_EQ(prompts.texts(), QStringList{u"004 records added"_s});
     prompts.clear();
@@ -412,7 +412,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     ASSERT_GE(resistor, 0);
     clickRowSelector(resistor);
     EXPECT_EQ(grid()->selectedPart(), u"CRCW060310K0FKEA"_s);
-    clickMenu(9);
+    clickMenu(10);
     auto* search = grid()->findChild<CEPartInfo*>();
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
@@ -557,7 +557,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     ASSERT_EQ(grid()->table(), u"PART"_s);
     const QString csv = tmp.path() + u"/parts.csv"_s;
     test::recordingDesktop().nextChoices = {csv};
-    clickMenu(8);
+    clickMenu(9);
     QFile exported(csv);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     const QStringList lines = QString::fromUtf8(exported.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -101,7 +101,7 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
     });
     // The Import picture of the menu, clicked as the user does.
     CImageMenu* m = main.imageMenu();
-    click(m, QPoint(m->itemLeft(7) + 5 + m->items()[7].width / 2, 60));
+    click(m, QPoint(m->itemLeft(8) + 5 + m->items()[8].width / 2, 60));
 
     ASSERT_TRUE(seen);
     // The parts are named by the Part column, and the result says so.

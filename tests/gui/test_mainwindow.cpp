@@ -172,11 +172,11 @@ TEST_F(MainWindowTest, ExportWritesTheGridTableOrSaysNothingWasChosen)
     test::loadDemoData();
     open();
     pick(2);  // Parts
-    pick(8);  // Export, cancelled
+    pick(9);  // Export, cancelled
     EXPECT_EQ(prompts.texts().join(QLatin1Char('|')), u"No Export File Selected"_s);
     const QString target = tmp.path() + u"/parts"_s;
     test::recordingDesktop().nextChoices = {target};
-    pick(8);
+    pick(9);
     QFile written(target + u".exp"_s);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = written.readAll().split('\n');
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, ExportWritesTheGridTableOrSaysNothingWasChosen)
 TEST_F(MainWindowTest, HelpOpensTheProgramsOwnPages)
 {
     open();
-    pick(11);
+    pick(12);
     ASSERT_EQ(test::recordingDesktop().opened.size(), 1);
     EXPECT_EQ(test::recordingDesktop().opened.last(), programFolder() + u"help/index.html"_s);
     showHelp(u"setup"_s);
@@ -338,8 +338,8 @@ TEST_F(MainWindowTest, ColumnsAndPrintLeaveEverythingAsItWas)
     const QString before = sql(u"Select count(*), max(id) from PART"_s);
     clickMini(dlg, 2);
     clickMini(dlg, 3);
-    pick(7);  // Import
-    pick(9);  // Search
+    pick(8);  // Import
+    pick(10);  // Search
     EXPECT_EQ(sql(u"Select count(*), max(id) from PART"_s), before);
     EXPECT_TRUE(prompts.messages().isEmpty());
 }

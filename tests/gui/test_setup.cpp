@@ -243,7 +243,7 @@ TEST_F(SetupTest, ChangingTheLocationOpensTheNewDataSetInTheMainWindow)
     });
     CImageMenu* menu = main.imageMenu();
     menu->grab();
-    const QPoint at(menu->itemLeft(10) + 5 + menu->items()[10].width / 2, 60);
+    const QPoint at(menu->itemLeft(11) + 5 + menu->items()[11].width / 2, 60);
     QTest::mouseClick(menu, Qt::LeftButton, {}, at);
 
     ASSERT_TRUE(sawSetup);
@@ -269,7 +269,7 @@ TEST_F(SetupTest, SetupWithTheLocationUnchangedKeepsTheDataSetOpen)
     });
     CImageMenu* menu = main.imageMenu();
     menu->grab();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->itemLeft(10) + 5 + menu->items()[10].width / 2, 60));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->itemLeft(11) + 5 + menu->items()[11].width / 2, 60));
     EXPECT_EQ(main.tree()->topLevelItem(0), before);  // the tree was not rebuilt
     EXPECT_TRUE(UserSettings::readText(QString::fromLatin1(kDataLocationKey)).isEmpty());
 }
