@@ -1,6 +1,8 @@
 // Importing a 10,000-row CAD BOM (2,000 distinct parts, half of them new, designators merged,
 // vendor and manufacturer mapped) and exporting a 50,000-row PART table, each against the same
-// rows on one raw SQLite connection in one transaction.
+// rows on one raw SQLite connection in one transaction; and finding the type, header line and
+// columns of a 50 MB file (with and without its header line) against reading its lines. The
+// import's peak memory on that file is in bench_importdialog.
 #include "support/scenarios.h"
 #include "support/synth.h"
 
@@ -146,5 +148,48 @@ void BM_ExportPartTable(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ExportPartTable)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-} // namespace
 
+// Choosing a 50 MB file: its type and header line found (or, without a header line, its
+// columns told from the cells) and the rows counted, as the dialog does before it shows them.
+void BM_DetectFiftyMegabyteFile(benchmark::State& state)
+{
+    BenchStore store;
+    const QString file = store.location() + QStringLiteral("/big.csv");
+    makeCadBomFile(file, 950000, 20000);
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        std::abort();
+    QByteArray bytes = in.readAll();
+    const QString headless = store.location() + QStringLiteral("/headless.csv");
+    QFile out(headless);
+    if (!out.open(QIODevice::WriteOnly))
+        std::abort();
+    out.write(bytes.mid(bytes.indexOf('\n') + 1));
+    out.close();
+    bytes.clear();
+    for (auto _ : state) {
+        for (const QString& path : {file, headless}) {
+            QElapsedTimer base;
+            base.start();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                std::abort();
+            const qsizetype lines = f.readAll().count('\n');
+            const double baseMs = double(base.nsecsElapsed()) / 1e6;
+            QElapsedTimer t;
+            t.start();
+            ImportPreview preview;
+            preview.chooseFile(path);
+            preview.selectHeader(preview.hasInferredColumns() ? -1 : qMax(0, preview.suggestedHeaderRow));
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            if (preview.rowCount < lines - 1 || preview.columnCount < 2)
+                std::abort();
+            report(path == file ? QStringLiteral("detection on a 50 MB CAD BOM (target < 1 s)")
+                                : QStringLiteral("detection on a 50 MB CAD BOM without its header line (target < 1 s)"),
+                   ms, baseMs);
+            state.SetIterationTime(ms / 1000.0);
+        }
+    }
+}
+BENCHMARK(BM_DetectFiftyMegabyteFile)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -4,6 +4,7 @@
 #include "data/appdata.h"
 #include "exchange/bomfile.h"
 #include "exchange/bomimport.h"
+#include "exchange/bomrevision.h"
 #include "exchange/csvexport.h"
 #include "exchange/importpreview.h"
 
@@ -66,7 +67,10 @@ int runImportCommand(Context& ctx, Args& args)
     // As choosing the file does: the content decides the type and the header line unless
     // they are given.
     preview.chooseFile(path, type);
-    preview.selectHeader(headerRow >= 0 ? headerRow : qMax(0, preview.suggestedHeaderRow));
+    // A file without a header line is read with the columns told from its cells.
+    preview.selectHeader(headerRow >= 0                   ? headerRow
+                         : preview.hasInferredColumns() ? -1
+                                                        : qMax(0, preview.suggestedHeaderRow));
     for (const QString& m : maps) {
         const QString error = applyMap(preview, m);
         if (!error.isEmpty())
@@ -81,7 +85,31 @@ int runImportCommand(Context& ctx, Args& args)
     const ImportOutcome outcome = runImport(preview, assembly);
     if (!outcome.ran)
         return 1;
-    out(importResultText(outcome.linesAdded, outcome.rowsSkipped));
+    out(importResultText(outcome));
+    return 0;
+}
+
+// The difference between two assemblies' bills, as an update from the first to the second
+// would make it.
+int runCompareCommand(Context& ctx, Args& args)
+{
+    QStringList pos;
+    if (!args.error.isEmpty() || !args.positional(pos, 2, 2))
+        return usageError(args.error);
+    openDataStore(ctx);
+    loadAssemblies(assemblyList());
+    for (const QString& name : pos)
+        if (!isAssembly(name))
+            return usageError(QStringLiteral("no assembly ") + name);
+    bool okFrom = false, okTo = false;
+    const QList<BillEntry> from = readBill(pos[0], &okFrom);
+    const QList<BillEntry> to = readBill(pos[1], &okTo);
+    if (!okFrom || !okTo)
+        return 1;
+    const BillDifference diff = compareBills(from, to);
+    for (const QString& line : differenceLines(diff))
+        out(line);
+    out(differenceSummary(diff));
     return 0;
 }
 
@@ -100,8 +128,12 @@ int runExportCommand(Context& ctx, Args& args)
 
 const Register importReg({QStringLiteral("import"),
                           QStringLiteral("import FILE --assembly NAME [--type comma|semicolon|space|bar|tab] "
-                                         "[--header-row N] [--map \"HEADER=COLUMN\"]...  import a CAD BOM file as a new assembly"),
+                                         "[--header-row N] [--map \"HEADER=COLUMN\"]...  import a CAD BOM file as a new assembly, or "
+                                         "onto an existing one as its new revision (asked; --yes agrees)"),
                           runImportCommand});
+const Register compareReg({QStringLiteral("compare"),
+                           QStringLiteral("compare A B           the lines B adds (+), removes (-) and changes (~) against A"),
+                           runCompareCommand});
 const Register exportReg({QStringLiteral("export"),
                           QStringLiteral("export TABLE FILE     write a table as a CSV file"), runExportCommand});
 

@@ -10,6 +10,7 @@
 #include "data/records.h"
 #include "exchange/bomfile.h"
 #include "exchange/bomimport.h"
+#include "exchange/columninference.h"
 #include "exchange/importpreview.h"
 
 using namespace kestrum;
@@ -30,7 +31,17 @@ void checkReading(const QByteArray& bytes)
         }
         const int detected = detectDelimiter(line);
         fuzz::require(detected >= 0 && detected < kImportFileTypeCount, "a detected type exists");
+        // Ranges expand within their bound: no cell names more places than its pieces allow.
+        const QStringList designators = designatorList(line);
+        fuzz::require(designators.size() <= (line.size() + 1) * kMaxDesignatorRange, "designator ranges stay bounded");
+        for (const QString& d : designators)
+            fuzz::require(!d.isEmpty(), "no empty designator");
     }
+    // Columns told from the cells of a file without a header line stay within the file's columns.
+    const InferredColumns inferred = inferColumns(file);
+    fuzz::require(inferred.columnCount >= 0 && inferred.columnCount <= kMaxImportColumns, "inferred columns within the limit");
+    for (int role : {inferred.designators, inferred.quantity, inferred.value, inferred.footprint, inferred.partNumber})
+        fuzz::require(role >= -1 && role < qMax(1, inferred.columnCount), "an inferred column exists");
 }
 
 // A choice for every column: the one the header found, or one picked by the mapping byte; one
@@ -67,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ImportPreview preview;
     preview.chooseData(bytes, type);
-    preview.selectHeader(headerRow);
+    // Odd header bytes read a file without a header line by its inferred columns.
+    preview.selectHeader(preview.hasInferredColumns() && (data[1] & 8) ? -1 : headerRow);
     fuzz::require(preview.columnCount >= 0 && preview.columnCount <= kMaxImportColumns, "columns within the limit");
     fuzz::require(preview.rowCount >= 0 && preview.rowCount < preview.rawLineCount() + 1, "rows come from lines");
     for (int r = 0; r < preview.rowCount && r < 64; ++r)

@@ -104,14 +104,15 @@ const QStringList& importFileTypeNames()
 {
     static const QStringList names = {QStringLiteral("Comma (CSV)"), QStringLiteral("Semi-colon"),
                                       QStringLiteral("Space (Eagle)"), QStringLiteral("Vertical Bar"),
-                                      QStringLiteral("Tab")};
+                                      QStringLiteral("Tab"), QStringLiteral("Colon")};
     return names;
 }
 
 QString importDelimiter(int fileType)
 {
     static const QString delimiters[kImportFileTypeCount] = {
-        QStringLiteral(","), QStringLiteral(";"), QStringLiteral(" "), QStringLiteral("|"), QStringLiteral("\t")};
+        QStringLiteral(","), QStringLiteral(";"), QStringLiteral(" "), QStringLiteral("|"), QStringLiteral("\t"),
+        QStringLiteral(":")};
     return fileType >= 0 && fileType < kImportFileTypeCount ? delimiters[fileType] : QString();
 }
 

@@ -10,11 +10,11 @@
 namespace kestrum {
 
 // The file types in the order the File Type list shows them.
-enum ImportFileType { FileComma = 0, FileSemicolon = 1, FileSpace = 2, FileBar = 3, FileTab = 4 };
-inline constexpr int kImportFileTypeCount = 5;
+enum ImportFileType { FileComma = 0, FileSemicolon = 1, FileSpace = 2, FileBar = 3, FileTab = 4, FileColon = 5 };
+inline constexpr int kImportFileTypeCount = 6;
 inline constexpr int kMaxImportColumns = 40;
 
-// "Comma (CSV)", "Semi-colon", "Space (Eagle)", "Vertical Bar", "Tab".
+// "Comma (CSV)", "Semi-colon", "Space (Eagle)", "Vertical Bar", "Tab", "Colon".
 const QStringList& importFileTypeNames();
 // The delimiter of a file type; empty for an index out of range (then nothing splits).
 QString importDelimiter(int fileType);

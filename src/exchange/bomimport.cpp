@@ -11,6 +11,8 @@
 #include "data/records.h"
 #include "data/settings.h"
 #include "data/stamps.h"
+#include "exchange/bomrevision.h"
+#include "exchange/columninference.h"
 #include "exchange/importpreview.h"
 #include "platform/language.h"
 #include "platform/progress.h"
@@ -123,6 +125,10 @@ Cells mappedCells(const ImportPreview& p, const QString& table, int row)
                 // leaving it on no bill at all.
                 if (m == QLatin1String("Assembly") && text.trimmed().isEmpty())
                     break;
+                // An empty description keeps the one the line was given (value and footprint,
+                // or the part's own).
+                if (m == QLatin1String("Description") && text.trimmed().isEmpty())
+                    break;
                 out.append({m, text});
                 break;
             }
@@ -135,6 +141,8 @@ struct BillLine {
     qint64 id = 0;  // 0: none
     QString designators;
     QString quantity;
+    bool notFitted = false;  // made by a row not fitted, and no fitted row since
+    bool fittedSince = false;  // a fitted row joined it: its DNP comment goes
 };
 
 BillLine billLine(const QueryRows& rows)
@@ -151,6 +159,7 @@ public:
           vendorCol_(mappedColumn(p, QStringLiteral("Vendor"))), makerCol_(mappedColumn(p, QStringLiteral("Manufacturer"))),
           refCol_(mappedColumn(p, QStringLiteral("Reference Designator"))),
           qtyCol_(mappedColumn(p, QStringLiteral("Quantity"))),
+          descCol_(mappedColumn(p, QStringLiteral("Description"))),
           remember_(mappedColumn(p, QStringLiteral("Assembly")) < 0)
     {
         // One stamp for every record of the import: it is stored as one transaction.
@@ -161,6 +170,10 @@ public:
     Writer w;
     int added = 0;
     int skipped = 0;
+    int made = 0;
+    int notFitted = 0;
+    QStringList skippedRows;
+    QStringList notes;
     QStringList usedOnPending;  // the parts given a line
     QStringList refused;        // parts left out: the assembly itself or one that contains it
 
@@ -219,13 +232,21 @@ public:
         merged_.clear();
     }
 
-    // False for a row without a part number, which is skipped.
+    // False for a row that names no part, which is skipped.
     bool importRow(int r)
     {
-        if (p_.isBlankRow(r))
+        if (p_.isBlankRow(r)) {
+            inRepeat_ = false;
             return false;  // blank lines and rule lines are no rows of the bill
-        const QString part = p_.partNumber(r);
+        }
+        if (inRepeat_) {
+            skippedRows << QStringLiteral("row %1: its list was given before").arg(p_.headerRow + 2 + r);
+            return false;
+        }
+        const RowIdentity id = p_.identity(r);
+        const QString& part = id.partNumber;
         if (part.isEmpty()) {
+            skippedRows << QStringLiteral("row %1: %2").arg(p_.headerRow + 2 + r).arg(p_.skipReason(r));
             ++skipped;
             return false;
         }
@@ -236,6 +257,20 @@ public:
                 refused << part;
             return false;
         }
+        // A list that gives the components twice (by reference, then by value) places each
+        // designator once.
+        const QStringList designators = refCol_ >= 0 ? designatorList(p_.cell(r, refCol_)) : QStringList();
+        if (listedBefore(r, designators)) {
+            // Without a header line a list given twice is skipped to its end: a value too
+            // long for its column no longer shows which designator it names.
+            inRepeat_ = p_.isHeaderless();
+            skippedRows << QStringLiteral("row %1: its designators were listed before").arg(p_.headerRow + 2 + r);
+            return false;
+        }
+        for (const QString& d : designators)
+            placed_.insert(qHash(partKey(d)));
+        if (p_.isHeaderless() && p_.valueColumn >= 0)
+            seenValues_.insert(partKey(p_.cell(r, p_.valueColumn).trimmed()));
         progress().setStatus(QStringLiteral("Adding Line %1  Part:%2").arg(r + 1).arg(part));
         if (vendorCol_ >= 0)
             ensureVendor(p_.cell(r, vendorCol_));
@@ -248,6 +283,10 @@ public:
                 return true;
             parts_.insert(key);
         }
+        if (id.alone) {
+            addLine(id, description, cost, r);
+            return true;
+        }
         auto known = remember_ ? lines_.find(key) : lines_.end();
         if (known != lines_.end()) {
             if (mergeInto(*known, r))
@@ -258,7 +297,7 @@ public:
         if (w.failed)
             return true;
         if (line.id == 0) {
-            addLine(part, description, cost, r);
+            addLine(id, description, cost, r);
             return true;
         }
         if (mergeInto(line, r))
@@ -326,30 +365,78 @@ private:
         return billLine(w.read(db().select(partLineStatement(), {assembly_, part})));
     }
 
-    void addLine(const QString& part, const QString& description, const QString& cost, int r)
+    void addLine(const RowIdentity& id, QString description, const QString& cost, int r)
     {
-        const QString quantity = QString::number(rowQuantity(r));
-        const qint64 id = w.insert(QStringLiteral("BOM"), {{QStringLiteral("Assembly"), assembly_},
-                                                           {QStringLiteral("Item"), QString::number(added + 1)},
-                                                           {kPartNumber, part},
-                                                           {QStringLiteral("Quantity"), quantity},
-                                                           {QStringLiteral("User"), w.user},
-                                                           {QStringLiteral("Created"), w.stamp},
-                                                           {QStringLiteral("Updated"), w.stamp},
-                                                           {QStringLiteral("Part Cost"), cost},
-                                                           {QStringLiteral("Description"), description}});
+        const QString& part = id.partNumber;
+        const QString quantity = QString::number(id.notFitted ? 0 : rowQuantity(r));
+        if (description.isEmpty() && (descCol_ < 0 || p_.cell(r, descCol_).trimmed().isEmpty()))
+            description = p_.identityText(r);  // value and footprint, which no column holds
+        Cells cells = {{QStringLiteral("Assembly"), assembly_},
+                       {QStringLiteral("Item"), QString::number(added + 1)},
+                       {kPartNumber, part},
+                       {QStringLiteral("Quantity"), quantity},
+                       {QStringLiteral("User"), w.user},
+                       {QStringLiteral("Created"), w.stamp},
+                       {QStringLiteral("Updated"), w.stamp},
+                       {QStringLiteral("Part Cost"), cost},
+                       {QStringLiteral("Description"), description}};
+        if (id.notFitted)
+            cells.append({QStringLiteral("Comments"), QStringLiteral("DNP")});
+        const qint64 id_ = w.insert(QStringLiteral("BOM"), cells);
         QueryRows written;
-        if (w.failed || !writeMappedColumns(p_, part, assembly_, r, remember_ ? &written : nullptr)) {
+        if (w.failed || !writeMappedColumns(p_, part, assembly_, r, remember_ ? &written : nullptr, id.alone ? id_ : 0)) {
             w.failed = true;
             return;
         }
-        if (remember_) {
-            // The new line is the only one of the part on the bill: the write handed it back, or
-            // no mapped bill cell changed it since it was added.
-            lines_.insert(partKey(part), written.size() == 1 ? billLine(written) : BillLine{id, QString(), quantity});
+        // The new line is the only one of the part on the bill: the write handed it back, or
+        // no mapped bill cell changed it since it was added.
+        BillLine line = written.size() == 1 ? billLine(written) : BillLine{id_, QString(), quantity};
+        if (id.notFitted) {
+            // A quantity cell of the file must not make the line bought.
+            w.write(updateById(QStringLiteral("BOM"), id_, {{QStringLiteral("Quantity"), QStringLiteral("0")}}));
+            line.quantity = QStringLiteral("0");
+            line.notFitted = true;
+            ++notFitted;
         }
+        if (remember_ && !id.alone)
+            lines_.insert(partKey(part), line);
+        if (!id.madeFrom.isEmpty())
+            ++made;
+        noteQuantity(r, part);
         usedOnPending << part;  // written for all of them after the last row
         ++added;
+    }
+
+    // True when the row's designators were all given a line before; in a file without a header
+    // line the list may come again with its columns in another order (by value first).
+    bool listedBefore(int r, const QStringList& designators) const
+    {
+        auto placed = [this](const QStringList& list) {
+            return !list.isEmpty()
+                && std::all_of(list.begin(), list.end(), [this](const QString& d) { return placed_.contains(qHash(partKey(d))); });
+        };
+        if (placed(designators))
+            return true;
+        // The same list with designators and values swapped: its designator cell holds a value
+        // met before, and another cell a designator placed before.
+        if (!p_.isHeaderless() || !seenValues_.contains(partKey(p_.cell(r, refCol_).trimmed())))
+            return false;
+        for (int k = 0; k < p_.columnCount; ++k) {
+            const QString text = p_.cell(r, k).trimmed();
+            if (k != refCol_ && looksLikeDesignator(text) && placed({text}))
+                return true;
+        }
+        return false;
+    }
+
+    // A quantity cell that disagrees with the count of designators is reported; it stands.
+    void noteQuantity(int r, const QString& part)
+    {
+        const QString text = qtyCol_ >= 0 ? p_.cell(r, qtyCol_) : QString();
+        const int designators = refCol_ >= 0 ? int(designatorList(p_.cell(r, refCol_)).size()) : 0;
+        if (startsWithNumber(text) && designators > 0 && leadingInt(text) != designators)
+            notes << QStringLiteral("row %1 (%2): quantity %3, %4 designators")
+                         .arg(p_.headerRow + 2 + r).arg(part).arg(leadingInt(text)).arg(designators);
     }
 
     // The quantity a row brings: its quantity cell when one is mapped and holds a number,
@@ -369,16 +456,24 @@ private:
     {
         if (refCol_ < 0)
             return false;
+        // Designators not fitted join the line; they add nothing to what is bought.
+        const bool rowNotFitted = p_.identity(r).notFitted;
         line.designators = (designatorList(line.designators) + designatorList(p_.cell(r, refCol_))).join(QLatin1Char(','));
-        line.quantity = QString::number(leadingInt(line.quantity) + rowQuantity(r));
+        line.quantity = QString::number(leadingInt(line.quantity) + (rowNotFitted ? 0 : rowQuantity(r)));
+        if (line.notFitted && !rowNotFitted) {
+            line.notFitted = false;
+            line.fittedSince = true;
+            --notFitted;
+        }
         return true;
     }
 
     bool writeLine(const BillLine& line)
     {
-        return w.write(updateById(QStringLiteral("BOM"), line.id,
-                                  {{QStringLiteral("Reference Designator"), line.designators},
-                                   {QStringLiteral("Quantity"), line.quantity}}));
+        Cells cells = {{QStringLiteral("Reference Designator"), line.designators}, {QStringLiteral("Quantity"), line.quantity}};
+        if (line.fittedSince)
+            cells.append({QStringLiteral("Comments"), QString()});
+        return w.write(updateById(QStringLiteral("BOM"), line.id, cells));
     }
 
     ImportPreview& p_;
@@ -386,7 +481,10 @@ private:
     QHash<QString, QStringList> firstRows_;  // partKey -> description, cost as read before the rows
     QSet<QString> readBefore_;               // the parts whose first meeting used firstRows_
     bool partsRead_ = false;
-    int vendorCol_, makerCol_, refCol_, qtyCol_;
+    int vendorCol_, makerCol_, refCol_, qtyCol_, descCol_;
+    QSet<size_t> placed_;  // designators given a line, by their hash (a large file holds many)
+    QSet<QString> seenValues_;  // values of the rows given a line
+    bool inRepeat_ = false;     // within a block of rows that lists the bill again
     bool remember_;
     QSet<QString> vendors_;
     QHash<QString, BillLine> lines_;
@@ -396,6 +494,70 @@ private:
 } // namespace
 
 bool importRunning() { return g_running; }
+
+namespace {
+// The lines of a revision are read under a name no assembly has, inside the update's
+// transaction, and never stored under it.
+QString revisionName(const QString& assembly) { return assembly + QStringLiteral("\u0001revision"); }
+
+// Brings the assembly's bill to the lines read under the revision name: lines added move over,
+// changed lines take the file's quantity and designators (their costs, vendors and notes stay),
+// removed lines go. A revision that would remove most of the bill is asked about first.
+bool applyRevision(const QString& assembly, const QString& revision, ImportOutcome& outcome, bool& cancelled,
+                   QStringList& touchedParts)
+{
+    bool okBefore = false, okAfter = false;
+    const QList<BillEntry> before = readBill(assembly, &okBefore);
+    const QList<BillEntry> after = readBill(revision, &okAfter);
+    if (!okBefore || !okAfter)
+        return false;
+    const BillDifference diff = compareBills(before, after);
+    const int removed = diff.count(BillChange::Removed);
+    if (!before.isEmpty() && removed * 2 > before.size()
+        && messageBox(QStringLiteral("The file would remove %1 of the %2 lines of %3. Update anyway?")
+                          .arg(removed)
+                          .arg(before.size())
+                          .arg(assembly),
+                      QStringLiteral("Import"), MsgButtons::YesNo, MsgIcon::Warning)
+            != MsgAnswer::Yes) {
+        cancelled = true;
+        return true;
+    }
+    // The assembly as it is spelled on its record, whatever case the name was typed in.
+    const QueryRows record = findPart(assembly, {QStringLiteral("Part #")});
+    if (!record.ok)
+        return false;
+    const QString name = record.isEmpty() ? assembly : record.value(0, 0);
+    const QueryRows last = db().select(QStringLiteral("Select max([Item]) from BOM where ") + keyMatches(QStringLiteral("Assembly")),
+                                       {assembly});
+    if (!last.ok)
+        return false;
+    int item = last.value(0, 0).toInt();
+    bool ok = true;
+    for (const BillChange& c : diff.changes) {
+        switch (c.kind) {
+        case BillChange::Added:
+            ok = ok && updateById(QStringLiteral("BOM"), c.after.id,
+                                  {{QStringLiteral("Assembly"), name}, {QStringLiteral("Item"), QString::number(++item)}});
+            break;
+        case BillChange::Changed:
+            ok = ok && updateById(QStringLiteral("BOM"), c.before.id,
+                                  {{QStringLiteral("Quantity"), c.after.quantity},
+                                   {QStringLiteral("Reference Designator"), c.after.designators}});
+            break;
+        case BillChange::Removed:
+            ok = ok && deleteById(QStringLiteral("BOM"), c.before.id);
+            touchedParts << c.partNumber;  // its where-used loses the assembly
+            break;
+        }
+    }
+    ok = ok && db().exec(QStringLiteral("Delete from BOM where ") + keyMatches(QStringLiteral("Assembly")), {revision});
+    outcome.updated = true;
+    outcome.changes = differenceLines(diff);
+    outcome.changeSummary = differenceSummary(diff);
+    return ok;
+}
+} // namespace
 
 QString recordsAddedText(int lines)
 {
@@ -423,20 +585,68 @@ void mergeSameColumns(ImportPreview& p)
 
 QStringList designatorList(const QString& text)
 {
-    QStringList out;
+    QStringList words;
     static const QRegularExpression listMarks(QStringLiteral("[,;]"));
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString& piece : text.split(listMarks, Qt::SkipEmptyParts)) {
-        const QStringList words = piece.trimmed().split(blanks, Qt::SkipEmptyParts);
-        bool allNumbered = words.size() > 1;
-        for (const QString& w : words)
+    // "C1 - C4" is one range: the blanks around its dash go first.
+    static const QRegularExpression spacedDash(QStringLiteral("(\\w)\\s+-\\s+(\\w)"));
+    QString joined = text;
+    joined.replace(spacedDash, QStringLiteral("\\1-\\2"));
+    for (const QString& piece : joined.split(listMarks, Qt::SkipEmptyParts)) {
+        const QStringList pieceWords = piece.trimmed().split(blanks, Qt::SkipEmptyParts);
+        bool allNumbered = pieceWords.size() > 1;
+        for (const QString& w : pieceWords)
             allNumbered = allNumbered && std::any_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); });
         if (allNumbered)
-            out << words;
-        else if (!words.isEmpty())
-            out << words.join(QString());
+            words << pieceWords;
+        else if (!pieceWords.isEmpty())
+            words << pieceWords.join(QString());
+    }
+    static const QRegularExpression range(QStringLiteral("^([A-Za-z_]+)(\\d+)-([A-Za-z_]*)(\\d+)$"));
+    static const QRegularExpression designator(QStringLiteral("^([A-Za-z_]+)\\d+$"));
+    QStringList out;
+    QString letters;  // of the last designator, for the bare numbers after it
+    for (const QString& w : std::as_const(words)) {
+        const QRegularExpressionMatch m = range.match(w);
+        if (m.hasMatch() && (m.captured(3).isEmpty() || m.captured(3) == m.captured(1))) {
+            bool okFirst = false, okLast = false;
+            const qlonglong first = m.captured(2).toLongLong(&okFirst);
+            const qlonglong last = m.captured(4).toLongLong(&okLast);
+            if (okFirst && okLast && first <= last && last - first < kMaxDesignatorRange) {
+                for (qlonglong n = first; n <= last; ++n)
+                    out << m.captured(1) + QString::number(n);
+                letters = m.captured(1);
+                continue;
+            }
+        }
+        if (!letters.isEmpty() && std::all_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); })) {
+            out << letters + w;
+            continue;
+        }
+        const QRegularExpressionMatch d = designator.match(w);
+        letters = d.hasMatch() ? d.captured(1) : QString();
+        out << w;
     }
     return out;
+}
+
+QString importResultText(const ImportOutcome& o)
+{
+    QString text = o.updated ? QStringLiteral("Assembly updated: ") + o.changeSummary
+                             : importResultText(o.linesAdded, o.rowsSkipped);
+    if (o.updated && o.rowsSkipped > 0)
+        text += QStringLiteral("\n%1 rows without a part number were skipped").arg(o.rowsSkipped);
+    if (o.linesMade > 0)
+        text += QStringLiteral("\n%1 lines took their part number from other columns").arg(o.linesMade);
+    if (o.linesNotFitted > 0)
+        text += QStringLiteral("\n%1 lines are not fitted: quantity 0, comment DNP").arg(o.linesNotFitted);
+    for (const QString& row : o.skippedRows)
+        text += QStringLiteral("\nleft out ") + row;
+    for (const QString& note : o.notes)
+        text += QStringLiteral("\n") + note;
+    for (const QString& change : o.changes)
+        text += QStringLiteral("\n") + change;
+    return text;
 }
 
 QString importResultText(int lines, int skipped)
@@ -448,7 +658,7 @@ QString importResultText(int lines, int skipped)
 }
 
 bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const QString& assemblyName, int row,
-                        QueryRows* written)
+                        QueryRows* written, qint64 lineId)
 {
     bool ok = true;
     // The line was given its number and quantity when it was added; mapped cells replace them.
@@ -460,9 +670,14 @@ bool writeMappedColumns(const ImportPreview& p, const QString& partNumber, const
             set << sqlName(column) + QStringLiteral(" = ?");
             values << value;
         }
-        values << partNumber << assemblyName;
-        const QString update = QStringLiteral("Update BOM set ") + set.join(QLatin1Char(',')) + QStringLiteral(" where ")
-            + keyMatches(kPartNumber) + QStringLiteral(" and ") + keyMatches(QStringLiteral("Assembly"));
+        QString update = QStringLiteral("Update BOM set ") + set.join(QLatin1Char(',')) + QStringLiteral(" where ");
+        if (lineId > 0) {
+            values << lineId;
+            update += QStringLiteral("id = ?");
+        } else {
+            values << partNumber << assemblyName;
+            update += keyMatches(kPartNumber) + QStringLiteral(" and ") + keyMatches(QStringLiteral("Assembly"));
+        }
         if (written) {
             // The line as stored comes back with the write: one statement less per line.
             *written = db().select(update + QStringLiteral(" returning id,[Reference Designator],[Quantity]"), values);
@@ -491,10 +706,14 @@ ImportOutcome runImport(ImportPreview& p, const QString& typedName)
         messageBox(QStringLiteral("Assembly Name can not be blank"), caption, MsgButtons::Ok, MsgIcon::Information);
         return outcome;
     }
-    if (isAssembly(assemblyName)) {
-        messageBox(QStringLiteral("Assembly Name already exists"), caption, MsgButtons::Ok, MsgIcon::Information);
+    // An existing assembly is brought to the file as a new revision of its bill, when agreed.
+    const bool update = isAssembly(assemblyName);
+    if (update
+        && messageBox(QStringLiteral("Assembly Name already exists. Update it from the file? Lines are added, removed or "
+                                     "changed to match the file; what the file does not carry stays."),
+                      caption, MsgButtons::YesNo, MsgIcon::Question)
+            != MsgAnswer::Yes)
         return outcome;
-    }
 
     const QString problem = p.fileProblem();
     if (!problem.isEmpty()) {
@@ -506,9 +725,13 @@ ImportOutcome runImport(ImportPreview& p, const QString& typedName)
     progress().setPosition(0);
     mergeSameColumns(p);
 
-    auto scope = std::make_unique<Database::Scope>(QStringLiteral("Import"));
-    RowImporter rows(p, assemblyName);
-    rows.makeAssembly();
+    // One operation: an update is stored, and undone, as a whole.
+    auto scope = std::make_unique<Database::Scope>(update ? QStringLiteral("Update assembly") : QStringLiteral("Import"));
+    // An update reads the file into lines of their own first, then compares and moves them.
+    const QString into = update ? revisionName(assemblyName) : assemblyName;
+    RowImporter rows(p, into);
+    if (!update)
+        rows.makeAssembly();
     rows.loadLines();
     rows.readParts();
     for (int r = 0; r < p.rowCount && !rows.w.failed; ++r) {
@@ -518,6 +741,15 @@ ImportOutcome runImport(ImportPreview& p, const QString& typedName)
     }
     if (!rows.w.failed)
         rows.writeMerges();
+    bool cancelled = false;
+    if (!rows.w.failed && update) {
+        const Database::FailureWatch watch;
+        rows.w.failed = !applyRevision(assemblyName, into, outcome, cancelled, rows.usedOnPending) || watch.failed();
+    }
+    if (cancelled) {
+        scope->rollback();
+        return outcome;
+    }
     if (!rows.w.failed) {
         const Database::FailureWatch watch;
         updateUsedOn(rows.usedOnPending);
@@ -536,7 +768,11 @@ ImportOutcome runImport(ImportPreview& p, const QString& typedName)
     outcome.ran = true;
     outcome.linesAdded = rows.added;
     outcome.rowsSkipped = rows.skipped;
-    if (rows.added > 0)
+    outcome.linesMade = rows.made;
+    outcome.linesNotFitted = rows.notFitted;
+    outcome.skippedRows = rows.skippedRows;
+    outcome.notes = rows.notes;
+    if (rows.added > 0 || update)
         outcome.resultName = assemblyName;
     if (!g_refusedCells.isEmpty())
         messageBoxUntranslated(translate("These cells were left out:") + QLatin1Char('\n') + g_refusedCells.join(QLatin1Char('\n')),
@@ -545,7 +781,7 @@ ImportOutcome runImport(ImportPreview& p, const QString& typedName)
         messageBox(QStringLiteral("Error! Part # can not be a parent or the same as the assembly. These lines were not imported into %1: %2")
                        .arg(assemblyName, rows.refused.join(QStringLiteral(", "))),
                    caption, MsgButtons::Ok, MsgIcon::Warning);
-    messageBoxUntranslated(importResultText(rows.added, rows.skipped), translate(caption), MsgButtons::Ok,
+    messageBoxUntranslated(importResultText(outcome), translate(caption), MsgButtons::Ok,
                            MsgIcon::Information);
     return outcome;
 }

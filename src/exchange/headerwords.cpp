@@ -1,6 +1,7 @@
 #include "exchange/headerwords.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace kestrum {
 
@@ -42,6 +43,15 @@ const Word kWords[] = {
     {"lcsc part", HeaderRole::PartNumber},
     {"lcsc", HeaderRole::PartNumber},
     {"jlcpcb part #", HeaderRole::PartNumber},
+    {"manufacturer #", HeaderRole::PartNumber},
+    {"manufacturer no", HeaderRole::PartNumber},
+    {"mfr no", HeaderRole::PartNumber},
+    {"mfg no", HeaderRole::PartNumber},
+    {"mfr part no", HeaderRole::PartNumber},
+    {"mfg part no", HeaderRole::PartNumber},
+    {"manufacturer part num", HeaderRole::PartNumber},
+    {"partnumber", HeaderRole::PartNumber},
+    {"mpn#", HeaderRole::PartNumber},
 
     {"reference designator", HeaderRole::Designators},
     {"reference designators", HeaderRole::Designators},
@@ -54,6 +64,10 @@ const Word kWords[] = {
     {"reference(s)", HeaderRole::Designators},
     {"ref", HeaderRole::Designators},
     {"refs", HeaderRole::Designators},
+    {"ref designator", HeaderRole::Designators},
+    {"designation", HeaderRole::Designators},
+    {"part reference", HeaderRole::Designators},
+    {"components", HeaderRole::Designators},
     {"parts", HeaderRole::Designators},
     {"part", HeaderRole::Designators},
 
@@ -67,6 +81,10 @@ const Word kWords[] = {
     {"amount", HeaderRole::Quantity},
     {"count", HeaderRole::Quantity},
     {"pcs", HeaderRole::Quantity},
+    {"qty per unit", HeaderRole::Quantity},
+    {"quantity per unit", HeaderRole::Quantity},
+    {"qty/board", HeaderRole::Quantity},
+    {"qnt", HeaderRole::Quantity},
 
     {"value", HeaderRole::Value},
     {"val", HeaderRole::Value},
@@ -89,6 +107,28 @@ const Word kWords[] = {
     {"supplier part #", HeaderRole::VendorPart},
     {"supplier part", HeaderRole::VendorPart},
     {"distributor part number", HeaderRole::VendorPart},
+    {"distributor part #", HeaderRole::VendorPart},
+    {"supplier pn", HeaderRole::VendorPart},
+    {"vendor pn", HeaderRole::VendorPart},
+    {"order code", HeaderRole::VendorPart},
+    {"order no", HeaderRole::VendorPart},
+    {"order number", HeaderRole::VendorPart},
+    {"stock code", HeaderRole::VendorPart},
+    {"sku", HeaderRole::VendorPart},
+    {"digi-key part number", HeaderRole::VendorPart},
+    {"digikey part number", HeaderRole::VendorPart},
+    {"digi-key part #", HeaderRole::VendorPart},
+    {"digikey part #", HeaderRole::VendorPart},
+    {"digi-key", HeaderRole::VendorPart},
+    {"digikey", HeaderRole::VendorPart},
+    {"digikey #", HeaderRole::VendorPart},
+    {"mouser part number", HeaderRole::VendorPart},
+    {"mouser part #", HeaderRole::VendorPart},
+    {"mouser", HeaderRole::VendorPart},
+    {"farnell", HeaderRole::VendorPart},
+    {"newark", HeaderRole::VendorPart},
+    {"rs", HeaderRole::VendorPart},
+    {"sf sku", HeaderRole::VendorPart},
 
     {"description", HeaderRole::Description},
     {"desc", HeaderRole::Description},
@@ -112,6 +152,11 @@ const Word kWords[] = {
     {"libpart", HeaderRole::Name},
     {"lib part", HeaderRole::Name},
     {"symbol", HeaderRole::Name},
+    {"libref", HeaderRole::Name},
+    {"lib ref", HeaderRole::Name},
+    {"library ref", HeaderRole::Name},
+    {"part type", HeaderRole::Name},
+    {"component type", HeaderRole::Name},
     {"part", HeaderRole::Name},
 
     {"footprint", HeaderRole::Footprint},
@@ -119,6 +164,29 @@ const Word kWords[] = {
     {"pattern", HeaderRole::Footprint},
     {"pcb footprint", HeaderRole::Footprint},
     {"case", HeaderRole::Footprint},
+    {"pcb decal", HeaderRole::Footprint},
+    {"decal", HeaderRole::Footprint},
+    {"pcb package", HeaderRole::Footprint},
+    {"case/package", HeaderRole::Footprint},
+    {"land pattern", HeaderRole::Footprint},
+    {"footprint name", HeaderRole::Footprint},
+
+    // Columns saying that a part is not fitted ("DNP": x) or that it is ("Fitted": no).
+    {"dnp", HeaderRole::NotFitted},
+    {"dni", HeaderRole::NotFitted},
+    {"dnf", HeaderRole::NotFitted},
+    {"do not populate", HeaderRole::NotFitted},
+    {"do not place", HeaderRole::NotFitted},
+    {"do not fit", HeaderRole::NotFitted},
+    {"not fitted", HeaderRole::NotFitted},
+    {"no pop", HeaderRole::NotFitted},
+    {"fitted", HeaderRole::Fitted},
+    {"populate", HeaderRole::Fitted},
+    {"populated", HeaderRole::Fitted},
+    {"mount", HeaderRole::Fitted},
+    {"mounted", HeaderRole::Fitted},
+    {"place", HeaderRole::Fitted},
+    {"stuff", HeaderRole::Fitted},
 };
 
 const QHash<QString, QList<HeaderMeaning>>& wordTable()
@@ -149,7 +217,17 @@ QString headerKey(const QString& header)
 
 QList<HeaderMeaning> headerMeanings(const QString& header)
 {
-    return wordTable().value(headerKey(header));
+    const QString key = headerKey(header);
+    auto found = wordTable().constFind(key);
+    if (found != wordTable().constEnd())
+        return *found;
+    // Numbered columns of a second source ("Manufacturer Part Number 1", "Supplier 2") name
+    // what the unnumbered word names.
+    static const QRegularExpression numbered(QStringLiteral("^(.*\\D)\\s*\\d$"));
+    const QRegularExpressionMatch m = numbered.match(key);
+    if (m.hasMatch())
+        return wordTable().value(m.captured(1).trimmed());
+    return {};
 }
 
 QString roleColumn(HeaderRole role)
@@ -166,7 +244,9 @@ QString roleColumn(HeaderRole role)
     case HeaderRole::Item: return QStringLiteral("Item");
     case HeaderRole::Value:
     case HeaderRole::Name:
-    case HeaderRole::Footprint: break;
+    case HeaderRole::Footprint:
+    case HeaderRole::NotFitted:
+    case HeaderRole::Fitted: break;
     }
     return {};
 }
@@ -176,7 +256,8 @@ const QList<HeaderRole>& headerRoleOrder()
     static const QList<HeaderRole> order = {
         HeaderRole::PartNumber, HeaderRole::Designators, HeaderRole::Quantity, HeaderRole::Value,
         HeaderRole::Manufacturer, HeaderRole::Vendor, HeaderRole::VendorPart, HeaderRole::Description,
-        HeaderRole::Price, HeaderRole::Item, HeaderRole::Name, HeaderRole::Footprint};
+        HeaderRole::Price, HeaderRole::Item, HeaderRole::Name, HeaderRole::Footprint,
+        HeaderRole::NotFitted, HeaderRole::Fitted};
     return order;
 }
 

@@ -8,7 +8,7 @@
 namespace kestrum {
 
 enum class HeaderRole { PartNumber, Designators, Quantity, Value, Manufacturer, Vendor, VendorPart, Description,
-                        Price, Item, Name, Footprint };
+                        Price, Item, Name, Footprint, NotFitted, Fitted };
 
 struct HeaderMeaning {
     HeaderRole role;
@@ -20,7 +20,7 @@ struct HeaderMeaning {
 QString headerKey(const QString& header);
 // What a header may name, strongest role first; empty when the header is not a known one.
 QList<HeaderMeaning> headerMeanings(const QString& header);
-// The role's database column; empty for a value, a name and a footprint.
+// The role's database column; empty for a value, a name, a footprint and the fitting marks.
 QString roleColumn(HeaderRole role);
 // The roles in the order they are handed out to the columns of one header line.
 const QList<HeaderRole>& headerRoleOrder();

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kestrum {
 
 namespace {
@@ -96,7 +98,7 @@ Layout findHeader(const ImportFile& file, int onlyType, const QStringList& dicti
 {
     Layout best;
     const QStringList columns = columnNames("BOM") + columnNames("PART");
-    for (int type : {FileTab, FileComma, FileSemicolon, FileBar, FileSpace}) {
+    for (int type : {FileTab, FileComma, FileSemicolon, FileBar, FileColon, FileSpace}) {
         if (onlyType >= 0 && type != onlyType)
             continue;
         const QList<qsizetype> starts = file.recordStarts(type, kHeaderScanLines + 1);
@@ -141,6 +143,37 @@ int typeWithoutHeader(ImportFile& file, const QString& path)
 } // namespace
 
 QString notUsedText() { return QStringLiteral("Not Used"); }
+
+bool isPlaceholderText(const QString& cell)
+{
+    static const QStringList words = {QStringLiteral("~"), QStringLiteral("-"), QStringLiteral("--"),
+                                      QStringLiteral("?"), QStringLiteral("??"), QStringLiteral("???"),
+                                      QStringLiteral("n/a"), QStringLiteral("na"), QStringLiteral("none"),
+                                      QStringLiteral("null"), QStringLiteral("unknown"), QStringLiteral("tbd"),
+                                      QStringLiteral("nil")};
+    const QString text = cell.trimmed();
+    return text.isEmpty() || words.contains(text, Qt::CaseInsensitive);
+}
+
+bool isNotFittedText(const QString& cell)
+{
+    // Every mark holds "dn" or "no": most cells are passed over at once.
+    if (cell.size() > 40
+        || !(cell.contains(QLatin1String("dn"), Qt::CaseInsensitive) || cell.contains(QLatin1String("no"), Qt::CaseInsensitive)))
+        return false;
+    static const QStringList words = {
+        QStringLiteral("dnp"), QStringLiteral("dni"), QStringLiteral("dnf"), QStringLiteral("do not populate"),
+        QStringLiteral("do not place"), QStringLiteral("do not fit"), QStringLiteral("do not mount"),
+        QStringLiteral("not populated"), QStringLiteral("not fitted"), QStringLiteral("not mounted"),
+        QStringLiteral("no pop"), QStringLiteral("nopop"), QStringLiteral("no stuff"), QStringLiteral("not placed")};
+    QString text = cell.simplified().toLower();
+    text.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    if (words.contains(text))
+        return true;
+    // A value written with the mark: "10k DNP", "DNP 10k".
+    const QStringList tokens = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return tokens.size() > 1 && (words.contains(tokens.first()) || words.contains(tokens.last()));
+}
 
 bool isProtectedColumn(const QString& name)
 {
@@ -228,7 +261,13 @@ int ImportPreview::useFile(const QString& path, std::shared_ptr<ImportFile> file
     filePath = path;
     file_ = std::move(file);
     const Layout found = findHeader(*file_, forcedType, dictionary);
-    fileType = forcedType >= 0 ? forcedType : found.type >= 0 ? found.type : typeWithoutHeader(*file_, path);
+    // No header line: the columns are told from the cells.
+    inferred_ = found.header < 0 && forcedType < 0 && file_->isOpen() && !file_->isBinary() ? inferColumns(*file_)
+                                                                                             : InferredColumns();
+    fileType = forcedType >= 0 ? forcedType
+        : found.type >= 0      ? found.type
+        : inferred_.found()    ? inferred_.fileType
+                               : typeWithoutHeader(*file_, path);
     suggestedHeaderRow = found.header;
     columnCount = 0;
     headerRow = -1;
@@ -244,6 +283,8 @@ void ImportPreview::setFileType(int type)
         return;
     fileType = type;
     suggestedHeaderRow = type >= 0 ? findHeader(*file_, type, dictionary).header : -1;
+    if (inferred_.fileType != type)
+        inferred_ = InferredColumns();
     columnCount = 0;
     headerRow = -1;
     currentColumn = -1;
@@ -254,7 +295,7 @@ void ImportPreview::setFileType(int type)
 void ImportPreview::readRecords()
 {
     starts_ = file_ && file_->isOpen() ? file_->recordStarts(fileType < 0 ? FileComma : fileType) : QList<qsizetype>();
-    cachedRow_ = -1;
+    cachedRow_ = identityRow_ = -1;
 }
 
 QString ImportPreview::fileProblem() const
@@ -297,12 +338,111 @@ void ImportPreview::selectHeader(int row)
 {
     if (importRunning())
         return;
+    if (row < 0 && inferred_.found()) {
+        useInferredColumns();
+        parseRows();
+        return;
+    }
     headerRow = row;
     parseHeader();
     parseRows();
+    inferPartNumberColumn();
 }
 
-void ImportPreview::parseHeader()
+void ImportPreview::useInferredColumns()
+{
+    resetColumns();
+    headerRow = -1;
+    if (!file_ || !file_->isOpen() || starts_.isEmpty())
+        return;
+    delimiter = importDelimiter(fileType);
+    columnCount = inferred_.columnCount;
+    for (int k = 0; k < columnCount; ++k) {
+        headerTexts[k] = QStringLiteral("Column %1").arg(k + 1);
+        mapping[k] = notUsedText();
+        if (fileType == FileSpace)
+            columnPositions[k] = inferred_.positions.value(k, -1);
+    }
+    // The names the columns are shown with say what their cells were taken for.
+    auto name = [this](int k, const char* text, const QString& column) {
+        if (k < 0)
+            return;
+        headerTexts[k] = QString::fromLatin1(text);
+        if (!column.isEmpty())
+            mapping[k] = column;
+    };
+    name(inferred_.designators, "Designators", QStringLiteral("Reference Designator"));
+    name(inferred_.quantity, "Quantity", QStringLiteral("Quantity"));
+    name(inferred_.partNumber, "Part number", kPartNumber);
+    name(inferred_.value, "Value", QString());
+    name(inferred_.footprint, "Footprint", QString());
+    valueColumn = inferred_.value;
+    footprintColumn = inferred_.footprint;
+    if (inferred_.partNumber < 0 && valueColumn >= 0) {
+        standInColumn = valueColumn;
+        mapping[valueColumn] = kPartNumber;
+    }
+    for (int k = 0; k < columnCount; ++k) {
+        columnWidths[k] = 15 * int(qMax<qsizetype>(headerTexts[k].size(), 8)) + 10;
+        totalWidth += columnWidths[k];
+    }
+}
+
+namespace {
+constexpr int kInferenceRows = 200;
+} // namespace
+
+// A column whose header names nothing known ("Field2") but whose cells read as part numbers
+// is the part number column when no header names one.
+void ImportPreview::inferPartNumberColumn()
+{
+    if (columnCount == 0 || (mappedColumn(kPartNumber) >= 0 && standInColumn < 0))
+        return;
+    int best = -1, bestCount = 0;
+    for (int k = 0; k < columnCount; ++k) {
+        if (mapping[k] != notUsedText() || k == valueColumn || k == nameColumn || k == footprintColumn
+            || !headerMeanings(headerTexts[k]).isEmpty() || lookupDictionary(headerTexts[k]) != kNotFound)
+            continue;
+        int filled = 0, shaped = 0;
+        for (int r = 0; r < rowCount && r < kInferenceRows; ++r) {
+            const QString text = cell(r, k);
+            if (isPlaceholderText(text) || isNotFittedText(text))
+                continue;
+            ++filled;
+            shaped += looksLikePartNumber(text) ? 1 : 0;
+        }
+        if (filled >= 2 && shaped * 10 >= filled * 8 && shaped > bestCount) {
+            best = k;
+            bestCount = shaped;
+        }
+    }
+    if (best < 0)
+        return;
+    if (standInColumn >= 0)
+        mapping[standInColumn] = notUsedText();
+    standInColumn = -1;
+    mapping[best] = kPartNumber;
+}
+
+QList<int> ImportPreview::identityColumns() const
+{
+    // A column the user sent elsewhere is no longer the value, name or footprint.
+    QList<int> out;
+    for (int k : {valueColumn, nameColumn, footprintColumn})
+        if (k >= 0 && k < columnCount && (mapping[k] == notUsedText() || k == standInColumn))
+            out << k;
+    return out;
+}
+
+int ImportPreview::mappedColumn(const QString& column) const
+{
+    for (int k = 0; k < columnCount && k < mapping.size(); ++k)
+        if (mapping[k] == column)
+            return k;
+    return -1;
+}
+
+void ImportPreview::resetColumns()
 {
     headerTexts = QStringList(kMaxImportColumns);
     mapping = QStringList(kMaxImportColumns);
@@ -311,9 +451,15 @@ void ImportPreview::parseHeader()
     totalWidth = 10;
     columnCount = 0;
     valueColumn = nameColumn = standInColumn = -1;
+    footprintColumn = notFittedColumn = fittedColumn = -1;
     trim_ = false;
     joins_.clear();
-    cachedRow_ = -1;
+    cachedRow_ = identityRow_ = -1;
+}
+
+void ImportPreview::parseHeader()
+{
+    resetColumns();
     if (!file_ || !file_->isOpen() || starts_.isEmpty())
         return;
     // The header row's line, or the last line when the file ends before it.
@@ -405,6 +551,12 @@ void ImportPreview::automaticMapping()
             valueColumn = best;
         else if (role == HeaderRole::Name)
             nameColumn = best;
+        else if (role == HeaderRole::Footprint)
+            footprintColumn = best;
+        else if (role == HeaderRole::NotFitted)
+            notFittedColumn = best;
+        else if (role == HeaderRole::Fitted)
+            fittedColumn = best;
         else if (!column.isEmpty())
             mapping[best] = column;
     }
@@ -417,8 +569,8 @@ void ImportPreview::automaticMapping()
 
 void ImportPreview::parseRows()
 {
-    cachedRow_ = -1;
-    rowCount = columnCount > 0 && headerRow >= 0 ? qMax(0, int(starts_.size()) - headerRow - 1) : 0;
+    cachedRow_ = identityRow_ = -1;
+    rowCount = columnCount > 0 ? qMax(0, int(starts_.size()) - headerRow - 1) : 0;
 }
 
 void ImportPreview::setMapping(int column, const QString& text)
@@ -430,6 +582,7 @@ void ImportPreview::setMapping(int column, const QString& text)
     if (text == kPartNumber || column == standInColumn)
         standInColumn = -1;
     mapping[column] = text;
+    identityRow_ = -1;
 }
 
 int ImportPreview::choiceIndex(int column) const
@@ -461,7 +614,9 @@ QStringList ImportPreview::row(int r) const
         return cachedFields_;
     const QString text = recordAt(headerRow + 1 + r);
     QStringList fields;
-    if (fileType == FileSpace)
+    if (fileType == FileSpace && isHeaderless())
+        splitInferredLine(text, inferred_, fields);
+    else if (fileType == FileSpace)
         splitByPositions(text, columnPositions, fields, columnCount);
     else
         splitImportLine(text, delimiter, fields, columnCount);
@@ -484,18 +639,124 @@ QString ImportPreview::cell(int r, int column) const
     return column >= 0 && column < columnCount ? row(r).value(column) : QString();
 }
 
-QString ImportPreview::partNumber(int r) const
+RowIdentity ImportPreview::identity(int r) const
 {
-    const int partColumn = int(mapping.mid(0, columnCount).indexOf(kPartNumber));
-    if (partColumn < 0)
-        return {};
+    // The import asks for a row's identity several times in a row: it is worked out once.
     const QStringList fields = row(r);
-    for (int k : {partColumn, valueColumn, nameColumn}) {
-        const QString text = k >= 0 ? fields.value(k).trimmed() : QString();
-        if (!text.isEmpty())
-            return text;
+    if (identityRow_ == r)
+        return identity_;
+    identityRow_ = r;
+    identity_ = makeIdentity(r, fields);
+    return identity_;
+}
+
+RowIdentity ImportPreview::makeIdentity(int r, const QStringList& fields) const
+{
+    RowIdentity id;
+    auto text = [&fields](int k) { return k >= 0 ? fields.value(k).trimmed() : QString(); };
+    if (!fitsInferredColumns(r))
+        return id;
+    for (const QString& f : fields)
+        id.notFitted = id.notFitted || isNotFittedText(f);
+    if (notFittedColumn >= 0) {
+        const QString mark = text(notFittedColumn).toLower();
+        id.notFitted = id.notFitted || (!isPlaceholderText(mark) && mark != QLatin1String("no") && mark != QLatin1String("n")
+                                        && mark != QLatin1String("0") && mark != QLatin1String("false"));
     }
-    return {};
+    if (fittedColumn >= 0) {
+        const QString mark = text(fittedColumn).toLower();
+        id.notFitted = id.notFitted || mark == QLatin1String("no") || mark == QLatin1String("n") || mark == QLatin1String("0")
+            || mark == QLatin1String("false");
+    }
+
+    const int partColumn = mappedColumn(kPartNumber);
+    if (partColumn >= 0 && partColumn != standInColumn && !isPlaceholderText(text(partColumn))
+        && !isNotFittedText(text(partColumn))) {
+        id.partNumber = text(partColumn);
+        return id;
+    }
+    const int vendorPart = mappedColumn(QStringLiteral("Vendor Part #"));
+    if (vendorPart >= 0 && !isPlaceholderText(text(vendorPart))) {
+        id.partNumber = text(vendorPart);
+        id.madeFrom = headerTexts[vendorPart].simplified();
+        return id;
+    }
+    // Value, name and footprint together tell a 10k 0603 resistor from a 10k 0805 one.
+    QStringList parts, from;
+    for (int k : identityColumns()) {
+        // "Resistor_SMD:R_0603", "device:C" name their library first.
+        QString t = k == valueColumn ? text(k) : text(k).section(QLatin1Char(':'), -1);
+        if (isPlaceholderText(t) || isNotFittedText(t) || parts.contains(t, Qt::CaseInsensitive))
+            continue;
+        parts << t;
+        from << headerTexts[k].simplified();
+    }
+    if (parts.isEmpty() && id.notFitted) {
+        // A row that only says it is not fitted ("C155  DNP") is still a place on the board.
+        for (int k : identityColumns())
+            if (parts.isEmpty() && !isPlaceholderText(text(k))) {
+                parts << text(k);
+                from << headerTexts[k].simplified();
+            }
+    }
+    if (!parts.isEmpty()) {
+        id.partNumber = parts.join(QLatin1Char(' '));
+        id.madeFrom = from.join(QStringLiteral(" + "));
+        // A row not fitted that names no part shares nothing with the other rows.
+        id.alone = id.notFitted;
+        return id;
+    }
+    const int description = mappedColumn(QStringLiteral("Description"));
+    if (description >= 0 && !isPlaceholderText(text(description))) {
+        id.partNumber = text(description);
+        id.madeFrom = headerTexts[description].simplified();
+        // Two rows described alike ("not yet found") need not be the same part.
+        id.alone = true;
+    }
+    return id;
+}
+
+bool ImportPreview::fitsInferredColumns(int r) const
+{
+    // Without a header line, a title or a section heading is told by its designator cell.
+    if (!isHeaderless() || inferred_.designators < 0)
+        return true;
+    const QStringList list = designatorList(cell(r, inferred_.designators));
+    return std::any_of(list.begin(), list.end(), [](const QString& d) { return looksLikeDesignator(d); });
+}
+
+QString ImportPreview::identityText(int r) const
+{
+    QStringList parts;
+    for (int k : identityColumns()) {
+        const QString t = cell(r, k).trimmed();
+        if (!isPlaceholderText(t) && !parts.contains(t, Qt::CaseInsensitive))
+            parts << t;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString ImportPreview::skipReason(int r) const
+{
+    if (isBlankRow(r) || !partNumber(r).isEmpty())
+        return {};
+    int filled = 0;
+    bool numbers = true;
+    for (const QString& f : row(r)) {
+        const QString t = f.trimmed();
+        if (isRuleText(t))
+            continue;
+        ++filled;
+        for (const QChar c : t)
+            numbers = numbers && (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(',') || c.isSpace());
+    }
+    if (!fitsInferredColumns(r))
+        return QStringLiteral("it does not fit the columns");
+    if (numbers)
+        return QStringLiteral("a total");
+    if (filled == 1)
+        return QStringLiteral("a heading");
+    return QStringLiteral("no part number, value or description");
 }
 
 bool ImportPreview::isBlankRow(int r) const
@@ -510,10 +771,16 @@ QString ImportPreview::mappingNote() const
 {
     if (columnCount == 0)
         return {};
-    if (standInColumn >= 0)
+    QStringList from;
+    for (int k : identityColumns())
+        from << QLatin1Char('"') + headerTexts[k].trimmed() + QLatin1Char('"');
+    const bool partColumn = mappedColumn(kPartNumber) >= 0 && standInColumn < 0;
+    if (standInColumn >= 0 && from.size() == 1)
         return QStringLiteral("No column names a part number: \"%1\" stands in for it.")
             .arg(headerTexts[standInColumn].trimmed());
-    if (!mapping.mid(0, columnCount).contains(kPartNumber))
+    if (!partColumn && !from.isEmpty())
+        return QStringLiteral("No column names a part number: each line's is made from %1.").arg(from.join(QStringLiteral(" + ")));
+    if (!partColumn && mappedColumn(QStringLiteral("Vendor Part #")) < 0 && mappedColumn(QStringLiteral("Description")) < 0)
         return QStringLiteral("No column is mapped to Part #: no line can be imported.");
     return {};
 }
@@ -522,7 +789,7 @@ void ImportPreview::prepareForImport(const QList<QPair<int, int>>& joinedColumns
 {
     trim_ = true;
     joins_ = joinedColumns;
-    cachedRow_ = -1;
+    cachedRow_ = identityRow_ = -1;
 }
 
 QString ImportPreview::lookupDictionary(const QString& header) const

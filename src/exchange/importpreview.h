@@ -2,6 +2,8 @@
 // The state of the Import BOM File dialog's preview, without widgets: the chosen file and its
 // type, the header line, the file columns with their mapping to database columns, the data
 // cells, the column choices and the import dictionary that remembers mappings chosen by hand.
+#include "exchange/columninference.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,21 @@ ImportStepState importStepState(int step);
 
 class ImportFile;
 
+// What names the part of one row. A row without a part number takes it from the next best
+// columns: the distributor's number, else value, name and footprint together, else the
+// description.
+struct RowIdentity {
+    QString partNumber;  // empty: the row names no part
+    QString madeFrom;    // the columns it was made from ("Value + Pattern"); empty: the part number
+    bool alone = false;  // known too loosely to share a line with other rows
+    bool notFitted = false;  // marked do-not-populate
+};
+
+// A cell that only says the text is missing ("~", "-", "unknown", "n/a" ...).
+bool isPlaceholderText(const QString& cell);
+// A cell that marks a part as not to be fitted: "DNP", "DNI", "do not fit", "not populated" ...
+bool isNotFittedText(const QString& cell);
+
 class ImportPreview {
 public:
     ImportPreview();  // loads the import dictionary
@@ -67,7 +84,13 @@ public:
     QString rawLine(int index) const;
     QStringList rawLines() const;
     // Step 2: the line clicked in the raw preview becomes the header; columns and rows are read.
+    // A row below 0, for a file without a header line whose columns were told from their cells
+    // (hasInferredColumns), reads every line as data with those columns.
     void selectHeader(int row);
+    bool hasInferredColumns() const { return inferred_.found(); }
+    bool isHeaderless() const { return headerRow < 0 && columnCount > 0; }
+    // False for a row of a file without a header line whose designator cell holds none.
+    bool fitsInferredColumns(int r) const;
     void parseHeader();
     void parseRows();
 
@@ -85,15 +108,20 @@ public:
     QStringList row(int r) const;
     QString cell(int row, int column) const;
     bool isRawMode() const { return columnCount == 0; }
-    // The part number a row gives: the cell mapped to "Part #", or when that is empty the
-    // value and then the name column; empty when it has none.
-    QString partNumber(int r) const;
+    // The part a row names (see RowIdentity).
+    RowIdentity identity(int r) const;
+    QString partNumber(int r) const { return identity(r).partNumber; }
+    // The row's value, name and footprint as one text (what a description may keep of them).
+    QString identityText(int r) const;
     // A row with no text but rule characters (----, ====, |): not a row of the bill.
     bool isBlankRow(int r) const;
-    // A row the import will skip: it has text but no part number. The preview marks these.
+    // A row the import will skip: it has text but names no part. The preview marks these.
     bool isSkippedRow(int r) const { return !isBlankRow(r) && partNumber(r).isEmpty(); }
-    // What the preview says about the mapping (a stand-in for the part number); empty when
-    // there is nothing to say.
+    // Why a row with text names no part: a heading, a total, or no part number, value or
+    // description; empty for a row that names a part or is blank.
+    QString skipReason(int r) const;
+    // What the preview says about the mapping (a part number made from other columns); empty
+    // when there is nothing to say.
     QString mappingNote() const;
 
     // The remembered database column of a header text (ignoring case), or "???".
@@ -120,21 +148,33 @@ public:
     int valueColumn = -1;       // the file's value column, -1 when none
     int nameColumn = -1;        // the file's name (device, component name) column
     int standInColumn = -1;     // the value or name column mapped to "Part #" for want of one
+    int footprintColumn = -1;   // the file's footprint (package, pattern) column
+    int notFittedColumn = -1;   // a column marking parts not fitted ("DNP")
+    int fittedColumn = -1;      // a column marking parts fitted ("Fitted": yes or no)
     QStringList dictionary;    // header, column, header, column ...
     QStringList columnChoices;
 
 private:
     void automaticMapping();
+    void resetColumns();
+    void useInferredColumns();
+    void inferPartNumberColumn();
+    int mappedColumn(const QString& column) const;
+    QList<int> identityColumns() const;
+    RowIdentity makeIdentity(int r, const QStringList& fields) const;
     void readRecords();
     QString recordAt(int index) const;
 
     int useFile(const QString& path, std::shared_ptr<ImportFile> file, int forcedType);
     std::shared_ptr<ImportFile> file_;
+    InferredColumns inferred_;
     QList<qsizetype> starts_;  // where each record of the file type in force begins
     bool trim_ = false;
     QList<QPair<int, int>> joins_;
     mutable int cachedRow_ = -1;
     mutable QStringList cachedFields_;
+    mutable int identityRow_ = -1;  // the row whose identity is held, -1 when none
+    mutable RowIdentity identity_;
 };
 
 } // namespace kestrum

@@ -10,6 +10,8 @@
 #include "shell/drawing.h"
 #include "shell/helpkey.h"
 #include "shell/picturebutton.h"
+#include "bom/assemblytree.h"
+#include "views/comparewindow.h"
 #include "views/importview.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -136,6 +139,14 @@ Import::Import(QWidget* parent) : QDialog(parent)
     bar_->setRange(0, 1);
     bar_->setValue(0);
     bottom->addWidget(bar_, 1);
+    // A revision imported onto its assembly is checked against the one before it.
+    auto* compare = new QPushButton(translate("Compare Assemblies"), this);
+    compare->setObjectName(QStringLiteral("compare"));
+    connect(compare, &QPushButton::clicked, this, [this] {
+        CompareWindow window(QString(), name_->text(), this);
+        window.exec();
+    });
+    bottom->addWidget(compare);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(16, 14, 16, 12);
@@ -238,7 +249,9 @@ void Import::openFile(const QString& path)
 // lines of the file are shown for the user to click one.
 void Import::showHeader(int line)
 {
-    if (line < 0) {
+    // A file without a header line whose columns were told from their cells goes straight to
+    // the mapping.
+    if (line < 0 && !preview_.hasInferredColumns()) {
         view_->refresh();
         setStep(1);
         return;

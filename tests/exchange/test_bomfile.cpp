@@ -214,7 +214,8 @@ TEST(BomFile, EmptyAndBinaryFilesAreNoText)
 
 TEST(BomFile, FileTypesAndExtensions)
 {
-    EXPECT_EQ(importFileTypeNames(), (QStringList{"Comma (CSV)", "Semi-colon", "Space (Eagle)", "Vertical Bar", "Tab"}));
+    EXPECT_EQ(importFileTypeNames(), (QStringList{"Comma (CSV)", "Semi-colon", "Space (Eagle)", "Vertical Bar", "Tab", "Colon"}));
+    EXPECT_EQ(importDelimiter(FileColon), QStringLiteral(":"));
     EXPECT_EQ(importDelimiter(FileTab), QStringLiteral("\t"));
     EXPECT_EQ(importDelimiter(-1), QString());
     EXPECT_EQ(fileTypeForExtension(QStringLiteral("/x/Board.CSV")), FileComma);

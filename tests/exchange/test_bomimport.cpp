@@ -142,14 +142,15 @@ TEST_F(BomImportTest, RefusesBlankOrExistingAssemblyName)
 {
     sql("Insert into PART ([Part #],[Type]) values ('MAIN','Assembly')");
     load(testDataPath(QStringLiteral("exchange/per_component.csv")), {{"Part Number", "Part #"}});
-    for (const char* name : {"", "main"}) {
+    // A blank name is refused; an existing one is offered an update, here declined.
+    for (const auto& [name, icon] : {std::pair{"", MsgIcon::Information}, std::pair{"main", MsgIcon::Question}}) {
         prompts.clear();
         EXPECT_FALSE(run(QString::fromLatin1(name)).ran);
         ASSERT_EQ(prompts.messages().size(), 1);
-        EXPECT_EQ(prompts.messages()[0].icon, MsgIcon::Information);
+        EXPECT_EQ(prompts.messages()[0].icon, icon);
         EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Import"));
     }
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Assembly Name already exists")});
+    EXPECT_TRUE(prompts.texts().value(0).startsWith(QStringLiteral("Assembly Name already exists. Update it from the file?")));
     EXPECT_EQ(count("PART"), 1);
     EXPECT_EQ(count("BOM"), 0);
     EXPECT_EQ(count("VENDOR"), 0);
@@ -283,7 +284,10 @@ TEST_F(BomImportTest, KicadGroupedExportKeepsSpecialCharacters)
           {"Manufacturer", "Manufacturer"}, {"Qty", "Quantity"}});
     EXPECT_EQ(pv->fileType, FileComma);
     run(QStringLiteral("KICAD-BOARD"));
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("006 records added")});
+    // The connector marked DNP is kept, bought never.
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("006 records added\n1 lines are not fitted: quantity 0, comment DNP")});
+    EXPECT_EQ(bomValue("USB4085-GF-A", "Quantity"), QStringLiteral("0"));
+    EXPECT_EQ(bomValue("USB4085-GF-A", "Comments"), QStringLiteral("DNP"));
     EXPECT_EQ(bomValue("RC0603FR-0710KL", "Reference Designator"), QStringLiteral("R1,R2,R3"));
     EXPECT_EQ(bomValue("RC0603FR-0710KL", "Quantity"), QStringLiteral("3"));
     EXPECT_EQ(partValue("GRM21BR61E475KA12L", "Description"), QString::fromUtf8("4.7\u00b5F"));
@@ -421,4 +425,157 @@ TEST_F(BomImportTest, TextsLikeStatementsAreStoredAndOrderedAsTheyAre)
     EXPECT_EQ(count("BOM"), 2);
     EXPECT_EQ(count("VENDOR"), 1);
     EXPECT_EQ(count("ORD"), 1);
+}
+
+TEST(DesignatorList, RangesShorthandAndBounds)
+{
+    const QList<QPair<const char*, QStringList>> cases = {
+        {"C1-C4", {"C1", "C2", "C3", "C4"}},
+        {"C1 - C3", {"C1", "C2", "C3"}},
+        {"R7-9", {"R7", "R8", "R9"}},
+        {"C61,81", {"C61", "C81"}},
+        {"R1,10,13; C2 C3", {"R1", "R10", "R13", "C2", "C3"}},
+        {"U5A U5B", {"U5A", "U5B"}},
+        {" R 1 , TA-1", {"R1", "TA-1"}},
+        // Backwards, too long or across letters: kept as text, never expanded.
+        {"R5-R1", {"R5-R1"}},
+        {"C1-C999999999", {"C1-C999999999"}},
+        {"C1-R4", {"C1-R4"}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(designatorList(QString::fromUtf8(text)), expected) << text;
+    EXPECT_EQ(designatorList(u"C45-C59"_s).size(), 15);
+    EXPECT_EQ(designatorList(u"C1-C1000"_s).size(), kMaxDesignatorRange);
+    EXPECT_EQ(designatorList(u"C1-C1001"_s), QStringList{u"C1-C1001"_s});
+}
+
+TEST_F(BomImportTest, RowsWithoutPartNumberKeepTheirIdentity)
+{
+    // No row is lost: placeholders are no part number, value and footprint make one, a
+    // description alone makes one per row; headings and totals are left out with a reason.
+    load(write("Ref,Value,Footprint,MPN,Description,Qty\r\n"
+               "R1,10k,0603,~,,1\r\n"
+               "R2,10k,0805,unknown,,1\r\n"
+               "R3,10k,0603,,,1\r\n"
+               "X1,,,,not yet found,1\r\n"
+               "X2,,,,not yet found,1\r\n"
+               "C9,DNP,,,,1\r\n"
+               "\"C1-C3\",100n,0402,GRM1,,2\r\n"
+               "Options,,,,,\r\n"
+               ",,,,,9\r\n"),
+         {});
+    const ImportOutcome out = run(u"BOARD"_s);
+    EXPECT_EQ(out.linesAdded, 6);
+    EXPECT_EQ(out.linesMade, 5);
+    EXPECT_EQ(out.linesNotFitted, 1);
+    EXPECT_EQ(out.skippedRows, (QStringList{"row 9: a heading", "row 10: a total"}));
+    EXPECT_EQ(out.notes, QStringList{u"row 8 (GRM1): quantity 2, 3 designators"_s});
+    EXPECT_EQ(bomValue("10k 0603", "Reference Designator"), u"R1,R3"_s);
+    EXPECT_EQ(bomValue("10k 0603", "Quantity"), u"2"_s);
+    EXPECT_EQ(bomValue("10k 0603", "Description"), u"10k 0603"_s);  // value and footprint kept
+    EXPECT_EQ(count("BOM", "where [Part #] = 'not yet found'"), 2);
+    EXPECT_EQ(bomValue("DNP", "Quantity"), u"0"_s);
+    EXPECT_EQ(bomValue("DNP", "Comments"), u"DNP"_s);
+    EXPECT_EQ(bomValue("GRM1", "Quantity"), u"2"_s);  // the file's quantity stands
+    EXPECT_TRUE(prompts.texts().value(0).contains(u"left out row 9: a heading"_s)) << prompts.texts().value(0).toStdString();
+}
+
+TEST_F(BomImportTest, PartsNotFittedAreNeverBought)
+{
+    load(write("Reference,MPN,DNP,Qty\r\nR1,RES-1,,1\r\nR2,RES-2,DNP,1\r\nR3,RES-1,x,1\r\n"), {});
+    ASSERT_TRUE(run(u"BOARD"_s).ran);
+    EXPECT_EQ(bomValue("RES-1", "Reference Designator"), u"R1,R3"_s);
+    EXPECT_EQ(bomValue("RES-1", "Quantity"), u"1"_s);
+    EXPECT_EQ(bomValue("RES-1", "Comments"), QString());
+    EXPECT_EQ(bomValue("RES-2", "Quantity"), u"0"_s);
+    const kestrum::test::ToolRun order = kestrum::test::runTool({u"--data"_s, location, u"order"_s, u"BOARD"_s, u"1"_s});
+    ASSERT_EQ(order.exitCode, 0) << order.err.toStdString();
+    EXPECT_EQ(storedValue(u"Select count(*) from POITEMS where [Part #] = ?"_s, {u"RES-2"_s}), u"0"_s);
+    EXPECT_EQ(storedValue(u"Select count(*) from POITEMS where [Part #] = ?"_s, {u"RES-1"_s}), u"1"_s);
+}
+
+TEST_F(BomImportTest, FilesWithoutHeaderLineAreReadByTheirCells)
+{
+    // Grouped, semicolons, padded: value, quantity (the designator count), footprint, a sparse
+    // part number column, designators last.
+    pv->chooseFile(write("          100nF; 3;  SM0805; AVX;08055C104JAT2A;C1, C2, C5\n"
+                         "            10K; 2;  SM0805;    ;              ;R4, R8\n"
+                         "         LM1117; 1;  SOT223;  TI;LM1117IMPX-3.3;U1\n"
+                         "            4,7; 1;  SM0805;    ;              ;R9\n",
+                         "grouped.csv"));
+    ASSERT_TRUE(pv->hasInferredColumns());
+    EXPECT_EQ(pv->fileType, FileSemicolon);
+    pv->selectHeader(-1);
+    EXPECT_EQ(pv->mapping.mid(0, 6),
+              (QStringList{"Not Used", "Quantity", "Not Used", "Not Used", "Part #", "Reference Designator"}));
+    ImportOutcome out = run(u"GROUPED"_s);
+    EXPECT_EQ(out.linesAdded, 4);
+    EXPECT_EQ(bomValue("10K SM0805", "Reference Designator"), u"R4, R8"_s);
+    EXPECT_EQ(bomValue("08055C104JAT2A", "Quantity"), u"3"_s);
+
+    // A list aligned in columns after a title, given by reference and then again by value.
+    pv.emplace();
+    pv->chooseFile(write("eeschema (2010)  >> Creation date: Wed 17 Mar 2010\n\n"
+                         "#Cmp ( order = Reference )\n"
+                         "| C1         100nF       ; SM0805\n"
+                         "| C2         100nF       ; SM0805\n"
+                         "| D3         BAT54       ; SOD323\n"
+                         "| U1         LM1117-3.3V-LONG; SOT223\n"
+                         "#End Cmp\n\n"
+                         "#Cmp ( order = Value )\n"
+                         "| 100nF        C1        ; SM0805\n"
+                         "| 100nF        C2        ; SM0805\n"
+                         "| BAT54        D3        ; SOD323\n"
+                         "| LM1117-3.3V-LONG U1    ; SOT223\n"
+                         "#End Cmp\n",
+                         "list.lst"));
+    ASSERT_TRUE(pv->hasInferredColumns());
+    EXPECT_EQ(pv->fileType, FileSpace);
+    pv->selectHeader(-1);
+    out = run(u"LISTED"_s);
+    EXPECT_EQ(out.linesAdded, 3);
+    EXPECT_EQ(bomValue("100nF SM0805", "Reference Designator"), u"C1,C2"_s);
+    EXPECT_EQ(bomValue("100nF SM0805", "Quantity"), u"2"_s);
+    EXPECT_EQ(bomValue("LM1117-3.3V-LONG SOT223", "Reference Designator"), u"U1"_s);  // the long value pushed the mark
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'LISTED'"), 3);
+    EXPECT_TRUE(out.skippedRows.contains(u"row 13: its designators were listed before"_s)) << out.skippedRows.join(u'|').toStdString();
+}
+
+TEST_F(BomImportTest, NewRevisionUpdatesTheAssembly)
+{
+    load(write("Ref,MPN,Qty\r\nR1,RES-1,1\r\nC1,CAP-1,1\r\nU1,IC-1,1\r\n", "rev1.csv"), {});
+    ASSERT_TRUE(run(u"BOARD"_s).ran);
+    sql("Update BOM set [Part Cost] = '0.10', [Comments] = 'hand fitted' where [Part #] = 'CAP-1'");
+
+    // The next revision: R1 gains R2, CAP-1 is as it was, IC-1 is gone, IC-2 comes.
+    pv.emplace();
+    load(write("Ref,MPN,Qty\r\n\"R1,R2\",RES-1,2\r\nC1,CAP-1,1\r\nU2,IC-2,1\r\n", "rev2.csv"), {});
+    prompts.clear();
+    prompts.script({MsgAnswer::Yes});
+    const ImportOutcome out = run(u"board"_s);
+    ASSERT_TRUE(out.ran);
+    EXPECT_TRUE(out.updated);
+    EXPECT_EQ(out.changes, (QStringList{"~ RES-1  qty 1 -> 2  designators R1 -> R1,R2", "+ IC-2  qty 1  U2", "- IC-1  qty 1  U1"}));
+    EXPECT_EQ(out.changeSummary, u"1 added, 1 removed, 1 changed, 1 unchanged"_s);
+    EXPECT_EQ(sql("Select group_concat([Part #] || ':' || [Quantity] || ':' || [Item], '|') from "
+                  "(Select * from BOM where [Assembly] = 'BOARD' order by id) b"),
+              u"RES-1:2:1|CAP-1:1:2|IC-2:1:4"_s);
+    EXPECT_EQ(bomValue("CAP-1", "Comments"), u"hand fitted"_s);  // what the file does not carry stays
+    EXPECT_EQ(bomValue("CAP-1", "Part Cost"), u"0.10"_s);
+    EXPECT_EQ(count("PART", "where [Part #] = 'IC-1'"), 1);  // the catalogue keeps the part
+    EXPECT_EQ(count("BOM"), 3);  // nothing left under the name the file was read into
+    EXPECT_EQ(partValue("IC-2", "Used On"), u"BOARD;"_s);
+    EXPECT_EQ(partValue("IC-1", "Used On"), u"Not Used"_s);
+    EXPECT_TRUE(prompts.texts().value(1).startsWith(u"Assembly updated: 1 added"_s)) << prompts.texts().value(1).toStdString();
+
+    // A file that would remove most of the bill is asked about; declined, nothing changes.
+    pv.emplace();
+    load(write("Ref,MPN\r\nQ1,FET-1\r\n", "rev3.csv"), {});
+    prompts.clear();
+    prompts.script({MsgAnswer::Yes, MsgAnswer::No});
+    EXPECT_FALSE(run(u"BOARD"_s).ran);
+    EXPECT_EQ(prompts.texts().value(1), u"The file would remove 3 of the 3 lines of BOARD. Update anyway?"_s);
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'BOARD'"), 3);
+    EXPECT_EQ(count("BOM"), 3);
+    EXPECT_EQ(count("PART", "where [Part #] = 'FET-1'"), 0);
 }

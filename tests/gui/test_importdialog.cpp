@@ -5,6 +5,7 @@
 #include "shell/gridpane.h"
 #include "shell/picturebutton.h"
 #include "shell/picturemenu.h"
+#include "views/comparewindow.h"
 #include "views/importdialog.h"
 #include "views/importview.h"
 
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +97,8 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
     click(m, QPoint(m->itemLeft(8) + 5 + m->items()[8].width / 2, 60));
 
     ASSERT_TRUE(seen);
-    EXPECT_EQ(prompts.texts(), QStringList{u"002 records added"_s});
+    // The parts are named by the Part column, and the result says so.
+    EXPECT_EQ(prompts.texts(), QStringList{u"002 records added\n2 lines took their part number from other columns"_s});
     EXPECT_EQ(sql("Select [Comments] from BOM where [Part #] = '100n'"), u"C1,C2,C3"_s);
     EXPECT_EQ(sql("Select [Quantity] from BOM where [Part #] = '100n'"), u"3"_s);
     ASSERT_NE(main.tree()->currentItem(), nullptr);
@@ -121,10 +124,9 @@ TEST_F(ImportDialogTest, HeaderChosenByClickAndSkippedRowsMarked)
     ASSERT_EQ(d.step(), 2);
     EXPECT_EQ(d.preview().headerRow, 1);
     EXPECT_EQ(d.preview().headerTexts.mid(0, 3), (QStringList{"Pos", "Code", "Count"}));
-    EXPECT_EQ(d.findChild<QLabel*>(u"mappingNote"_s)->text(),
-              u"No column is mapped to Part #: no line can be imported."_s);
-
-    d.preview().setMapping(1, u"Part #"_s);
+    // No header names a part number, but the codes read as part numbers.
+    EXPECT_EQ(d.preview().mapping[1], u"Part #"_s);
+    EXPECT_EQ(d.findChild<QLabel*>(u"mappingNote"_s)->text(), QString());
     view->viewport()->update();
     // The row without a part number is marked; the others are not.
     const QImage shot = view->viewport()->grab().toImage();
@@ -148,3 +150,26 @@ TEST_F(ImportDialogTest, FileThatIsNoTextIsRefusedAtOnce)
 }
 
 } // namespace
+
+TEST_F(ImportDialogTest, CompareWindowShowsWhatTheRevisionChanged)
+{
+    sql("Insert into PART ([Part #],[Type]) values ('REV-A','Assembly'),('REV-B','Assembly')");
+    sql("Insert into BOM ([Assembly],[Item],[Part #],[Quantity],[Reference Designator]) values "
+        "('REV-A',1,'RES-1',1,'R1'),('REV-A',2,'CAP-1',1,'C1'),('REV-A',3,'IC-1',1,'U1'),"
+        "('REV-B',1,'RES-1',2,'R1,R2'),('REV-B',2,'CAP-1',1,'C1'),('REV-B',3,'IC-2',1,'U2')");
+    CompareWindow w(u"REV-A"_s, u"REV-B"_s);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTreeWidget* t = w.changes();
+    ASSERT_EQ(t->topLevelItemCount(), 3);
+    QStringList rows;
+    for (int i = 0; i < t->topLevelItemCount(); ++i)
+        rows << t->topLevelItem(i)->text(0) + t->topLevelItem(i)->text(1) + u' ' + t->topLevelItem(i)->text(3);
+    EXPECT_EQ(rows, (QStringList{"~RES-1 2", "+IC-2 1", "-IC-1 "}));
+    EXPECT_EQ(w.summary()->text(), u"1 added, 1 removed, 1 changed, 1 unchanged"_s);
+    // The other way round, the same lines with the marks turned.
+    w.fromBox()->setCurrentText(u"REV-B"_s);
+    w.toBox()->setCurrentText(u"REV-A"_s);
+    EXPECT_EQ(w.summary()->text(), u"1 added, 1 removed, 1 changed, 1 unchanged"_s);
+    EXPECT_EQ(t->topLevelItem(1)->text(1), u"IC-1"_s);
+}
