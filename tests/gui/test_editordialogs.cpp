@@ -143,7 +143,7 @@ TEST_F(EditorDialogsTest, AttachmentsAreCopiedUnderNumberedNamesAndOnlyThenListe
     dlg.list()->clearSelection();
     dlg.list()->item(1)->setSelected(true);
     prompts.clear();
-    click(dlg.button(6));
+    click(dlg.openButton());
     EXPECT_EQ(test::recordingDesktop().opened.size(), 0);
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.texts()[0].contains("layout&&000008.zip")) << prompts.texts()[0].toStdString();
