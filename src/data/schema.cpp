@@ -232,12 +232,13 @@ bool ensureTable(const TableDef& def, const QStringList& dropped)
     const QString all = bracketedList(stored);
     // The old ids travel along so the rows come back in their order on any engine.
     // The copy keeps each column's type (a server refuses text in a numeric column).
-    const bool done = step(QStringLiteral("Create Table sql_temp as Select id,%1 from %2;").arg(all, sqlName(def.name)))
-        && step(QStringLiteral("Drop Table %1").arg(sqlName(def.name)))
+    const QString table = sqlName(def.name), keptList = bracketedList(kept);
+    const bool done = step(QStringLiteral("Create Table sql_temp as Select id,") + all + QStringLiteral(" from ") + table + QLatin1Char(';'))
+        && step(QStringLiteral("Drop Table ") + table)
         && createTable(target)
         && (kept.isEmpty()
-            || step(QStringLiteral("Insert into %1 (%2) Select %2 from sql_temp order by id;")
-                        .arg(sqlName(def.name), bracketedList(kept))))
+            || step(QStringLiteral("Insert into ") + table + QStringLiteral(" (") + keptList + QStringLiteral(") Select ") + keptList
+                    + QStringLiteral(" from sql_temp order by id;")))
         && step(QStringLiteral("Drop Table sql_temp;"));
     if (!done)
         scope.rollback();

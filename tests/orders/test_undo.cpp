@@ -2,31 +2,13 @@
 // one taken back, then a whole build order with its purchase orders and stock.
 #include "orderfixture.h"
 
-#include <QProcess>
 
 using namespace kestrum;
 using namespace Qt::StringLiterals;
 using kestrum::test::OrdersTest;
 
 namespace {
-struct CliRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliRun kestrumRun(const QStringList& args)
-{
-    QProcess p;
-    p.start(kestrum::test::binDir() + u"/kestrum"_s, args);
-    CliRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+test::ToolRun kestrumRun(const QStringList& args) { return test::runTool(args); }
 } // namespace
 
 TEST_F(OrdersTest, HistoryListsEditsAndUndoTakesBackTheLastThenAnOrder)
@@ -38,9 +20,9 @@ TEST_F(OrdersTest, HistoryListsEditsAndUndoTakesBackTheLastThenAnOrder)
     const QString id = sql("Select id from PART where [Part #] = 'P1'");
 
     for (const char* v : {"Bolt", "Cobalt %10"})
-        ASSERT_EQ(kestrumRun({"--data", location, "edit", "PART", id, "Vendor", v}).code, 0);
-    const CliRun history = kestrumRun({"--data", location, "history", "PART", id});
-    ASSERT_EQ(history.code, 0) << history.err.toStdString();
+        ASSERT_EQ(kestrumRun({"--data", location, "edit", "PART", id, "Vendor", v}).exitCode, 0);
+    const test::ToolRun history = kestrumRun({"--data", location, "history", "PART", id});
+    ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
     const QStringList lines = history.out.split('\n', Qt::SkipEmptyParts);
     QStringList vendorChanges;
     for (const QString& l : lines) {
@@ -52,27 +34,27 @@ TEST_F(OrdersTest, HistoryListsEditsAndUndoTakesBackTheLastThenAnOrder)
     }
     EXPECT_EQ(vendorChanges, (QStringList{u"Acme -> Bolt"_s, u"Bolt -> Cobalt %10"_s}));
 
-    const CliRun undo = kestrumRun({"--data", location, "undo"});
-    ASSERT_EQ(undo.code, 0) << undo.err.toStdString();
+    const test::ToolRun undo = kestrumRun({"--data", location, "undo"});
+    ASSERT_EQ(undo.exitCode, 0) << undo.err.toStdString();
     EXPECT_TRUE(undo.out.startsWith(u"Undo: Edit"_s)) << undo.out.toStdString();
     EXPECT_EQ(sql("Select [Vendor] from PART where [Part #] = 'P1'"), u"Bolt"_s);
 
-    ASSERT_EQ(kestrumRun({"--data", location, "order", "TOP", "4"}).code, 0);
+    ASSERT_EQ(kestrumRun({"--data", location, "order", "TOP", "4"}).exitCode, 0);
     ASSERT_EQ(count("ORD"), 1);
     ASSERT_GT(count("POITEMS"), 0);
     EXPECT_EQ(stock("P1"), 0);
-    const CliRun undoOrder = kestrumRun({"--data", location, "undo"});
-    ASSERT_EQ(undoOrder.code, 0) << undoOrder.err.toStdString();
+    const test::ToolRun undoOrder = kestrumRun({"--data", location, "undo"});
+    ASSERT_EQ(undoOrder.exitCode, 0) << undoOrder.err.toStdString();
     EXPECT_TRUE(undoOrder.out.startsWith(u"Undo: Create order"_s)) << undoOrder.out.toStdString();
     for (const char* table : {"ORD", "PO", "POITEMS", "WORKORDER"})
         EXPECT_EQ(count(table), 0) << table;
     EXPECT_EQ(stock("P1"), 3);
 
     // Another user's undo finds nothing of theirs; a redo brings the order back.
-    const CliRun none = kestrumRun({"--data", location, "undo", "--user", "nobody"});
-    EXPECT_NE(none.code, 0);
+    const test::ToolRun none = kestrumRun({"--data", location, "undo", "--user", "nobody"});
+    EXPECT_NE(none.exitCode, 0);
     EXPECT_TRUE(none.err.contains(u"nothing to undo"_s)) << none.err.toStdString();
-    ASSERT_EQ(kestrumRun({"--data", location, "undo", "--redo"}).code, 0);
+    ASSERT_EQ(kestrumRun({"--data", location, "undo", "--redo"}).exitCode, 0);
     EXPECT_EQ(count("ORD"), 1);
     EXPECT_EQ(stock("P1"), 0);
 }
