@@ -356,6 +356,7 @@ TEST_F(EditRecordTest, AChangeMadeElsewhereWhileTheEditorIsOpenEndsWithAQuestion
         ASSERT_NE(question, nullptr);
         for (int r = 0; r < question->fields()->rowCount(); ++r)
             shownFields << question->fields()->item(r, 0)->text() + "=" + question->fields()->item(r, 2)->text();
+        shoot(question, "record-changed-meanwhile.png");
         QTest::keyClick(question, Qt::Key_Escape);
     });
     click(dlg.button(1));
