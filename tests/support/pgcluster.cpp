@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace kestrum::test {
@@ -49,6 +50,11 @@ bool runServerTool(const QString& name, const QStringList& args, QString* error)
     return true;
 }
 
+QString clusterAddress(const QString& folder, const QString& database)
+{
+    return QStringLiteral("postgresql:///%1?host=%2&user=postgres").arg(database, folder);
+}
+
 class Cluster {
 public:
     bool start(QString* error)
@@ -82,10 +88,8 @@ public:
                                                      QStringLiteral("immediate"), QStringLiteral("stop")},
                           &ignored);
     }
-    QString address(const QString& database) const
-    {
-        return QStringLiteral("postgresql:///%1?host=%2&user=postgres").arg(database, dir_.path());
-    }
+    QString folder() const { return dir_.path(); }
+    QString address(const QString& database) const { return clusterAddress(dir_.path(), database); }
 
 private:
     QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/kestrum-pg-XXXXXX")};
@@ -95,11 +99,63 @@ private:
 
 bool serverEngineChosen() { return qgetenv("KESTRUM_TEST_ENGINE") == "server"; }
 
+namespace {
+// The cluster that the test run started for all its processes, when there is one.
+QString sharedClusterFolder()
+{
+    QFile file(QStringLiteral(KESTRUM_TEST_CLUSTER_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString folder = QString::fromLocal8Bit(file.readAll()).trimmed();
+    return QFileInfo::exists(folder + QStringLiteral("/.s.PGSQL.5432")) ? folder : QString();
+}
+
+bool createDatabase(const QString& folder, const QString& name, QString* error)
+{
+    PGconn* conn = PQconnectdb(clusterAddress(folder, QStringLiteral("postgres")).toUtf8().constData());
+    PGresult* r = PQexec(conn, QByteArray("CREATE DATABASE " + name.toLatin1()).constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok && error)
+        *error = QString::fromLocal8Bit(PQerrorMessage(conn));
+    PQclear(r);
+    PQfinish(conn);
+    return ok;
+}
+
+// The shared cluster outlives this process: its databases go when the process ends.
+QStringList& sharedDatabases()
+{
+    static QStringList names;
+    return names;
+}
+
+void dropSharedDatabases()
+{
+    const QString folder = sharedClusterFolder();
+    if (folder.isEmpty())
+        return;
+    PGconn* conn = PQconnectdb(clusterAddress(folder, QStringLiteral("postgres")).toUtf8().constData());
+    for (const QString& name : sharedDatabases())
+        PQclear(PQexec(conn, QByteArray("DROP DATABASE IF EXISTS " + name.toLatin1() + " WITH (FORCE)").constData()));
+    PQfinish(conn);
+}
+} // namespace
+
 QString freshServerDatabase(QString* error)
 {
     static std::unique_ptr<Cluster> cluster;
     static QString failure;
     static int made = 0;
+    const QString name = QStringLiteral("kestrum_test_%1_%2").arg(getpid()).arg(++made);
+    if (!cluster) {
+        const QString shared = sharedClusterFolder();
+        if (!shared.isEmpty() && createDatabase(shared, name, nullptr)) {
+            if (sharedDatabases().isEmpty())
+                std::atexit(dropSharedDatabases);
+            sharedDatabases() << name;
+            return clusterAddress(shared, name);
+        }
+    }
     if (!cluster && failure.isEmpty()) {
         cluster = std::make_unique<Cluster>();
         if (!cluster->start(&failure))
@@ -109,15 +165,7 @@ QString freshServerDatabase(QString* error)
         *error = failure;
         return {};
     }
-    const QString name = QStringLiteral("kestrum_test_%1").arg(++made);
-    PGconn* conn = PQconnectdb(cluster->address(QStringLiteral("postgres")).toUtf8().constData());
-    PGresult* r = PQexec(conn, QByteArray("CREATE DATABASE " + name.toLatin1()).constData());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok)
-        *error = QString::fromLocal8Bit(PQerrorMessage(conn));
-    PQclear(r);
-    PQfinish(conn);
-    return ok ? cluster->address(name) : QString();
+    return createDatabase(cluster->folder(), name, error) ? cluster->address(name) : QString();
 }
 
 } // namespace kestrum::test

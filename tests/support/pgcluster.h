@@ -1,5 +1,6 @@
 #pragma once
-// A throwaway PostgreSQL cluster for the tests: made with initdb in a temporary folder, listening
+// A throwaway PostgreSQL cluster for the tests: the one a test run shares (tests/support/pgcluster.sh)
+// or, for a program run alone, one made with initdb in a temporary folder, listening
 // on a Unix socket there only, run as the unprivileged `postgres` user when the tests run as
 // root (initdb refuses root), stopped when the test program ends.
 #include <QString>
