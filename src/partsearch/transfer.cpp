@@ -1,12 +1,14 @@
 // The Transfer command: the selected result row into the part's bill lines, its PART rows and
 // the VENDOR table, with its picture and, on request, its data sheet copied into the data folder.
 // It is all or nothing: the rows are written in one transaction, the files are fetched beside
-// their place, and only when every piece succeeded do the files move in and the rows commit.
+// their place, and only when every piece succeeded do the files move in and the rows commit. A
+// file that cannot be fetched is left out only when the user says so.
 #include "partsearch/partsearch.h"
 
 #include "bom/partrename.h"
 #include "bom/textformat.h"
 #include "data/appdata.h"
+#include "data/attachments.h"
 #include "data/database.h"
 #include "data/outputfile.h"
 #include "data/records.h"
@@ -21,8 +23,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace kestrum {
@@ -50,6 +54,12 @@ struct StagedFile {
         const QString safe = safeFileName(fileName);
         if (safe.isEmpty() || safe != fileName) {
             warn(translate("The file name is not allowed:") + QLatin1Char(' ') + fileName);
+            return false;
+        }
+        // An address that can never be fetched is refused before anything is written.
+        const QString scheme = QUrl(from).scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+            warn(translate("Only web addresses can be fetched"));
             return false;
         }
         folder = targetFolder;
@@ -96,6 +106,56 @@ struct StagedFile {
         return true;
     }
 };
+
+// A file that cannot be fetched has been reported by the download; the rest of the result can
+// still go in without it when the user agrees (its column then keeps what it held).
+bool fetchOrGoWithout(StagedFile& file, bool& dropped)
+{
+    if (file.fetch())
+        return true;
+    const MsgAnswer answer = messageBoxUntranslated(
+        formatText(translate("%s could not be fetched. Transfer the rest without it?"), {file.name}),
+        partSearchCaption(), MsgButtons::YesNo, MsgIcon::Question);
+    if (answer != MsgAnswer::Yes)
+        return false;
+    file.temporary.reset();
+    file.name.clear();
+    dropped = true;
+    return true;
+}
+
+// Writes the rows, then fetches the files. The rows go in first, so rows the database refuses
+// cost no download; a file the user lets go takes them back to be written without its name.
+bool writeAndFetch(const std::function<bool()>& write, StagedFile& picture, StagedFile& sheet)
+{
+    bool dropped = false;
+    {
+        Database::Scope first;
+        if (!write())
+            return false;
+        if (!fetchOrGoWithout(picture, dropped) || !fetchOrGoWithout(sheet, dropped)) {
+            first.rollback();
+            return false;
+        }
+        if (dropped)
+            first.rollback();
+        else if (!first.commit())
+            return false;
+    }
+    return !dropped || write();
+}
+
+// The part's attachments with the data sheet added: a transfer never unlinks what was attached.
+QString withDataSheet(const QString& attachments, const QString& sheet)
+{
+    QStringList names = splitAttachments(attachments);
+    if (sheet.isEmpty() || names.contains(sheet, Qt::CaseInsensitive))
+        return sheet.isEmpty() ? QString() : attachments;
+    if (names.isEmpty())
+        return sheet;
+    names << sheet;
+    return joinAttachments(names);
+}
 
 // Whether a PART row or a bill line carries the number; false also when the read failed.
 bool partExists(const QString& partNumber)
@@ -161,8 +221,8 @@ bool PartSearch::transferResult()
 
 bool PartSearch::runTransfer(const ResultRow& row)
 {
-    // One connection for the whole transfer; the rows go in before anything is fetched, so a
-    // database that cannot take them (read-only, locked) costs no download.
+    // One connection for the whole transfer, opened before anything is fetched, so a database
+    // that cannot take the rows (read-only, locked) costs no download.
     Database::Scope scope(QStringLiteral("Transfer"));
     if (!scope.isOpen()) {
         warn(translate("The changes could not be saved."));
@@ -190,8 +250,8 @@ bool PartSearch::runTransfer(const ResultRow& row)
             return false;
         }
     }
-    if (!writeTransfer(row, target, picture.name, sheet.name, terms) || !picture.fetch() || !sheet.fetch()
-        || !picture.place() || !sheet.place()) {
+    const auto write = [&] { return writeTransfer(row, target, picture.name, sheet.name, terms); };
+    if (!writeAndFetch(write, picture, sheet) || !picture.place() || !sheet.place()) {
         scope.rollback();
         return false;
     }
@@ -222,6 +282,9 @@ bool PartSearch::writeTransfer(const ResultRow& row, const QString& partNumber, 
                                           {"Picture", pictureName}});
     if (!line.isEmpty() && !updateByKey(QStringLiteral("BOM"), kPartNumber, partNumber, line))
         return false;
+    const QueryRows attached = findPart(partNumber, {QStringLiteral("Document")});
+    if (!attached.ok)
+        return false;
     const Cells record = assignments({{"Description", row[ColDescription]},
                                             {"Part Cost", row[ColCost]},
                                             {"Make/Buy", QStringLiteral("Buy")},
@@ -229,7 +292,7 @@ bool PartSearch::writeTransfer(const ResultRow& row, const QString& partNumber, 
                                             {"Vendor", row[ColVendor]},
                                             {"Manufacturer", row[ColManufacturer]},
                                             {"Picture", pictureName},
-                                            {"Document", documentName}});
+                                            {"Document", withDataSheet(attached.value(0, 0), documentName)}});
     if (!updatePart(partNumber, record))
         return false;
     if (!db().exec(QStringLiteral("Update BOM set [Extended] = [Quantity] * [Part Cost] where ") + keyMatches(kPartNumber), {partNumber}))

@@ -83,7 +83,7 @@ TEST_F(TransferTest, WritesLinesPartVendorsAndFiles)
     EXPECT_EQ(db().queryText(QStringLiteral("Select [Description],[Part Cost],[Make/Buy],[Vendor Part #],[Vendor],"
                                             "[Manufacturer],[Picture],[Document] from PART where [Part #] = '10K-0603'"),
                              true),
-              description + u"|0.031|Buy|59M6948|Newark|Vishay|10K-0603.jpg|crcw.pdf|"_s);
+              description + u"|0.031|Buy|59M6948|Newark|Vishay|10K-0603.jpg|old.pdf;crcw.pdf;|"_s);
     // The assembly of the grid row rolls up one level: 0.124 + 2 + 7; the other assembly does not.
     EXPECT_EQ(lineValues(u"[Part Cost]"_s, u"ASSY-1"_s), u"9.124|"_s);
     // Neighbours are untouched.
@@ -103,6 +103,34 @@ TEST_F(TransferTest, WritesLinesPartVendorsAndFiles)
     ASSERT_TRUE(search.transferResult());
     EXPECT_EQ(count(u"VENDOR"_s), 2);
     EXPECT_TRUE(search.transferFlag());
+}
+
+// A file that cannot be fetched is said, and the rest goes in without it when the user agrees; the
+// data sheet joins the part's attachments once, whatever was attached before stays.
+TEST_F(TransferTest, TheRestGoesInWithoutAFileThatCannotBeFetchedWhenTheUserAgrees)
+{
+    sql("Update PART set [Document] = 'spec.doc&&000001.doc;' where [Part #] = '10K-0603'");
+    PartSearch search;
+    search.transferPdf = true;
+    searchFor(search, u"10K-0603"_s);
+    stub.route(u"/img/CRCW0603-90.jpg"_s, {503, "busy", "text/plain"});
+    prompts.clear();
+    prompts.script({MsgAnswer::Yes});
+    ASSERT_TRUE(search.transferResult());
+    ASSERT_EQ(prompts.messages().size(), 2) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompts.texts()[1], u"10K-0603.jpg could not be fetched. Transfer the rest without it?"_s);
+    EXPECT_EQ(partValue(u"Picture"_s, u"10K-0603"_s), u"old.jpg"_s);
+    EXPECT_FALSE(lineValues(u"[Picture]"_s, u"10K-0603"_s).contains(u"10K-0603.jpg"_s));
+    EXPECT_EQ(partValue(u"Vendor Part #"_s, u"10K-0603"_s), u"59M6948"_s);
+    EXPECT_EQ(partValue(u"Document"_s, u"10K-0603"_s), u"spec.doc&&000001.doc;crcw.pdf;"_s);
+    EXPECT_FALSE(QFile::exists(appData().picturesFolder() + u"/10K-0603.jpg"_s));
+    EXPECT_EQ(fileBytes(appData().documentsFolder() + u"/crcw.pdf"_s), QByteArray("%PDF-1.4 crcw"));
+
+    // The same data sheet again: listed once.
+    stub.route(u"/img/CRCW0603-90.jpg"_s, {200, "jpeg-crcw", "image/jpeg"});
+    ASSERT_TRUE(search.transferResult());
+    EXPECT_EQ(partValue(u"Document"_s, u"10K-0603"_s), u"spec.doc&&000001.doc;crcw.pdf;"_s);
+    EXPECT_EQ(partValue(u"Picture"_s, u"10K-0603"_s), u"10K-0603.jpg"_s);
 }
 
 // A downloaded picture or data sheet is a new file under the user's umask (a shared folder needs
