@@ -13,6 +13,11 @@
 #include <cstdlib>
 #include <memory>
 
+// Where a test run's shared cluster is named; programs built without it start their own.
+#ifndef KESTRUM_TEST_CLUSTER_FILE
+#define KESTRUM_TEST_CLUSTER_FILE ""
+#endif
+
 namespace kestrum::test {
 
 namespace {
