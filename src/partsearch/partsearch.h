@@ -79,7 +79,7 @@ private:
     // The selected row's offer terms as the last answer gives them (the part's offer from that
     // vendor); nothing when the answer has none. False (told) when they make no sense.
     bool offerTermsOf(const ResultRow& row, std::optional<Offer>& terms);
-    bool writeTransfer(const ResultRow& row, const QString& partNumber, const QString& pictureName,
+    bool writeTransfer(const ResultRow& row, const QString& partNumber, const QString& cost, const QString& pictureName,
                        const QString& documentName, const std::optional<Offer>& terms);
     QString previewFolder();
 

@@ -9,6 +9,7 @@
 #include "bom/textformat.h"
 #include "data/appdata.h"
 #include "data/attachments.h"
+#include "data/currency.h"
 #include "data/database.h"
 #include "data/outputfile.h"
 #include "data/records.h"
@@ -145,6 +146,27 @@ bool writeAndFetch(const std::function<bool()>& write, StagedFile& picture, Stag
     return !dropped || write();
 }
 
+// The Part Cost to write: the answer's price when it is in the data set's currency; an offer in
+// another currency is converted at the user's rate, and without a rate the cost is left as it
+// was (said), never written as if it were the data set's own.
+QString costInOwnCurrency(const QString& price, const std::optional<Offer>& terms)
+{
+    if (!terms || terms->breaks.isEmpty())
+        return price;
+    const QString currency = currencyCode(terms->currency);
+    const QString own = datasetCurrency();
+    if (currency.isEmpty() || own.isEmpty() || currency == own)
+        return price;
+    const std::optional<CurrencyRates> rates = readCurrencyRates();
+    const std::optional<double> rate = rates ? rates->rateOf(currency) : std::nullopt;
+    if (!rate) {
+        warn(formatText(translate("The price is in %s and no rate to %s is set: the part cost was left as it was."),
+                        {currency, own}));
+        return {};
+    }
+    return QString::number(terms->breaks.first().price * *rate, 'g', 12);
+}
+
 // The part's attachments with the data sheet added: a transfer never unlinks what was attached.
 QString withDataSheet(const QString& attachments, const QString& sheet)
 {
@@ -250,7 +272,8 @@ bool PartSearch::runTransfer(const ResultRow& row)
             return false;
         }
     }
-    const auto write = [&] { return writeTransfer(row, target, picture.name, sheet.name, terms); };
+    const QString cost = costInOwnCurrency(row[ColCost], terms);
+    const auto write = [&] { return writeTransfer(row, target, cost, picture.name, sheet.name, terms); };
     if (!writeAndFetch(write, picture, sheet) || !picture.place() || !sheet.place()) {
         scope.rollback();
         return false;
@@ -274,11 +297,12 @@ bool PartSearch::offerTermsOf(const ResultRow& row, std::optional<Offer>& terms)
     return true;
 }
 
-bool PartSearch::writeTransfer(const ResultRow& row, const QString& partNumber, const QString& pictureName,
-                               const QString& documentName, const std::optional<Offer>& terms)
+bool PartSearch::writeTransfer(const ResultRow& row, const QString& partNumber, const QString& cost,
+                               const QString& pictureName, const QString& documentName,
+                               const std::optional<Offer>& terms)
 {
     const Cells line = assignments({{"Description", row[ColDescription]},
-                                          {"Part Cost", row[ColCost]},
+                                          {"Part Cost", cost},
                                           {"Picture", pictureName}});
     if (!line.isEmpty() && !updateByKey(QStringLiteral("BOM"), kPartNumber, partNumber, line))
         return false;
@@ -286,7 +310,7 @@ bool PartSearch::writeTransfer(const ResultRow& row, const QString& partNumber, 
     if (!attached.ok)
         return false;
     const Cells record = assignments({{"Description", row[ColDescription]},
-                                            {"Part Cost", row[ColCost]},
+                                            {"Part Cost", cost},
                                             {"Make/Buy", QStringLiteral("Buy")},
                                             {"Vendor Part #", row[ColSku]},
                                             {"Vendor", row[ColVendor]},

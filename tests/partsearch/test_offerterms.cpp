@@ -127,11 +127,13 @@ TEST_F(OfferTransferTest, AbsurdBreaksRefuseTheTransfer)
     EXPECT_TRUE(offers().isEmpty());
 
     // A currency the data set has no rate for is kept as the distributor told it: a plan leaves
-    // the offer out, and says so, until the rate is there.
+    // the offer out, and says so, until the rate is there; the part's cost is not taken from it.
     prompts.clear();
+    const QString cost = sql("Select [Part Cost] from PART");
     ASSERT_TRUE(transfer(answer(R"([[10,0.5,"CHF"]])")));
     EXPECT_EQ(offers(), QStringList{u"Newark|59M6948|CHF|10|1|10:0.5|700|-|"_s});
-    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(prompts.texts(), QStringList{u"The price is in CHF and no rate to USD is set: the part cost was left as it was."_s});
+    EXPECT_EQ(sql("Select [Part Cost] from PART"), cost);
 }
 
 } // namespace

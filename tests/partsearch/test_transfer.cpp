@@ -3,6 +3,7 @@
 #include "support/searchfixture.h"
 
 #include "data/appdata.h"
+#include "data/currency.h"
 #include "partsearch/partsearch.h"
 
 #include <QDir>
@@ -131,6 +132,36 @@ TEST_F(TransferTest, TheRestGoesInWithoutAFileThatCannotBeFetchedWhenTheUserAgre
     ASSERT_TRUE(search.transferResult());
     EXPECT_EQ(partValue(u"Document"_s, u"10K-0603"_s), u"spec.doc&&000001.doc;crcw.pdf;"_s);
     EXPECT_EQ(partValue(u"Picture"_s, u"10K-0603"_s), u"10K-0603.jpg"_s);
+}
+
+// A price in another currency is converted at the user's rate; without a rate the part keeps its
+// cost (said) and the offer keeps its own currency.
+TEST_F(TransferTest, APriceInAnotherCurrencyIsConvertedOrLeftOut)
+{
+    stub.route(u"/api/v2/parts/search"_s,
+               {200,
+                QString::fromLatin1(kOneOffer)
+                    .arg(stub.base() + u"/img/CRCW0603-90.jpg"_s, QString())
+                    .replace(u"[[1,0.031,\"USD\"]]"_s, u"[[1,0.5,\"EUR\"],[100,0.25,\"EUR\"]]"_s)
+                    .toUtf8(),
+                "application/json"});
+    PartSearch search;
+    searchFor(search, u"10K-0603"_s);
+    prompts.clear();
+    ASSERT_TRUE(search.transferResult());
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(prompts.texts()[0], u"The price is in EUR and no rate to USD is set: the part cost was left as it was."_s);
+    EXPECT_EQ(partValue(u"Part Cost"_s, u"10K-0603"_s), QString());
+    EXPECT_EQ(partValue(u"Vendor Part #"_s, u"10K-0603"_s), u"59M6948"_s);
+    EXPECT_EQ(sql("Select [Currency] from OFFER"), u"EUR"_s);
+
+    QString error;
+    ASSERT_TRUE(setCurrencyRate(u"EUR"_s, 1.1, &error)) << error.toStdString();
+    prompts.clear();
+    ASSERT_TRUE(search.transferResult());
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_DOUBLE_EQ(partValue(u"Part Cost"_s, u"10K-0603"_s).toDouble(), 0.55);
+    EXPECT_DOUBLE_EQ(lineValues(u"[Extended]"_s, u"10K-0603"_s).section(u'|', 0, 0).toDouble(), 2.2);
 }
 
 // A downloaded picture or data sheet is a new file under the user's umask (a shared folder needs
