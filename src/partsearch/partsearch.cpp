@@ -37,7 +37,7 @@ QString PartSearch::store() const
 
 void PartSearch::readServiceSetting()
 {
-    if (!apiKey_.isEmpty() || serviceFixed_)
+    if (serviceFixed_)
         return;
     const QString chosen = getGlobalParam(QStringLiteral("SearchService"), QStringLiteral("Newark"));
     service_ = chosen == QLatin1String("Newark") ? SearchService::Element14 : SearchService::Octopart;
@@ -45,8 +45,7 @@ void PartSearch::readServiceSetting()
 
 bool PartSearch::chooseServiceAndKey()
 {
-    if (!apiKey_.isEmpty())
-        return true;
+    // Read at every search, so a service or key changed in Setup applies at once.
     readServiceSetting();
     apiKey_ = getGlobalParam(service_ == SearchService::Element14 ? QStringLiteral("NewarkAPIKey")
                                                                   : QStringLiteral("OctapartAPIKey"));

@@ -93,6 +93,21 @@ TEST_F(PartSearchTest, ServiceAndKeyFollowTheSetting)
         EXPECT_TRUE(request.startsWith(c.path + QLatin1Char('?'))) << request.toStdString();
         EXPECT_TRUE(request.endsWith(c.key)) << request.toStdString();
     }
+
+    // A window kept open follows Setup: the service and the key are read again at each search.
+    PartSearch open;
+    open.handOver(u"X1"_s, 0);
+    for (const char* service : {"Newark", "Octopart"}) {
+        EXPECT_TRUE(setGlobalParam(u"SearchService"_s, QLatin1String(service)));
+        EXPECT_TRUE(setGlobalParam(u"NewarkAPIKey"_s, u"changed-e14"_s));
+        EXPECT_TRUE(setGlobalParam(u"OctapartAPIKey"_s, u"changed-octo"_s));
+        const qsizetype before = stub.requests().size();
+        ASSERT_TRUE(open.searchParts()) << service;
+        const QString request = stub.requests().at(before);
+        const bool e14 = QLatin1String(service) == QLatin1String("Newark");
+        EXPECT_TRUE(request.startsWith((e14 ? kElement14Path : kOctopartPath) + QLatin1Char('?'))) << request.toStdString();
+        EXPECT_TRUE(request.endsWith(e14 ? u"changed-e14"_s : u"changed-octo"_s)) << request.toStdString();
+    }
 }
 
 TEST_F(PartSearchTest, OctopartRowsAndRowClicks)
