@@ -91,6 +91,13 @@ bool startsWithNumber(const QString& text)
     return !text.isEmpty() && text.at(0).isDigit();
 }
 
+// The number a cell starts with, as a text ("4 pcs" gives "4"); empty when it starts with none.
+QString leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    return number.match(text).captured(0).trimmed();
+}
+
 // The row's mapped cells for the table's columns of the same name.
 Cells mappedCells(const ImportPreview& p, const QString& table, int row)
 {
@@ -110,12 +117,11 @@ Cells mappedCells(const ImportPreview& p, const QString& table, int row)
                 const bool counted = m == QLatin1String("Quantity") || m == QLatin1String("Item");
                 if (counted && !startsWithNumber(text))
                     break;
+                // A count is the number it starts with ("4 pcs", "4pcs"): the words after it
+                // are no part of a numeric column on any engine.
+                const QString value = counted ? leadingNumber(text) : text;
                 // A number or date the grid would refuse is left out, the rest of the row kept.
-                // A count is judged by the number it starts with ("4 pcs").
-                const QString word = text.trimmed().section(QLatin1Char(' '), 0, 0);
-                bool isNumber = false;
-                word.toDouble(&isNumber);
-                const QString problem = valueProblem(c.name, c.type, counted ? (isNumber ? word : QString()) : text);
+                const QString problem = valueProblem(c.name, c.type, value);
                 if (!problem.isEmpty()) {
                     if (!g_refusedCells.contains(problem))
                         g_refusedCells << problem;
@@ -129,7 +135,7 @@ Cells mappedCells(const ImportPreview& p, const QString& table, int row)
                 // or the part's own).
                 if (m == QLatin1String("Description") && text.trimmed().isEmpty())
                     break;
-                out.append({m, text});
+                out.append({m, value});
                 break;
             }
     }

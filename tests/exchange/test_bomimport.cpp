@@ -182,17 +182,17 @@ TEST_F(BomImportTest, RowsThatWouldMakeTheBillContainItselfAreRefusedByName)
 }
 
 // Cells the grid would refuse (a count or cost that is no sane number) are left out and named;
-// the rows themselves are imported.
+// the rows themselves are imported. A count followed by words keeps its number, on either engine.
 TEST_F(BomImportTest, NumbersTheGridRefusesAreLeftOutByName)
 {
-    SKIP_ON_SERVER("a quantity such as \"4 pcs\" is text the server's numeric column refuses");
-    load(write("Part,Qty,Cost\r\nR1,1e308,0.5\r\nR2,4 pcs,abc\r\nR3,2,-1\r\nR4,3,inf\r\n"),
+    load(write("Part,Qty,Cost\r\nR1,1e308,0.5\r\nR2,4 pcs,abc\r\nR3,2,-1\r\nR4,3,inf\r\nR5,5pcs,1\r\n"),
          {{"Part", "Part #"}, {"Qty", "Quantity"}, {"Cost", "Part Cost"}});
     const ImportOutcome out = run(QStringLiteral("AMP"));
     ASSERT_TRUE(out.ran);
-    EXPECT_EQ(out.linesAdded, 4);
+    EXPECT_EQ(out.linesAdded, 5);
     EXPECT_EQ(bomValue("R1", "Quantity"), QStringLiteral("1"));
-    EXPECT_EQ(bomValue("R2", "Quantity"), QStringLiteral("4 pcs"));
+    EXPECT_EQ(bomValue("R2", "Quantity"), QStringLiteral("4"));
+    EXPECT_EQ(bomValue("R5", "Quantity"), QStringLiteral("5"));
     EXPECT_EQ(bomValue("R1", "Part Cost"), QStringLiteral("0.5"));
     for (const char* part : {"R2", "R3", "R4"})
         EXPECT_EQ(partValue(part, "Part Cost"), QString()) << part;
