@@ -160,8 +160,10 @@ BillLine billLine(const QueryRows& rows)
 // up again, nor is a part's bill line, unless a column moves new lines to other assemblies.
 class RowImporter {
 public:
-    RowImporter(ImportPreview& p, const QString& assembly)
-        : p_(p), assembly_(assembly),
+    // assembly: the bill the lines are written to; owner: the assembly they belong to, which an
+    // update reads under a name of its own first.
+    RowImporter(ImportPreview& p, const QString& assembly, const QString& owner)
+        : p_(p), assembly_(assembly), owner_(owner),
           vendorCol_(mappedColumn(p, QStringLiteral("Vendor"))), makerCol_(mappedColumn(p, QStringLiteral("Manufacturer"))),
           refCol_(mappedColumn(p, QStringLiteral("Reference Designator"))),
           qtyCol_(mappedColumn(p, QStringLiteral("Quantity"))),
@@ -258,7 +260,7 @@ public:
         }
         // A bill never holds its own assembly or one that holds it: the line is left out and
         // named once the import is done.
-        if (partKey(part) == partKey(assembly_) || createsCycle(part, assembly_)) {
+        if (partKey(part) == partKey(owner_) || createsCycle(part, owner_)) {
             if (!refused.contains(part, Qt::CaseInsensitive))
                 refused << part;
             return false;
@@ -484,6 +486,7 @@ private:
 
     ImportPreview& p_;
     QString assembly_;
+    QString owner_;
     QHash<QString, QStringList> firstRows_;  // partKey -> description, cost as read before the rows
     QSet<QString> readBefore_;               // the parts whose first meeting used firstRows_
     bool partsRead_ = false;
@@ -735,7 +738,7 @@ ImportOutcome runImport(ImportPreview& p, const QString& typedName)
     auto scope = std::make_unique<Database::Scope>(update ? QStringLiteral("Update assembly") : QStringLiteral("Import"));
     // An update reads the file into lines of their own first, then compares and moves them.
     const QString into = update ? revisionName(assemblyName) : assemblyName;
-    RowImporter rows(p, into);
+    RowImporter rows(p, into, assemblyName);
     if (!update)
         rows.makeAssembly();
     rows.loadLines();

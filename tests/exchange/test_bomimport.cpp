@@ -581,3 +581,24 @@ TEST_F(BomImportTest, NewRevisionUpdatesTheAssembly)
     EXPECT_EQ(count("BOM"), 3);
     EXPECT_EQ(count("PART", "where [Part #] = 'FET-1'"), 0);
 }
+
+// A revision is checked against the assembly it updates: a line naming that assembly, or one
+// that holds it, is refused by name, and the rest of the file is applied.
+TEST_F(BomImportTest, RevisionLinesNamingTheAssemblyOrItsParentAreRefused)
+{
+    sql("Insert into PART ([Part #],[Type]) values ('TOP','Assembly')");
+    load(write("Ref,MPN,Qty\r\nR1,RES-1,1\r\n", "rev1.csv"), {});
+    ASSERT_TRUE(run(u"BOARD"_s).ran);
+    sql("Insert into BOM ([Assembly],[Item],[Part #],[Quantity]) values ('TOP','1','BOARD','1')");
+
+    pv.emplace();
+    load(write("Ref,MPN,Qty\r\nR1,RES-1,1\r\nX1,board,1\r\nX2,TOP,1\r\nC1,CAP-1,1\r\n", "rev2.csv"), {});
+    prompts.clear();
+    prompts.script({MsgAnswer::Yes});
+    const ImportOutcome out = run(u"BOARD"_s);
+    ASSERT_TRUE(out.ran);
+    EXPECT_EQ(out.changes, QStringList{u"+ CAP-1  qty 1  C1"_s});
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'BOARD' and lower([Part #]) in ('board','top')"), 0);
+    EXPECT_TRUE(prompts.texts().join('\n').contains(u"BOARD: board, TOP"_s)) << prompts.texts().join('\n').toStdString();
+    EXPECT_TRUE(fillAssemblyTree(QString()).cycles.isEmpty());
+}
