@@ -8,6 +8,7 @@
 #include "exchange/csvexport.h"
 #include "exchange/importpreview.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace kestrum::cli {
@@ -58,8 +59,9 @@ int runImportCommand(Context& ctx, Args& args)
     if (!ok || (!headerText.isEmpty() && headerRow < 0))
         return usageError(QStringLiteral("--header-row must be a line number from 0"));
     const QString path = QFileInfo(pos[0]).absoluteFilePath();
-    ImportFile probe;
-    if (!probe.open(path))
+    // Only whether it can be read: the preview reads the file, and a second copy of a large
+    // one would double what the import holds.
+    if (QFile probe(path); !probe.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read ") + pos[0]);
 
     openDataStore(ctx);

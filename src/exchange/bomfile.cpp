@@ -46,6 +46,27 @@ bool isUtf8(const QByteArray& bytes)
     return true;
 }
 
+// Every byte as the character of that code, written as UTF-8 directly: by way of a QString a
+// large file would be held three times over.
+QByteArray latin1ToUtf8(const QByteArray& bytes)
+{
+    qsizetype high = 0;
+    for (const char c : bytes)
+        high += uchar(c) >= 0x80 ? 1 : 0;
+    QByteArray out;
+    out.reserve(bytes.size() + high);
+    for (const char c : bytes) {
+        const auto u = uchar(c);
+        if (u < 0x80) {
+            out.append(c);
+        } else {
+            out.append(char(0xC0 | (u >> 6)));
+            out.append(char(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
+}
+
 // The position after the line end at i (CR LF, LF or CR); i itself when there is none.
 qsizetype skipLineEnd(const QByteArray& d, qsizetype i)
 {
@@ -155,21 +176,22 @@ bool ImportFile::open(const QString& path)
     return true;
 }
 
-void ImportFile::setBytes(const QByteArray& bytes)
+void ImportFile::setBytes(QByteArray bytes)
 {
     pos_ = 0;
-    data_ = bytes;
+    data_ = std::move(bytes);
     if (data_.startsWith("\xFF\xFE") || data_.startsWith("\xFE\xFF")) {
         // UTF-16 with its byte-order mark, as some CAD tools write their exports.
         QStringDecoder utf16(data_.at(0) == '\xFF' ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        const QString text = utf16.decode(QByteArrayView(data_).sliced(2));
+        QString text = utf16.decode(QByteArrayView(data_).sliced(2));
+        data_.clear();  // the bytes go before their UTF-8 copy is made
         data_ = text.toUtf8();
     } else if (data_.startsWith("\xEF\xBB\xBF")) {
         data_.remove(0, 3);
         if (!isUtf8(data_))
-            data_ = QString::fromLatin1(data_).toUtf8();
+            data_ = latin1ToUtf8(data_);
     } else if (!isUtf8(data_)) {
-        data_ = QString::fromLatin1(data_).toUtf8();
+        data_ = latin1ToUtf8(data_);
     }
     binary_ = looksBinary(data_);
     open_ = true;

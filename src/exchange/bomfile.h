@@ -27,7 +27,7 @@ int fileTypeForExtension(const QString& path);
 class ImportFile {
 public:
     bool open(const QString& path);  // false when it cannot be read
-    void setBytes(const QByteArray& bytes);  // the file's bytes, already read
+    void setBytes(QByteArray bytes);  // the file's bytes, already read
     bool isOpen() const { return open_; }
     // No text at all, or mostly bytes no text file holds (a picture, a program): nothing can
     // be imported from it.

@@ -188,10 +188,18 @@ public:
     // Description and cost of every part the file names, read together before the rows.
     void readParts()
     {
+        // Each part once: a large file names the same few parts in many rows.
         QStringList parts;
-        for (int r = 0; r < p_.rowCount; ++r)
-            if (!p_.isBlankRow(r) && !p_.partNumber(r).isEmpty())
-                parts << p_.partNumber(r);
+        QSet<QString> listed;
+        for (int r = 0; r < p_.rowCount; ++r) {
+            if (p_.isBlankRow(r))
+                continue;
+            const QString part = p_.partNumber(r);
+            if (!part.isEmpty() && !listed.contains(partKey(part))) {
+                listed.insert(partKey(part));
+                parts << part;
+            }
+        }
         bool ok = false;
         firstRows_ = firstPartRows(parts, QStringLiteral("[Description],[Part Cost]"), &ok);
         w.failed = w.failed || !ok;
