@@ -261,7 +261,7 @@ QString ImportFile::recordText(qsizetype start, qsizetype next) const
     return QString::fromUtf8(data_.constData() + start, end - start);
 }
 
-int splitImportLine(const QString& line, const QString& delimiter, QStringList& fields, int maximum)
+int splitImportLine(const QString& line, const QString& delimiter, QStringList& fields, int maximum, bool collapseRuns)
 {
     for (QString& f : fields)
         f.clear();
@@ -272,7 +272,7 @@ int splitImportLine(const QString& line, const QString& delimiter, QStringList& 
     };
     const bool single = delimiter.size() == 1;
     const QChar delim = single ? delimiter.at(0) : QChar();
-    const bool space = single && delim == QLatin1Char(' ');
+    const bool runs = single && (collapseRuns || delim == QLatin1Char(' '));
     const qsizetype n = line.size();
     int f = 0;
     field(0);
@@ -285,8 +285,8 @@ int splitImportLine(const QString& line, const QString& delimiter, QStringList& 
             if (f >= maximum)
                 return f;
             field(f);
-            if (space)
-                while (i < n && line.at(i) == QLatin1Char(' '))
+            if (runs)
+                while (i < n && line.at(i) == delim)
                     ++i;
             else
                 ++i;
@@ -323,6 +323,40 @@ int splitImportLine(const QString& line, const QString& delimiter, QStringList& 
         i = j;
     }
     return f + 1;
+}
+
+bool alignsWithTabRuns(const QStringList& records)
+{
+    const QString tab = QStringLiteral("\t");
+    QStringList fields;
+    int header = -1;       // the header line's cells, runs collapsed
+    int firstSingle = -1;  // its cells, every tab a separator
+    bool singleAlike = true;
+    bool anyRun = false;
+    int rows = 0, fitting = 0;
+    for (const QString& record : records) {
+        // Tabs and blanks after the last cell only fill the line.
+        qsizetype end = record.size();
+        while (end > 0 && (record.at(end - 1) == QLatin1Char('\t') || record.at(end - 1) == QLatin1Char(' ')))
+            --end;
+        const QString text = record.left(end);
+        if (!text.contains(QLatin1Char('\t')))
+            continue;  // blank, rule and heading lines say nothing about the columns
+        const int single = splitImportLine(text, tab, fields, kMaxImportColumns);
+        const int collapsed = splitImportLine(text, tab, fields, kMaxImportColumns, true);
+        anyRun = anyRun || collapsed != single;
+        if (header < 0) {
+            header = collapsed;
+            firstSingle = single;
+            continue;
+        }
+        singleAlike = singleAlike && single == firstSingle;
+        ++rows;
+        fitting += collapsed == header ? 1 : 0;
+    }
+    // A stray line (a note under the table) may break the pattern; a table that leaves cells
+    // empty breaks it in many rows.
+    return header >= 2 && anyRun && !singleAlike && rows >= 2 && fitting * 10 >= rows * 9;
 }
 
 QStringList splitAlignedHeader(const QString& line, int maximum)
