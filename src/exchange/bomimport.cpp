@@ -92,7 +92,7 @@ bool startsWithNumber(const QString& text)
 }
 
 // The number a cell starts with, as a text ("4 pcs" gives "4"); empty when it starts with none.
-QString leadingNumber(const QString& text)
+QString startingNumberText(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
     return number.match(text).captured(0).trimmed();
@@ -119,7 +119,7 @@ Cells mappedCells(const ImportPreview& p, const QString& table, int row)
                     break;
                 // A count is the number it starts with ("4 pcs", "4pcs"): the words after it
                 // are no part of a numeric column on any engine.
-                const QString value = counted ? leadingNumber(text) : text;
+                const QString value = counted ? startingNumberText(text) : text;
                 // A number or date the grid would refuse is left out, the rest of the row kept.
                 const QString problem = valueProblem(c.name, c.type, value);
                 if (!problem.isEmpty()) {
