@@ -84,7 +84,7 @@ void BM_ImportFiftyMegabyteFile(benchmark::State& state)
         getrusage(RUSAGE_CHILDREN, &usage);
         const double peak = double(usage.ru_maxrss) / 1024.0;
         std::printf("import of a %.1f MB CAD BOM (950,000 rows): peak memory %.1f MB, %.1f times the file "
-                    "(target < 4), %.0f ms\n", megabytes, peak, peak / megabytes, ms);
+                    "(target < 3), %.0f ms\n", megabytes, peak, peak / megabytes, ms);
         std::fflush(stdout);
         state.SetIterationTime(ms / 1000.0);
     }

@@ -8,6 +8,7 @@
 #include "exchange/csvexport.h"
 #include "exchange/importpreview.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace kestrum::cli {
@@ -16,7 +17,7 @@ namespace {
 int fileTypeByName(const QString& name)
 {
     static const QStringList names = {QStringLiteral("comma"), QStringLiteral("semicolon"), QStringLiteral("space"),
-                                      QStringLiteral("bar"), QStringLiteral("tab")};
+                                      QStringLiteral("bar"), QStringLiteral("tab"), QStringLiteral("colon")};
     return int(names.indexOf(name.toLower()));
 }
 
@@ -52,14 +53,15 @@ int runImportCommand(Context& ctx, Args& args)
         return usageError(QStringLiteral("import needs --assembly NAME"));
     const int type = typeName.isEmpty() ? -1 : fileTypeByName(typeName);
     if (!typeName.isEmpty() && type < 0)
-        return usageError(QStringLiteral("--type must be comma, semicolon, space, bar or tab"));
+        return usageError(QStringLiteral("--type must be comma, semicolon, space, bar, tab or colon"));
     bool ok = headerText.isEmpty();
     const int headerRow = ok ? -1 : headerText.toInt(&ok);
     if (!ok || (!headerText.isEmpty() && headerRow < 0))
         return usageError(QStringLiteral("--header-row must be a line number from 0"));
     const QString path = QFileInfo(pos[0]).absoluteFilePath();
-    ImportFile probe;
-    if (!probe.open(path))
+    // Only whether it can be read: the preview reads the file, and a second copy of a large
+    // one would double what the import holds.
+    if (QFile probe(path); !probe.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read ") + pos[0]);
 
     openDataStore(ctx);
@@ -127,7 +129,7 @@ int runExportCommand(Context& ctx, Args& args)
 }
 
 const Register importReg({QStringLiteral("import"),
-                          QStringLiteral("import FILE --assembly NAME [--type comma|semicolon|space|bar|tab] "
+                          QStringLiteral("import FILE --assembly NAME [--type comma|semicolon|space|bar|tab|colon] "
                                          "[--header-row N] [--map \"HEADER=COLUMN\"]...  import a CAD BOM file as a new assembly, or "
                                          "onto an existing one as its new revision (asked; --yes agrees)"),
                           runImportCommand});

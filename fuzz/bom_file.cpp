@@ -13,6 +13,8 @@
 #include "exchange/columninference.h"
 #include "exchange/importpreview.h"
 
+#include <algorithm>
+
 using namespace kestrum;
 
 namespace {
@@ -25,10 +27,11 @@ void checkReading(const QByteArray& bytes)
     fuzz::require(!lines.isEmpty(), "a file has at least one line");
     QStringList fields;
     for (const QString& line : lines.mid(0, 64)) {
-        for (int t = 0; t < kImportFileTypeCount; ++t) {
-            const int n = splitImportLine(line, importDelimiter(t), fields, kMaxImportColumns);
-            fuzz::require(n >= 0 && n <= kMaxImportColumns && fields.size() >= n, "fields within the limit");
-        }
+        for (int t = 0; t < kImportFileTypeCount; ++t)
+            for (const bool runs : {false, true}) {
+                const int n = splitImportLine(line, importDelimiter(t), fields, kMaxImportColumns, runs);
+                fuzz::require(n >= 0 && n <= kMaxImportColumns && fields.size() >= n, "fields within the limit");
+            }
         const int detected = detectDelimiter(line);
         fuzz::require(detected >= 0 && detected < kImportFileTypeCount, "a detected type exists");
         // Ranges expand within their bound: no cell names more places than its pieces allow.
@@ -37,6 +40,10 @@ void checkReading(const QByteArray& bytes)
         for (const QString& d : designators)
             fuzz::require(!d.isEmpty(), "no empty designator");
     }
+    // Runs of tabs align a table only when some line holds one.
+    if (alignsWithTabRuns(lines.mid(0, 64)))
+        fuzz::require(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.contains(QLatin1String("\t\t")); }),
+                      "tab runs are found where there are some");
     // Columns told from the cells of a file without a header line stay within the file's columns.
     const InferredColumns inferred = inferColumns(file);
     fuzz::require(inferred.columnCount >= 0 && inferred.columnCount <= kMaxImportColumns, "inferred columns within the limit");

@@ -34,6 +34,13 @@ constexpr Oid kFloat4Type = 700, kFloat8Type = 701, kNumericType = 1700;
 QByteArray fileEngineNumber(const char* text, bool wholeAsInteger)
 {
     bool ok = false;
+    if (wholeAsInteger) {
+        // A whole number the file engine holds as a 64-bit integer reads back digit for digit;
+        // by way of a double it would lose its last digits beyond 15.
+        const qint64 whole = QByteArray(text).toLongLong(&ok);
+        if (ok)
+            return QByteArray::number(whole);
+    }
     const double v = QByteArray(text).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return QByteArray(text);

@@ -46,6 +46,27 @@ bool isUtf8(const QByteArray& bytes)
     return true;
 }
 
+// Every byte as the character of that code, written as UTF-8 directly: by way of a QString a
+// large file would be held three times over.
+QByteArray latin1ToUtf8(const QByteArray& bytes)
+{
+    qsizetype high = 0;
+    for (const char c : bytes)
+        high += uchar(c) >= 0x80 ? 1 : 0;
+    QByteArray out;
+    out.reserve(bytes.size() + high);
+    for (const char c : bytes) {
+        const auto u = uchar(c);
+        if (u < 0x80) {
+            out.append(c);
+        } else {
+            out.append(char(0xC0 | (u >> 6)));
+            out.append(char(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
+}
+
 // The position after the line end at i (CR LF, LF or CR); i itself when there is none.
 qsizetype skipLineEnd(const QByteArray& d, qsizetype i)
 {
@@ -155,21 +176,22 @@ bool ImportFile::open(const QString& path)
     return true;
 }
 
-void ImportFile::setBytes(const QByteArray& bytes)
+void ImportFile::setBytes(QByteArray bytes)
 {
     pos_ = 0;
-    data_ = bytes;
+    data_ = std::move(bytes);
     if (data_.startsWith("\xFF\xFE") || data_.startsWith("\xFE\xFF")) {
         // UTF-16 with its byte-order mark, as some CAD tools write their exports.
         QStringDecoder utf16(data_.at(0) == '\xFF' ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        const QString text = utf16.decode(QByteArrayView(data_).sliced(2));
+        QString text = utf16.decode(QByteArrayView(data_).sliced(2));
+        data_.clear();  // the bytes go before their UTF-8 copy is made
         data_ = text.toUtf8();
     } else if (data_.startsWith("\xEF\xBB\xBF")) {
         data_.remove(0, 3);
         if (!isUtf8(data_))
-            data_ = QString::fromLatin1(data_).toUtf8();
+            data_ = latin1ToUtf8(data_);
     } else if (!isUtf8(data_)) {
-        data_ = QString::fromLatin1(data_).toUtf8();
+        data_ = latin1ToUtf8(data_);
     }
     binary_ = looksBinary(data_);
     open_ = true;
@@ -239,7 +261,7 @@ QString ImportFile::recordText(qsizetype start, qsizetype next) const
     return QString::fromUtf8(data_.constData() + start, end - start);
 }
 
-int splitImportLine(const QString& line, const QString& delimiter, QStringList& fields, int maximum)
+int splitImportLine(const QString& line, const QString& delimiter, QStringList& fields, int maximum, bool collapseRuns)
 {
     for (QString& f : fields)
         f.clear();
@@ -250,7 +272,7 @@ int splitImportLine(const QString& line, const QString& delimiter, QStringList& 
     };
     const bool single = delimiter.size() == 1;
     const QChar delim = single ? delimiter.at(0) : QChar();
-    const bool space = single && delim == QLatin1Char(' ');
+    const bool runs = single && (collapseRuns || delim == QLatin1Char(' '));
     const qsizetype n = line.size();
     int f = 0;
     field(0);
@@ -263,8 +285,8 @@ int splitImportLine(const QString& line, const QString& delimiter, QStringList& 
             if (f >= maximum)
                 return f;
             field(f);
-            if (space)
-                while (i < n && line.at(i) == QLatin1Char(' '))
+            if (runs)
+                while (i < n && line.at(i) == delim)
                     ++i;
             else
                 ++i;
@@ -301,6 +323,40 @@ int splitImportLine(const QString& line, const QString& delimiter, QStringList& 
         i = j;
     }
     return f + 1;
+}
+
+bool alignsWithTabRuns(const QStringList& records)
+{
+    const QString tab = QStringLiteral("\t");
+    QStringList fields;
+    int header = -1;       // the header line's cells, runs collapsed
+    int firstSingle = -1;  // its cells, every tab a separator
+    bool singleAlike = true;
+    bool anyRun = false;
+    int rows = 0, fitting = 0;
+    for (const QString& record : records) {
+        // Tabs and blanks after the last cell only fill the line.
+        qsizetype end = record.size();
+        while (end > 0 && (record.at(end - 1) == QLatin1Char('\t') || record.at(end - 1) == QLatin1Char(' ')))
+            --end;
+        const QString text = record.left(end);
+        if (!text.contains(QLatin1Char('\t')))
+            continue;  // blank, rule and heading lines say nothing about the columns
+        const int single = splitImportLine(text, tab, fields, kMaxImportColumns);
+        const int collapsed = splitImportLine(text, tab, fields, kMaxImportColumns, true);
+        anyRun = anyRun || collapsed != single;
+        if (header < 0) {
+            header = collapsed;
+            firstSingle = single;
+            continue;
+        }
+        singleAlike = singleAlike && single == firstSingle;
+        ++rows;
+        fitting += collapsed == header ? 1 : 0;
+    }
+    // A stray line (a note under the table) may break the pattern; a table that leaves cells
+    // empty breaks it in many rows.
+    return header >= 2 && anyRun && !singleAlike && rows >= 2 && fitting * 10 >= rows * 9;
 }
 
 QStringList splitAlignedHeader(const QString& line, int maximum)

@@ -27,7 +27,7 @@ int fileTypeForExtension(const QString& path);
 class ImportFile {
 public:
     bool open(const QString& path);  // false when it cannot be read
-    void setBytes(const QByteArray& bytes);  // the file's bytes, already read
+    void setBytes(QByteArray bytes);  // the file's bytes, already read
     bool isOpen() const { return open_; }
     // No text at all, or mostly bytes no text file holds (a picture, a program): nothing can
     // be imported from it.
@@ -60,8 +60,14 @@ private:
 // the start of a cell (spaces before it are dropped); inside it "" is one quote and the
 // delimiter is text; text after the closing quote stays in the cell. A quote elsewhere is an
 // ordinary character (0.96" OLED). A space delimiter splits at runs of spaces. A delimiter
-// that is not one character long never splits.
-int splitImportLine(const QString& line, const QString& delimiter, QStringList& fields, int maximum);
+// that is not one character long never splits. With collapseRuns, a run of delimiters is one
+// separator too (a tab file whose columns are aligned with runs of tabs).
+int splitImportLine(const QString& line, const QString& delimiter, QStringList& fields, int maximum,
+                    bool collapseRuns = false);
+// Whether a tab-separated table aligns its columns with runs of tabs: the records that hold a
+// tab (the header line first, then the rows below it) all split into the header's number of
+// cells when a run counts as one separator, and not all alike when every tab does.
+bool alignsWithTabRuns(const QStringList& records);
 // The header of a space-aligned file: split at runs of two or more spaces when the line has
 // any (so "Part #" and "Position (mil)" stay whole), else at single spaces; no empty fields.
 QStringList splitAlignedHeader(const QString& line, int maximum);

@@ -91,6 +91,13 @@ bool startsWithNumber(const QString& text)
     return !text.isEmpty() && text.at(0).isDigit();
 }
 
+// The number a cell starts with, as a text ("4 pcs" gives "4"); empty when it starts with none.
+QString startingNumberText(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    return number.match(text).captured(0).trimmed();
+}
+
 // The row's mapped cells for the table's columns of the same name.
 Cells mappedCells(const ImportPreview& p, const QString& table, int row)
 {
@@ -110,12 +117,11 @@ Cells mappedCells(const ImportPreview& p, const QString& table, int row)
                 const bool counted = m == QLatin1String("Quantity") || m == QLatin1String("Item");
                 if (counted && !startsWithNumber(text))
                     break;
+                // A count is the number it starts with ("4 pcs", "4pcs"): the words after it
+                // are no part of a numeric column on any engine.
+                const QString value = counted ? startingNumberText(text) : text;
                 // A number or date the grid would refuse is left out, the rest of the row kept.
-                // A count is judged by the number it starts with ("4 pcs").
-                const QString word = text.trimmed().section(QLatin1Char(' '), 0, 0);
-                bool isNumber = false;
-                word.toDouble(&isNumber);
-                const QString problem = valueProblem(c.name, c.type, counted ? (isNumber ? word : QString()) : text);
+                const QString problem = valueProblem(c.name, c.type, value);
                 if (!problem.isEmpty()) {
                     if (!g_refusedCells.contains(problem))
                         g_refusedCells << problem;
@@ -129,7 +135,7 @@ Cells mappedCells(const ImportPreview& p, const QString& table, int row)
                 // or the part's own).
                 if (m == QLatin1String("Description") && text.trimmed().isEmpty())
                     break;
-                out.append({m, text});
+                out.append({m, value});
                 break;
             }
     }
@@ -154,8 +160,10 @@ BillLine billLine(const QueryRows& rows)
 // up again, nor is a part's bill line, unless a column moves new lines to other assemblies.
 class RowImporter {
 public:
-    RowImporter(ImportPreview& p, const QString& assembly)
-        : p_(p), assembly_(assembly),
+    // assembly: the bill the lines are written to; owner: the assembly they belong to, which an
+    // update reads under a name of its own first.
+    RowImporter(ImportPreview& p, const QString& assembly, const QString& owner)
+        : p_(p), assembly_(assembly), owner_(owner),
           vendorCol_(mappedColumn(p, QStringLiteral("Vendor"))), makerCol_(mappedColumn(p, QStringLiteral("Manufacturer"))),
           refCol_(mappedColumn(p, QStringLiteral("Reference Designator"))),
           qtyCol_(mappedColumn(p, QStringLiteral("Quantity"))),
@@ -180,10 +188,18 @@ public:
     // Description and cost of every part the file names, read together before the rows.
     void readParts()
     {
+        // Each part once: a large file names the same few parts in many rows.
         QStringList parts;
-        for (int r = 0; r < p_.rowCount; ++r)
-            if (!p_.isBlankRow(r) && !p_.partNumber(r).isEmpty())
-                parts << p_.partNumber(r);
+        QSet<QString> listed;
+        for (int r = 0; r < p_.rowCount; ++r) {
+            if (p_.isBlankRow(r))
+                continue;
+            const QString part = p_.partNumber(r);
+            if (!part.isEmpty() && !listed.contains(partKey(part))) {
+                listed.insert(partKey(part));
+                parts << part;
+            }
+        }
         bool ok = false;
         firstRows_ = firstPartRows(parts, QStringLiteral("[Description],[Part Cost]"), &ok);
         w.failed = w.failed || !ok;
@@ -252,7 +268,7 @@ public:
         }
         // A bill never holds its own assembly or one that holds it: the line is left out and
         // named once the import is done.
-        if (partKey(part) == partKey(assembly_) || createsCycle(part, assembly_)) {
+        if (partKey(part) == partKey(owner_) || createsCycle(part, owner_)) {
             if (!refused.contains(part, Qt::CaseInsensitive))
                 refused << part;
             return false;
@@ -478,6 +494,7 @@ private:
 
     ImportPreview& p_;
     QString assembly_;
+    QString owner_;
     QHash<QString, QStringList> firstRows_;  // partKey -> description, cost as read before the rows
     QSet<QString> readBefore_;               // the parts whose first meeting used firstRows_
     bool partsRead_ = false;
@@ -729,7 +746,7 @@ ImportOutcome runImport(ImportPreview& p, const QString& typedName)
     auto scope = std::make_unique<Database::Scope>(update ? QStringLiteral("Update assembly") : QStringLiteral("Import"));
     // An update reads the file into lines of their own first, then compares and moves them.
     const QString into = update ? revisionName(assemblyName) : assemblyName;
-    RowImporter rows(p, into);
+    RowImporter rows(p, into, assemblyName);
     if (!update)
         rows.makeAssembly();
     rows.loadLines();

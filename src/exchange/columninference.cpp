@@ -143,15 +143,18 @@ InferredColumns inferColumns(const ImportFile& file)
     QList<QStringList> rows;
     // Delimited: the delimiter that cuts most lines of the table into the same three or more cells.
     double bestShare = 0;
-    for (int type : {FileSemicolon, FileComma, FileTab, FileBar, FileColon}) {
+    // Tabs are tried twice: each a separator, and runs of them aligning the columns.
+    const QList<QPair<int, bool>> candidates = {{FileSemicolon, false}, {FileComma, false}, {FileTab, false},
+                                                {FileTab, true}, {FileBar, false}, {FileColon, false}};
+    for (const auto& [type, runs] : candidates) {
         const QList<QString> lines = tableBlock(recordTexts(file, type));
-        if (lines.size() < 2)
+        if (lines.size() < 2 || (runs && !alignsWithTabRuns(lines)))
             continue;
         QHash<int, int> counts;
         QList<QStringList> split;
         for (const QString& l : lines) {
             QStringList cells;
-            const int n = splitImportLine(l, importDelimiter(type), cells, kMaxImportColumns);
+            const int n = splitImportLine(l, importDelimiter(type), cells, kMaxImportColumns, runs);
             ++counts[n];
             split << cells.mid(0, n);
         }
@@ -165,6 +168,7 @@ InferredColumns inferColumns(const ImportFile& file)
         if (mode >= 3 && share >= 0.6 && share > bestShare) {
             bestShare = share;
             out.fileType = type;
+            out.tabRuns = runs;
             out.columnCount = mode;
             rows.clear();
             for (const QStringList& cells : std::as_const(split))

@@ -14,6 +14,7 @@ struct InferredColumns {
     int columnCount = 0;
     QList<int> positions;  // space type: where each column starts
     QList<QChar> separators;  // space type: a column that only holds this mark ("|", ";"), else null
+    bool tabRuns = false;     // tab type: a run of tabs is one separator
     int designators = -1;
     int quantity = -1;
     int value = -1;

@@ -18,6 +18,8 @@ const QString kNotFound = QStringLiteral("???");
 
 const QString kPartNumber = QStringLiteral("Part #");
 constexpr int kHeaderScanLines = 60;
+// Rows under the header that decide whether runs of tabs align the columns.
+constexpr int kTabRunRecords = 200;
 
 QStringList columnNames(const char* table)
 {
@@ -356,6 +358,7 @@ void ImportPreview::useInferredColumns()
     if (!file_ || !file_->isOpen() || starts_.isEmpty())
         return;
     delimiter = importDelimiter(fileType);
+    tabRuns = inferred_.tabRuns;
     columnCount = inferred_.columnCount;
     for (int k = 0; k < columnCount; ++k) {
         headerTexts[k] = QStringLiteral("Column %1").arg(k + 1);
@@ -452,6 +455,7 @@ void ImportPreview::resetColumns()
     columnCount = 0;
     valueColumn = nameColumn = standInColumn = -1;
     footprintColumn = notFittedColumn = fittedColumn = -1;
+    tabRuns = false;
     trim_ = false;
     joins_.clear();
     cachedRow_ = identityRow_ = -1;
@@ -485,7 +489,13 @@ void ImportPreview::parseHeader()
                 from = at + texts[k].size();
         }
     } else {
-        columnCount = splitImportLine(header, delimiter, headerTexts, kMaxImportColumns);
+        if (fileType == FileTab) {
+            QStringList records;
+            for (int i = headerRow; i < starts_.size() && i <= headerRow + kTabRunRecords; ++i)
+                records << recordAt(i);
+            tabRuns = alignsWithTabRuns(records);
+        }
+        columnCount = splitImportLine(header, delimiter, headerTexts, kMaxImportColumns, tabRuns);
         for (QString& h : headerTexts)
             h = plainHeader(h);
     }
@@ -619,7 +629,7 @@ QStringList ImportPreview::row(int r) const
     else if (fileType == FileSpace)
         splitByPositions(text, columnPositions, fields, columnCount);
     else
-        splitImportLine(text, delimiter, fields, columnCount);
+        splitImportLine(text, delimiter, fields, columnCount, tabRuns);
     fields = fields.mid(0, columnCount);
     while (fields.size() < columnCount)
         fields.append(QString());
@@ -771,18 +781,21 @@ QString ImportPreview::mappingNote() const
 {
     if (columnCount == 0)
         return {};
+    QStringList notes;
     QStringList from;
     for (int k : identityColumns())
         from << QLatin1Char('"') + headerTexts[k].trimmed() + QLatin1Char('"');
     const bool partColumn = mappedColumn(kPartNumber) >= 0 && standInColumn < 0;
     if (standInColumn >= 0 && from.size() == 1)
-        return QStringLiteral("No column names a part number: \"%1\" stands in for it.")
-            .arg(headerTexts[standInColumn].trimmed());
-    if (!partColumn && !from.isEmpty())
-        return QStringLiteral("No column names a part number: each line's is made from %1.").arg(from.join(QStringLiteral(" + ")));
-    if (!partColumn && mappedColumn(QStringLiteral("Vendor Part #")) < 0 && mappedColumn(QStringLiteral("Description")) < 0)
-        return QStringLiteral("No column is mapped to Part #: no line can be imported.");
-    return {};
+        notes << QStringLiteral("No column names a part number: \"%1\" stands in for it.").arg(headerTexts[standInColumn].trimmed());
+    else if (!partColumn && !from.isEmpty())
+        notes << QStringLiteral("No column names a part number: each line's is made from %1.").arg(from.join(QStringLiteral(" + ")));
+    else if (!partColumn && mappedColumn(QStringLiteral("Vendor Part #")) < 0 && mappedColumn(QStringLiteral("Description")) < 0)
+        notes << QStringLiteral("No column is mapped to Part #: no line can be imported.");
+    // A file read two ways says which one was taken.
+    if (tabRuns)
+        notes << QStringLiteral("The columns are aligned with runs of tabs: each run is read as one separator.");
+    return notes.join(QLatin1Char('\n'));
 }
 
 void ImportPreview::prepareForImport(const QList<QPair<int, int>>& joinedColumns)

@@ -135,6 +135,7 @@ public:
     QString filePath;
     int fileType = -1;
     QString delimiter;
+    bool tabRuns = false;  // a run of tabs is one separator: the file aligns its columns with them
     int headerRow = -1;
     int suggestedHeaderRow = -1;
     int columnCount = 0;

@@ -70,7 +70,7 @@ TEST(CliExchange, BadArgumentsFailWithOneLine)
 {
     const QString kicad = testDataPath("exchange/kicad_grouped.csv");
     for (const QStringList& args :
-         {QStringList{"import", kicad}, QStringList{"import", "--assembly", "A"}, QStringList{"import", kicad, "--assembly", "A", "--type", "colon"},
+         {QStringList{"import", kicad}, QStringList{"import", "--assembly", "A"}, QStringList{"import", kicad, "--assembly", "A", "--type", "dot"},
           QStringList{"import", kicad, "--assembly", "A", "--header-row", "x"}, QStringList{"import", "missing.csv", "--assembly", "A"},
           QStringList{"import", kicad, "--assembly", "A", "--map", "Nope=Part #"},
           QStringList{"import", kicad, "--assembly", "A", "--map", "MPN=Stock"}, QStringList{"export", "BOM"},

@@ -52,7 +52,6 @@ TEST_F(StampsTest, NumbersCountUpWithTheCurrentPrefix)
 // The last million numbers of a counter each come with a warning; the ones before do not.
 TEST_F(StampsTest, ACounterNearItsEndWarnsWithEveryNumber)
 {
-    SKIP_ON_SERVER("the server spells numbers beyond 15 digits as the file spells a REAL");
     EXPECT_EQ(nextDocumentNumber("PO", "POPREFIX", "PO"), u"PO000001"_s);
     for (const auto& [count, warned] : {std::pair<qint64, bool>{9223372036853775805LL, false}, {9223372036853775806LL, true},
                                         {9223372036854775805LL, true}}) {

@@ -106,6 +106,30 @@ TEST(BomFile, SplitImportLine)
     EXPECT_EQ(fields, (QStringList{"x", "", ""}));
 }
 
+// Runs of tabs are one separator only where they line the columns up; a table that leaves cells
+// empty keeps every tab.
+TEST(BomFile, TabRunsAlignColumnsOnlyWhenRowsAgree)
+{
+    struct Case {
+        const char* what;
+        QStringList records;
+        bool aligned;
+    } cases[] = {
+        {"aligned", {"Ref\tQty\t\tValue", "R1\t1\t\t10k", "R10,R11\t2\t100k", "", "C1\t1\t\t\t1u"}, true},
+        {"aligned, filler after the last cell", {"Ref\t\tValue\t\t", "R1\t\t10k", "R10,R11,R12\t100k\t"}, true},
+        {"empty cells", {"Ref\tQty\tValue\tMPN", "R1\t1\t\tRC0603", "R2\t\t10k\tRC0603", "R3\t1\t10k\tRC0603"}, false},
+        {"ragged ends", {"Ref\tQty\tValue\tMPN\tLCSC", "R1\t1\t10k\t\tC25", "R2\t1\t10k"}, false},
+        {"every row alike", {"Ref\t\tValue", "R1\t\t10k", "R2\t\t22k"}, false},
+        {"no runs", {"Ref\tValue", "R1\t10k", "R2\t22k\tx"}, false},
+        {"header only", {"Ref\t\tValue", "R1\t10k"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(alignsWithTabRuns(c.records), c.aligned) << c.what;
+    QStringList fields;
+    EXPECT_EQ(splitImportLine(QStringLiteral("C1\t\t\t1u\t\"a\t\tb\""), QStringLiteral("\t"), fields, 40, true), 3);
+    EXPECT_EQ(fields.mid(0, 3), (QStringList{"C1", "1u", "a\t\tb"}));
+}
+
 TEST(BomFile, RecordsHoldLineBreaksOfQuotedCells)
 {
     struct Case {

@@ -182,17 +182,17 @@ TEST_F(BomImportTest, RowsThatWouldMakeTheBillContainItselfAreRefusedByName)
 }
 
 // Cells the grid would refuse (a count or cost that is no sane number) are left out and named;
-// the rows themselves are imported.
+// the rows themselves are imported. A count followed by words keeps its number, on either engine.
 TEST_F(BomImportTest, NumbersTheGridRefusesAreLeftOutByName)
 {
-    SKIP_ON_SERVER("a quantity such as \"4 pcs\" is text the server's numeric column refuses");
-    load(write("Part,Qty,Cost\r\nR1,1e308,0.5\r\nR2,4 pcs,abc\r\nR3,2,-1\r\nR4,3,inf\r\n"),
+    load(write("Part,Qty,Cost\r\nR1,1e308,0.5\r\nR2,4 pcs,abc\r\nR3,2,-1\r\nR4,3,inf\r\nR5,5pcs,1\r\n"),
          {{"Part", "Part #"}, {"Qty", "Quantity"}, {"Cost", "Part Cost"}});
     const ImportOutcome out = run(QStringLiteral("AMP"));
     ASSERT_TRUE(out.ran);
-    EXPECT_EQ(out.linesAdded, 4);
+    EXPECT_EQ(out.linesAdded, 5);
     EXPECT_EQ(bomValue("R1", "Quantity"), QStringLiteral("1"));
-    EXPECT_EQ(bomValue("R2", "Quantity"), QStringLiteral("4 pcs"));
+    EXPECT_EQ(bomValue("R2", "Quantity"), QStringLiteral("4"));
+    EXPECT_EQ(bomValue("R5", "Quantity"), QStringLiteral("5"));
     EXPECT_EQ(bomValue("R1", "Part Cost"), QStringLiteral("0.5"));
     for (const char* part : {"R2", "R3", "R4"})
         EXPECT_EQ(partValue(part, "Part Cost"), QString()) << part;
@@ -580,4 +580,25 @@ TEST_F(BomImportTest, NewRevisionUpdatesTheAssembly)
     EXPECT_EQ(count("BOM", "where [Assembly] = 'BOARD'"), 3);
     EXPECT_EQ(count("BOM"), 3);
     EXPECT_EQ(count("PART", "where [Part #] = 'FET-1'"), 0);
+}
+
+// A revision is checked against the assembly it updates: a line naming that assembly, or one
+// that holds it, is refused by name, and the rest of the file is applied.
+TEST_F(BomImportTest, RevisionLinesNamingTheAssemblyOrItsParentAreRefused)
+{
+    sql("Insert into PART ([Part #],[Type]) values ('TOP','Assembly')");
+    load(write("Ref,MPN,Qty\r\nR1,RES-1,1\r\n", "rev1.csv"), {});
+    ASSERT_TRUE(run(u"BOARD"_s).ran);
+    sql("Insert into BOM ([Assembly],[Item],[Part #],[Quantity]) values ('TOP','1','BOARD','1')");
+
+    pv.emplace();
+    load(write("Ref,MPN,Qty\r\nR1,RES-1,1\r\nX1,board,1\r\nX2,TOP,1\r\nC1,CAP-1,1\r\n", "rev2.csv"), {});
+    prompts.clear();
+    prompts.script({MsgAnswer::Yes});
+    const ImportOutcome out = run(u"BOARD"_s);
+    ASSERT_TRUE(out.ran);
+    EXPECT_EQ(out.changes, QStringList{u"+ CAP-1  qty 1  C1"_s});
+    EXPECT_EQ(count("BOM", "where [Assembly] = 'BOARD' and lower([Part #]) in ('board','top')"), 0);
+    EXPECT_TRUE(prompts.texts().join('\n').contains(u"BOARD: board, TOP"_s)) << prompts.texts().join('\n').toStdString();
+    EXPECT_TRUE(fillAssemblyTree(QString()).cycles.isEmpty());
 }

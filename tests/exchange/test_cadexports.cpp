@@ -87,6 +87,10 @@ const Style kStyles[] = {
                {"not yet found", "Quantity", "1"}}},
     {"sheet_text.txt", 5, {"Qty=Quantity", "Part #=Part #", "Manufacturer=Manufacturer"}, 2, 4, 0,
      {{"B2B-PH-K-S(LF)(SN)", "Quantity", "3"}, {"PCB", "Quantity", "1"}}},
+    // Columns aligned with runs of tabs (as many as each cell needs to reach the next stop).
+    {"tab_aligned.bom", 2, {"Item=Item", "Qty=Quantity", "Reference=Reference Designator", "Part=Part #"}, 5, 11, 0,
+     {{"100n C0603", "Reference Designator", "C1,C8,C9"}, {"2.2n C0603", "Quantity", "2"}, {"22k R0603", "Quantity", "4"},
+      {"NE5532 SOIC8", "Item", "5"}}},
     {"../eagle_partlist.txt", 8, {"Part=Reference Designator", "Value=Part #"}, 5, 7, 0,
      {{"10\u00b5F CAP_CERAMIC0805 0805", "Reference Designator", "C1,C2"},
       {"PINHD-1X6 1X06", "Reference Designator", "JP1"}}},

@@ -175,6 +175,30 @@ TEST_F(ImportPreviewTest, DelimiterDetectedWhenNoTypeChosen)
     EXPECT_EQ(p.row(2), (QStringList{"1", "2", "C1,C2", "100n"}));
 }
 
+// A file aligned with runs of tabs is read so, with or without its header line, and says so.
+TEST_F(ImportPreviewTest, TabRunsAreOneSeparatorWhenTheyAlignTheColumns)
+{
+    const QByteArray rows = "1\t3\tC1,C8,C9\t\t100n\t\tC0603\r\n"
+                            "2\t2\tC10,C11\t\t\t2.2n\t\tC0603\r\n"
+                            "3\t4\tR4,R11,R12,R13\t\t22k\t\tR0603\r\n";
+    for (const bool header : {true, false}) {
+        ImportPreview p;
+        EXPECT_EQ(p.chooseFile(write((header ? "Item\tQty\tReference\t\tPart\t\tFootprint\r\n" : "") + rows, "aligned.txt")),
+                  FileTab);
+        p.selectHeader(header ? 0 : -1);
+        ASSERT_EQ(p.columnCount, 5) << header;
+        EXPECT_TRUE(p.tabRuns);
+        EXPECT_EQ(p.row(1), (QStringList{"2", "2", "C10,C11", "2.2n", "C0603"})) << header;
+        EXPECT_TRUE(p.mappingNote().contains(u"runs of tabs"_s)) << p.mappingNote().toStdString();
+    }
+    // Empty cells of a plain tab file stay empty cells.
+    ImportPreview p;
+    p.chooseFile(write("Ref\tQty\tValue\tMPN\r\nR1\t1\t\tRC0603\r\nR2\t\t10k\tRC0603\r\n", "plain.txt"));
+    p.selectHeader(0);
+    EXPECT_FALSE(p.tabRuns);
+    EXPECT_EQ(p.row(0), (QStringList{"R1", "1", "", "RC0603"}));
+}
+
 TEST_F(ImportPreviewTest, ColumnChoices)
 {
     EXPECT_TRUE(setGlobalParam(u"USERCOLUMNS"_s, u"BOM,Supplier Link,Website,PART,part cost,Text"_s));
