@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace kestrum;
 using namespace kestrum::bench;
@@ -27,6 +28,16 @@ constexpr int kOrders = 1000;
 constexpr int kParts = 1000;
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The processor time of this process: on a machine shared with other work the wall-clock figure
+// says as much about the others as about this code.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+void reportCpu(double ms, double baselineMs) { std::printf("  processor time %.0f ms (baseline %.0f ms)\n", ms, baselineMs); }
 
 // The first order's rows again for orders 2 ... kOrders, in one statement per table.
 void copyOrders(const QString& first)
@@ -94,11 +105,15 @@ void BM_Purchasing(benchmark::State& state)
                     qPrintable(db().queryText(QStringLiteral("Select count(*) from POITEMS"))),
                     qPrintable(db().queryText(QStringLiteral("Select count(*) from OFFER"))));
 
+        double cpu = cpuMs();
         const double base = timeRawSqlite(store.path(), readLikeShortages);
+        const double baseCpu = cpuMs() - cpu;
         QElapsedTimer t;
         t.start();
+        cpu = cpuMs();
         const ShortageReport shortages = readShortages();
         const double shortagesMs = msSince(t);
+        const double shortagesCpu = cpuMs() - cpu;
         if (!shortages.ok)
             std::abort();
         qint64 proposals = 0;
@@ -106,23 +121,30 @@ void BM_Purchasing(benchmark::State& state)
             proposals += s.proposals.size();
         std::printf("  %lld parts short, %lld lines of the orders not yet placed\n", qlonglong(shortages.parts.size()), qlonglong(proposals));
         report(QStringLiteral("shortages over 1,000 open orders (target 1,000 ms)"), shortagesMs, base);
+        reportCpu(shortagesCpu, baseCpu);
 
+        cpu = cpuMs();
         const double planBase = timeRawSqlite(store.path(), [](void* h) {
             readLikeShortages(h);
             rawQuery(h, QStringLiteral("Select * from OFFER order by id"));
             rawQuery(h, QStringLiteral("Select [Currency],[Rate] from CurrencyRate order by id"));
         });
+        const double planBaseCpu = cpuMs() - cpu;
         t.restart();
+        cpu = cpuMs();
         const PurchasePlan plan = makePurchasePlan();
         const double planMs = msSince(t);
+        const double planCpu = cpuMs() - cpu;
         if (!plan.ok || plan.lines.isEmpty())
             std::abort();
         std::printf("  plan: %lld lines, %s, %lld lines of the orders taken over\n", qlonglong(plan.lines.size()),
                     qPrintable(QString::number(plan.total, 'f', 2)), qlonglong(plan.foldedLines()));
         report(QStringLiteral("purchase plan over 1,000 open orders (target 1,000 ms)"), planMs, planBase);
+        reportCpu(planCpu, planBaseCpu);
 
         // The baseline does the same writes set-wise and takes them back: a link row per line taken
         // over, those lines and the purchase orders they leave empty removed.
+        cpu = cpuMs();
         const double placeBase = timeRawSqlite(store.path(), [](void* h) {
             rawExec(h, QStringLiteral("BEGIN"));
             rawExec(h, QStringLiteral("Insert into POITEMORDERS ([PO #],[Item],[Part #],[Order #],[Quantity],[Folded]) "
@@ -132,17 +154,23 @@ void BM_Purchasing(benchmark::State& state)
             rawExec(h, QStringLiteral("Delete from PO where [Status] = 'Created' and lower([PO #]) not in (select lower([PO #]) from POITEMS)"));
             rawExec(h, QStringLiteral("ROLLBACK"));
         });
+        const double placeBaseCpu = cpuMs() - cpu;
         t.restart();
+        cpu = cpuMs();
         const PlacedPlan placed = placePurchasePlan(plan);
         const double placeMs = msSince(t);
+        const double placeCpu = cpuMs() - cpu;
         if (!placed.ok)
             std::abort();
         std::printf("  made %lld purchase orders\n", qlonglong(placed.purchaseOrders.size()));
         report(QStringLiteral("making the plan: its lines, the orders they serve, the orders' lines taken over"), placeMs, placeBase);
+        reportCpu(placeCpu, placeBaseCpu);
 
         t.restart();
+        cpu = cpuMs();
         const ShortageReport after = readShortages();
         report(QStringLiteral("shortages after the plan"), msSince(t), base);
+        reportCpu(cpuMs() - cpu, baseCpu);
         qint64 stillShort = 0;
         for (const PartShortage& s : after.parts)
             stillShort += s.shortfall > 0;

@@ -135,24 +135,6 @@ private:
     mutable QHash<QString, qsizetype> folded_;
 };
 
-// The orders' own lines in the order their orders need the part.
-QList<ProposalLine> proposalsByNeed(const PartShortage& s)
-{
-    ByOrder rank;
-    for (qsizetype i = 0; i < s.demands.size(); ++i)
-        rank.insert(s.demands[i].order, i);
-    QList<std::pair<qsizetype, qsizetype>> order;  // (rank, position)
-    order.reserve(s.proposals.size());
-    for (qsizetype i = 0; i < s.proposals.size(); ++i)
-        order.append({rank.value(s.proposals[i].order), i});
-    std::stable_sort(order.begin(), order.end());
-    QList<ProposalLine> out;
-    out.reserve(order.size());
-    for (const auto& [r, i] : order)
-        out << s.proposals[i];
-    return out;
-}
-
 void planPart(const PartShortage& s, const QList<const Offer*>& offers, const CurrencyRates& rates, PurchasePlan& plan)
 {
     if (s.assembly) {
@@ -160,7 +142,7 @@ void planPart(const PartShortage& s, const QList<const Offer*>& offers, const Cu
             plan.notes << QStringLiteral("%1: made here, not bought; %2 short: build them with a build order.").arg(s.part).arg(s.shortfall);
         return;
     }
-    const QList<ProposalLine> proposals = proposalsByNeed(s);
+    const QList<ProposalLine>& proposals = s.proposals;  // earliest need first
     if (s.shortfall <= 0) {
         // Everything is covered: the orders' own lines go to what is already bought for them.
         QList<OpenLine> open = s.openLines;
@@ -224,10 +206,13 @@ void planPart(const PartShortage& s, const QList<const Offer*>& offers, const Cu
     }
     // The orders' own lines are taken over, earliest need first, leaving as many of them as
     // cover what cannot be bought.
+    // Bought from one vendor, as mostly, every line taken over goes to that one line and the
+    // orders need not be looked up.
     ByOrder lineOfOrder;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        for (const auto& served : lines[i].serves)
-            lineOfOrder.insert(served.first, i);
+    if (lines.size() > 1)
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            for (const auto& served : lines[i].serves)
+                lineOfOrder.insert(served.first, i);
     qint64 left = 0;
     for (const ProposalLine& p : proposals)
         left += p.quantity;
@@ -235,7 +220,7 @@ void planPart(const PartShortage& s, const QList<const Offer*>& offers, const Cu
         if (left - p.quantity < unbought)
             break;
         left -= p.quantity;
-        lines[lineOfOrder.value(p.order)].folded << p;
+        lines[lines.size() > 1 ? lineOfOrder.value(p.order) : 0].folded << p;
     }
     plan.lines << lines;
 }
@@ -460,6 +445,9 @@ PlacedPlan placePurchasePlan(const PurchasePlan& plan)
             emptied << p.po;
         }
     }
+    // In the table's order: the lines taken over (a million on a busy shop's plan) go in one sweep
+    // over the table and its history instead of a page at random each.
+    std::sort(removed.begin(), removed.end());
     if (!addLineOrders(orders) || !deletePoLines(removed))
         return fail();
 

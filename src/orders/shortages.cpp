@@ -57,20 +57,40 @@ LineState stateOf(const QString& status)
 
 // A line's own status, or its purchase order's while its own is empty. Lines mostly say the same
 // few words, so each word is judged once.
-LineState lineState(QLatin1StringView lineStatus, LineState poState)
-{
-    static thread_local QHash<QByteArray, LineState> judged;
-    if (lineStatus.trimmed().isEmpty())
-        return poState;
-    const QByteArray key(lineStatus.data(), lineStatus.size());
-    const auto it = judged.constFind(key);
-    if (it != judged.constEnd())
-        return *it;
-    const LineState state = stateOf(QString(lineStatus));
-    if (judged.size() < 1000)
-        judged.insert(key, state);
-    return state;
-}
+class LineStates {
+public:
+    LineState of(const char* lineStatus, LineState poState)
+    {
+        if (!lineStatus || !*lineStatus)
+            return poState;
+        if (last_ < 0 || judged_[size_t(last_)].word != lineStatus) {
+            last_ = -1;
+            for (size_t i = 0; i < judged_.size() && last_ < 0; ++i)
+                if (judged_[i].word == lineStatus)
+                    last_ = int(i);
+        }
+        if (last_ < 0) {
+            Judged j{lineStatus, QLatin1StringView(lineStatus).trimmed().isEmpty(), LineState::Unplaced};
+            if (!j.blank)
+                j.state = stateOf(QString::fromLatin1(lineStatus));
+            if (judged_.size() >= 64)  // a column of free text: each line is judged on its own
+                return j.blank ? poState : j.state;
+            judged_.push_back(std::move(j));
+            last_ = int(judged_.size()) - 1;
+        }
+        const Judged& j = judged_[size_t(last_)];
+        return j.blank ? poState : j.state;
+    }
+
+private:
+    struct Judged {
+        std::string word;
+        bool blank = false;
+        LineState state = LineState::Unplaced;
+    };
+    std::vector<Judged> judged_;
+    int last_ = -1;
+};
 
 struct OrderInfo {
     QString number;
@@ -82,16 +102,41 @@ struct PoInfo {
     QString number;
     LineState state = LineState::Unplaced;  // of its status
     QString vendor;
+    bool fromStock = false;  // the lines an order took from stock
+};
+
+// What one order needs of a part; the order by its place in the report's list of orders.
+struct Need {
+    int order = 0;
+    qint64 need = 0;
+    qint64 allocated = 0;
+};
+
+// An order's own line not yet placed, its numbers by their places.
+struct Proposal {
+    qint64 id = 0;
+    int po = 0;
+    int order = 0;
+    qint64 quantity = 0;
 };
 
 struct PartAcc {
     QString name;  // as the first line names it
     qint64 onOrder = 0;
-    QList<OrderDemand> demands;
-    QList<int> demandOrders;  // the index of each demand's order
-    QList<ProposalLine> proposals;
+    // As the lines come: an order's lines mostly come together and add to its last entry; when
+    // they do not, the entries of one order are added up once sorted.
+    std::vector<Need> needs;
+    std::vector<Proposal> proposals;
     QList<OpenLine> openLines;
+    Need& needOf(int order)
+    {
+        if (needs.empty() || needs.back().order != order)
+            needs.push_back({order, 0, 0});
+        return needs.back();
+    }
 };
+
+QByteArrayView bytes(const char* text) { return text ? QByteArrayView(text) : QByteArrayView(); }
 
 // Numbers (order, purchase order and part numbers as stored) by their ASCII-lower-cased bytes.
 class Names {
@@ -99,6 +144,7 @@ public:
     // The index of the name, a new one (the count so far) when it was not there.
     int intern(QByteArrayView name)
     {
+        lastFound_ = -2;  // a name not found before may be one now
         lower(name);
         auto [it, added] = index_.try_emplace(buffer_, int(index_.size()));
         return it->second;
@@ -108,6 +154,15 @@ public:
         lower(name);
         const auto it = index_.find(std::string_view(buffer_));
         return it == index_.end() ? -1 : it->second;
+    }
+    // The same, for a run of rows that mostly name what the row before named.
+    int findAgain(const char* name)
+    {
+        if (name && lastFound_ >= -1 && lastName_ == name)
+            return lastFound_;
+        lastName_ = name ? name : "";
+        lastFound_ = find(bytes(name));
+        return lastFound_;
     }
 
 private:
@@ -124,14 +179,24 @@ private:
     };
     std::unordered_map<std::string, int, Hash, std::equal_to<>> index_;
     std::string buffer_;
+    std::string lastName_;
+    int lastFound_ = -2;  // none yet
 };
-
-QByteArrayView bytes(const char* text) { return text ? QByteArrayView(text) : QByteArrayView(); }
 
 qint64 quantityOf(const char* text)
 {
     if (!text)
         return 0;
+    // Most quantities are stored as whole numbers: read those without strtod.
+    {
+        const char* c = text + (*text == '-');
+        qint64 whole = 0;
+        int digits = 0;
+        for (; *c >= '0' && *c <= '9' && digits < 15; ++c, ++digits)
+            whole = whole * 10 + (*c - '0');
+        if (!*c && digits > 0)
+            return *text == '-' ? -whole : whole;
+    }
     const double v = std::strtod(text, nullptr);
     // Beyond this a quantity is garbage; it must not overflow the sums.
     if (!std::isfinite(v) || std::fabs(v) > 1e15)
@@ -241,7 +306,7 @@ ShortageReport readShortages()
             return report;
         for (const QStringList& r : rows.rows)
             if (pos.intern(Database::narrow(r.value(0))) == poInfo.size())
-                poInfo.append(PoInfo{r.value(0), stateOf(r.value(1)), r.value(2)});
+                poInfo.append(PoInfo{r.value(0), stateOf(r.value(1)), r.value(2), r.value(2) == kStockMarker});
     }
     // A customer order's lines carry its number in place of a purchase order's; they are only
     // customers' lines when no purchase order has that number.
@@ -259,7 +324,6 @@ ShortageReport readShortages()
     }
 
     QList<PartAcc> parts;
-    std::unordered_map<quint64, qsizetype> demandAt;  // (part, order) -> index in the part's demands
     auto partIndex = [&](const char* name) {
         const int i = partNames.intern(bytes(name));
         if (i == parts.size()) {
@@ -267,19 +331,6 @@ ShortageReport readShortages()
             parts.last().name = Database::widen(name);
         }
         return i;
-    };
-    auto demandOf = [&](int part, int order) -> OrderDemand& {
-        PartAcc& acc = parts[part];
-        // An order's lines come together: mostly its demand is the part's last one.
-        if (!acc.demandOrders.isEmpty() && acc.demandOrders.last() == order)
-            return acc.demands.last();
-        const quint64 key = quint64(part) << 32 | quint32(order);
-        auto [it, added] = demandAt.try_emplace(key, acc.demands.size());
-        if (added) {
-            acc.demands.append({orderInfo[order]->number, orderInfo[order]->needBy, 0, 0});
-            acc.demandOrders.append(order);
-        }
-        return acc.demands[it->second];
     };
 
     // What consolidated lines took over from the orders' own lines, and what they serve; streamed,
@@ -291,53 +342,53 @@ ShortageReport readShortages()
         [&](int count, const char* const* v, const char* const*) {
             if (count < 6)
                 return;
-            const int po = pos.find(bytes(v[0]));
+            const int po = pos.findAgain(v[0]);
             if (po >= 0)
                 served[{po, quantityOf(v[1]), servedParts.intern(bytes(v[2]))}] += quantityOf(v[4]);
-            const int order = v[3] && *v[3] ? orders.find(bytes(v[3])) : -1;
+            const int order = v[3] && *v[3] ? orders.findAgain(v[3]) : -1;
             const qint64 folded = quantityOf(v[5]);
             if (order >= 0 && orderIsBuild[order] && orderInfo[order]->open && folded != 0)
-                demandOf(partIndex(v[2]), order).need += folded;
+                parts[partIndex(v[2])].needOf(order).need += folded;
         });
     if (!linksRead)
         return report;
 
+    LineStates lineStates;
     const bool read = db().forEachRow(
         QStringLiteral("Select id,[PO #],[Order #],[Part #],[Quantity],[Status],[Item] from POITEMS"),
         [&](int count, const char* const* v, const char* const*) {
             if (count < 7)
                 return;
-            const int po = pos.find(bytes(v[1]));
+            const int po = pos.findAgain(v[1]);
             if (po < 0)
                 return;
-            const int order = v[2] && *v[2] ? orders.find(bytes(v[2])) : -1;
+            const bool hasOrder = v[2] && *v[2];
+            const int order = hasOrder ? orders.findAgain(v[2]) : -1;
             const qint64 quantity = quantityOf(v[4]);
             const char* status = v[5] ? v[5] : "";
-            if (poInfo[po].number.isEmpty()) {
+            const PoInfo& p = poInfo[po];
+            if (p.number.isEmpty()) {
                 const auto customer = customerOfPo.constFind(po);
-                if (customer != customerOfPo.constEnd() && orderInfo[*customer]->open && !(v[2] && *v[2])
+                if (customer != customerOfPo.constEnd() && orderInfo[*customer]->open && !hasOrder
                     && !isOneOf(status, {"Shipped", "Returned", "Canceled", "Cancelled"}))
-                    demandOf(partIndex(v[3]), *customer).need += quantity;
+                    parts[partIndex(v[3])].needOf(*customer).need += quantity;
                 return;
             }
-            const PoInfo& p = poInfo[po];
-            const LineState state = lineState(QLatin1String(status), p.state);
-            const bool fromStock = p.vendor == kStockMarker;
+            const LineState state = lineStates.of(status, p.state);
             const bool build = order >= 0 && orderIsBuild[order];
             if (build && orderInfo[order]->open) {
-                const int part = partIndex(v[3]);
-                PartAcc& acc = parts[part];
-                OrderDemand& d = demandOf(part, order);
+                PartAcc& acc = parts[partIndex(v[3])];
+                Need& d = acc.needOf(order);
                 d.need += quantity;
-                if (fromStock)
+                if (p.fromStock)
                     d.allocated += quantity;
                 else if (state == LineState::Unplaced)
-                    acc.proposals.append({std::strtoll(v[0], nullptr, 10), p.number, orderInfo[order]->number, quantity});
+                    acc.proposals.push_back({std::strtoll(v[0], nullptr, 10), po, order, quantity});
                 else if (state == LineState::Open)
                     acc.onOrder += quantity;
                 return;
             }
-            if (fromStock || (state != LineState::Open && state != LineState::Unplaced))
+            if (p.fromStock || (state != LineState::Open && state != LineState::Unplaced))
                 return;
             // A closed order's own line that was never placed will not be; one that was is coming.
             if (build && state == LineState::Unplaced)
@@ -370,7 +421,8 @@ ShortageReport readShortages()
     }
 
     const QList<int> rank = needRanks(orderInfo);
-    QList<qsizetype> byNeed;
+    // Where each order stands among the demands of the part at hand (-1: it has none there).
+    std::vector<qsizetype> place(orderInfo.size(), -1);
     for (PartAcc& acc : parts) {
         PartShortage s;
         const QString key = partKey(acc.name);
@@ -381,22 +433,37 @@ ShortageReport readShortages()
         s.assembly = assemblies.indexOf(s.part) >= 0;
         s.onOrder = acc.onOrder + (s.assembly ? building.value(key) : 0);
         qint64 outstanding = 0;
-        byNeed.resize(acc.demands.size());
-        std::iota(byNeed.begin(), byNeed.end(), 0);
-        std::sort(byNeed.begin(), byNeed.end(),
-                  [&](qsizetype a, qsizetype b) { return rank[acc.demandOrders[a]] < rank[acc.demandOrders[b]]; });
-        s.demands.reserve(acc.demands.size());
-        for (const qsizetype i : std::as_const(byNeed)) {
-            const OrderDemand& d = acc.demands[i];
+        // Earliest need first; an order's entries then stand together and are added up.
+        std::stable_sort(acc.needs.begin(), acc.needs.end(), [&](const Need& a, const Need& b) { return rank[a.order] < rank[b.order]; });
+        s.demands.reserve(qsizetype(acc.needs.size()));
+        for (size_t i = 0; i < acc.needs.size();) {
+            Need d = acc.needs[i];
+            for (++i; i < acc.needs.size() && acc.needs[i].order == d.order; ++i) {
+                d.need += acc.needs[i].need;
+                d.allocated += acc.needs[i].allocated;
+            }
             if (d.need == 0 && d.allocated == 0)
                 continue;
-            s.demands << d;
+            place[size_t(d.order)] = s.demands.size();
+            const OrderInfo& o = *orderInfo[d.order];
+            s.demands.append({o.number, o.needBy, d.need, d.allocated});
             s.need += d.need;
             s.allocated += d.allocated;
             outstanding += std::max<qint64>(0, d.need - d.allocated);
         }
         s.shortfall = std::max<qint64>(0, s.need - s.allocated - s.stock - s.onOrder);
-        s.proposals = std::move(acc.proposals);
+        // The orders' own lines in the order their orders need the part, as the lines came
+        // within one order; a line of an order that needs nothing of the part in all goes first.
+        std::stable_sort(acc.proposals.begin(), acc.proposals.end(), [&](const Proposal& a, const Proposal& b) {
+            return std::max<qsizetype>(0, place[size_t(a.order)]) < std::max<qsizetype>(0, place[size_t(b.order)]);
+        });
+        s.proposals.reserve(qsizetype(acc.proposals.size()));
+        for (const Proposal& p : acc.proposals)
+            s.proposals.append({p.id, poInfo[p.po].number, orderInfo[p.order]->number, p.quantity});
+        for (const Need& d : acc.needs)
+            place[size_t(d.order)] = -1;
+        acc.needs = {};
+        acc.proposals = {};
         s.openLines = std::move(acc.openLines);
         if (outstanding <= 0 && s.shortfall == 0 && s.proposals.isEmpty())
             continue;
@@ -412,7 +479,7 @@ ShortageReport readShortages()
             if (open > covered)
                 s.causes.append({d.order, open - covered});
         }
-        report.parts << s;
+        report.parts.append(std::move(s));
     }
     std::sort(report.parts.begin(), report.parts.end(),
               [](const PartShortage& a, const PartShortage& b) { return partKey(a.part) < partKey(b.part); });

@@ -55,6 +55,8 @@ struct PartShortage {
     // The orders the stock and what is on order do not reach, taken earliest first, with what
     // stays short of each.
     QList<std::pair<QString, qint64>> causes;
+    // In the order their orders need the part (as demands), the lines of one order as they were
+    // made; a line of an order that needs nothing of the part in all stands with the first.
     QList<ProposalLine> proposals;
     QList<OpenLine> openLines;
 };

@@ -1,10 +1,10 @@
 #include "partsearch/offerterms.h"
 
 #include "data/currency.h"
+#include "partsearch/answeroffers.h"
 
 #include <QDate>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -13,15 +13,6 @@
 namespace kestrum {
 
 namespace {
-
-std::optional<QJsonDocument> parse(const QString& answer)
-{
-    QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return std::nullopt;
-    return doc;
-}
 
 QString text(const QJsonValue& v)
 {
@@ -116,6 +107,24 @@ void readOctopartPrices(Offer& o, const QJsonValue& prices)
     }
 }
 
+// The terms of every offer the answer has, `fill` reading the service's own fields.
+template <typename Fill>
+std::optional<QList<Offer>> termsOf(const std::optional<QList<AnswerOffer>>& read, Fill fill)
+{
+    if (!read)
+        return std::nullopt;
+    QList<Offer> offers;
+    for (const AnswerOffer& a : *read) {
+        Offer o;
+        o.vendor = a.vendor;
+        o.sku = a.sku;
+        fill(a, o);
+        finish(o);
+        offers << o;
+    }
+    return offers;
+}
+
 } // namespace
 
 QString element14StoreCurrency(const QString& store)
@@ -130,67 +139,27 @@ QString element14StoreCurrency(const QString& store)
 
 std::optional<QList<Offer>> readElement14Terms(const QString& answer, const QString& store)
 {
-    const auto doc = parse(answer);
-    if (!doc)
-        return std::nullopt;
-    QList<Offer> offers;
-    const QJsonObject root = doc->object();
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        for (const QJsonValue& pv : it.value().toObject().value(QLatin1String("products")).toArray()) {
-            const QJsonObject p = pv.toObject();
-            Offer o;
-            o.vendor = QStringLiteral("Newark");  // as the result list names every element14 seller
-            o.sku = text(p.value(QLatin1String("sku")));
-            o.currency = element14StoreCurrency(store);
-            for (const QJsonValue& b : p.value(QLatin1String("prices")).toArray())
-                addBreak(o, b.toObject().value(QLatin1String("from")), b.toObject().value(QLatin1String("cost")));
-            o.minimum = count(p.value(QLatin1String("translatedMinimumOrderQuality")), 0, o, "minimum order").value_or(0);
-            o.multiple = count(p.value(QLatin1String("packSize")), 1, o, "pack size").value_or(1);
-            const QJsonObject stock = p.value(QLatin1String("stock")).toObject();
-            o.vendorStock = count(stock.value(QLatin1String("level")), 0, o, "stock");
-            o.leadDays = count(stock.value(QLatin1String("leastLeadTime")), 0, o, "lead time");
-            finish(o);
-            offers << o;
-        }
-    }
-    return offers;
+    const QString currency = element14StoreCurrency(store);
+    return termsOf(element14Offers(answer), [&](const AnswerOffer& a, Offer& o) {
+        o.currency = currency;
+        for (const QJsonValue& b : a.offer.value(QLatin1String("prices")).toArray())
+            addBreak(o, b.toObject().value(QLatin1String("from")), b.toObject().value(QLatin1String("cost")));
+        o.minimum = count(a.offer.value(QLatin1String("translatedMinimumOrderQuality")), 0, o, "minimum order").value_or(0);
+        o.multiple = count(a.offer.value(QLatin1String("packSize")), 1, o, "pack size").value_or(1);
+        o.vendorStock = count(a.stock, 0, o, "stock");
+        o.leadDays = count(a.offer.value(QLatin1String("stock")).toObject().value(QLatin1String("leastLeadTime")), 0, o, "lead time");
+    });
 }
 
 std::optional<QList<Offer>> readOctopartTerms(const QString& answer)
 {
-    const auto doc = parse(answer);
-    if (!doc)
-        return std::nullopt;
-    QList<Offer> offers;
-    const QJsonObject root = doc->object();
-    const QJsonArray results = root.contains(QLatin1String("results")) ? root.value(QLatin1String("results")).toArray()
-                                                                       : QJsonArray{root};
-    for (const QJsonValue& rv : results) {
-        const QJsonObject r = rv.toObject();
-        QJsonArray items = r.value(QLatin1String("items")).toArray();
-        if (r.contains(QLatin1String("item")))
-            items.append(r.value(QLatin1String("item")));
-        for (const QJsonValue& iv : items) {
-            for (const QJsonValue& ov : iv.toObject().value(QLatin1String("offers")).toArray()) {
-                const QJsonObject offer = ov.toObject();
-                Offer o;
-                o.vendor = text(offer.value(QLatin1String("supplier")).toObject().value(QLatin1String("displayname")));
-                if (o.vendor.isEmpty())
-                    o.vendor = text(offer.value(QLatin1String("seller")).toObject().value(QLatin1String("name")));
-                o.sku = text(offer.value(QLatin1String("sku")));
-                readOctopartPrices(o, offer.value(QLatin1String("prices")));
-                o.minimum = count(offer.value(QLatin1String("moq")), 0, o, "minimum order").value_or(0);
-                o.multiple = count(offer.value(QLatin1String("order_multiple")), 1, o, "order multiple").value_or(1);
-                o.vendorStock = count(offer.value(offer.contains(QLatin1String("avail")) ? QLatin1String("avail")
-                                                                                           : QLatin1String("in_stock_quantity")),
-                                      0, o, "stock");
-                o.leadDays = count(offer.value(QLatin1String("factory_lead_days")), 0, o, "lead time");
-                finish(o);
-                offers << o;
-            }
-        }
-    }
-    return offers;
+    return termsOf(octopartOffers(answer), [](const AnswerOffer& a, Offer& o) {
+        readOctopartPrices(o, a.offer.value(QLatin1String("prices")));
+        o.minimum = count(a.offer.value(QLatin1String("moq")), 0, o, "minimum order").value_or(0);
+        o.multiple = count(a.offer.value(QLatin1String("order_multiple")), 1, o, "order multiple").value_or(1);
+        o.vendorStock = count(a.stock, 0, o, "stock");
+        o.leadDays = count(a.offer.value(QLatin1String("factory_lead_days")), 0, o, "lead time");
+    });
 }
 
 std::optional<Offer> findOfferTerms(const QList<Offer>& offers, const QString& vendor, const QString& sku)

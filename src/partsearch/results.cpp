@@ -1,10 +1,10 @@
 #include "partsearch/results.h"
 
 #include "data/settings.h"
+#include "partsearch/answeroffers.h"
 #include "platform/language.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -16,36 +16,7 @@ namespace kestrum {
 namespace {
 bool g_ascending = true;
 
-// A scalar as the answer writes it; objects, arrays, null and missing fields give empty text.
-QString cellText(const QJsonValue& v)
-{
-    switch (v.type()) {
-    case QJsonValue::String:
-        // "C100N " must not become a near twin of C100N in the part record.
-        return v.toString().trimmed();
-    case QJsonValue::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const QVariant number = v.toVariant();
-        if (number.typeId() == QMetaType::LongLong)
-            return QString::number(number.toLongLong());
-        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
-    }
-    default:
-        return QString();
-    }
-}
-
 QJsonValue firstOf(const QJsonValue& array) { return array.toArray().at(0); }
-
-std::optional<QJsonDocument> parse(const QString& answer)
-{
-    QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return std::nullopt;
-    return doc;
-}
 
 void keepIfComplete(QList<ResultRow>& rows, const ResultRow& row)
 {
@@ -75,65 +46,50 @@ const QStringList& resultColumnTitles()
 
 std::optional<QList<ResultRow>> readElement14Answer(const QString& answer)
 {
-    const auto doc = parse(answer);
-    if (!doc)
+    const std::optional<QList<AnswerOffer>> offers = element14Offers(answer);
+    if (!offers)
         return std::nullopt;
     QList<ResultRow> rows;
-    // The root holds one search return whose name depends on the kind of search.
-    const QJsonObject root = doc->object();
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        const QJsonArray products = it.value().toObject().value(QLatin1String("products")).toArray();
-        for (const QJsonValue& pv : products) {
-            const QJsonObject p = pv.toObject();
-            ResultRow row(ResultColumnCount);
-            row[ColPartNumber] = cellText(p.value(QLatin1String("translatedManufacturerPartNumber")));
-            row[ColDescription] = cellText(p.value(QLatin1String("displayName")));
-            row[ColManufacturer] = cellText(p.value(QLatin1String("brandName")));
-            row[ColVendor] = QStringLiteral("Newark");
-            row[ColSku] = cellText(p.value(QLatin1String("sku")));
-            row[ColAvailable] = cellText(p.value(QLatin1String("stock")).toObject().value(QLatin1String("level")));
-            row[ColCost] = cellText(firstOf(p.value(QLatin1String("prices"))).toObject().value(QLatin1String("cost")));
-            row[ColImage] = cellText(p.value(QLatin1String("image")).toObject().value(QLatin1String("baseName")));
-            row[ColDataSheet] =
-                cellText(firstOf(p.value(QLatin1String("datasheets"))).toObject().value(QLatin1String("url")));
-            keepIfComplete(rows, row);
-        }
+    for (const AnswerOffer& a : *offers) {
+        const QJsonObject& p = a.part;
+        ResultRow row(ResultColumnCount);
+        row[ColPartNumber] = answerText(p.value(QLatin1String("translatedManufacturerPartNumber")));
+        row[ColDescription] = answerText(p.value(QLatin1String("displayName")));
+        row[ColManufacturer] = answerText(p.value(QLatin1String("brandName")));
+        row[ColVendor] = a.vendor;
+        row[ColSku] = a.sku;
+        row[ColAvailable] = answerText(a.stock);
+        row[ColCost] = answerText(firstOf(a.offer.value(QLatin1String("prices"))).toObject().value(QLatin1String("cost")));
+        row[ColImage] = answerText(p.value(QLatin1String("image")).toObject().value(QLatin1String("baseName")));
+        row[ColDataSheet] = answerText(firstOf(p.value(QLatin1String("datasheets"))).toObject().value(QLatin1String("url")));
+        keepIfComplete(rows, row);
     }
     return rows;
 }
 
 std::optional<QList<ResultRow>> readOctopartAnswer(const QString& answer)
 {
-    const auto doc = parse(answer);
-    if (!doc)
+    const std::optional<QList<AnswerOffer>> offers = octopartOffers(answer);
+    if (!offers)
         return std::nullopt;
     QList<ResultRow> rows;
-    const QJsonArray results = doc->object().value(QLatin1String("results")).toArray();
-    for (const QJsonValue& rv : results) {
-        const QJsonObject item = rv.toObject().value(QLatin1String("item")).toObject();
+    for (const AnswerOffer& a : *offers) {
+        const QJsonObject& item = a.part;
         const QJsonObject image = firstOf(item.value(QLatin1String("images"))).toObject();
-        QString imageAddress = cellText(image.value(QLatin1String("url_90px")));
+        QString imageAddress = answerText(image.value(QLatin1String("url_90px")));
         if (imageAddress.isEmpty())
-            imageAddress = cellText(image.value(QLatin1String("url")));
-        // The part's own cells, shared by each of its offers.
-        ResultRow part(ResultColumnCount);
-        part[ColPartNumber] = cellText(item.value(QLatin1String("mpn")));
-        part[ColDescription] = cellText(item.value(QLatin1String("short_description")));
-        part[ColManufacturer] =
-            cellText(item.value(QLatin1String("manufacturer")).toObject().value(QLatin1String("displayname")));
-        part[ColImage] = imageAddress;
-        part[ColDataSheet] =
-            cellText(firstOf(item.value(QLatin1String("datasheets"))).toObject().value(QLatin1String("url")));
-        for (const QJsonValue& ov : item.value(QLatin1String("offers")).toArray()) {
-            const QJsonObject offer = ov.toObject();
-            ResultRow row = part;
-            row[ColVendor] =
-                cellText(offer.value(QLatin1String("supplier")).toObject().value(QLatin1String("displayname")));
-            row[ColSku] = cellText(offer.value(QLatin1String("sku")));
-            row[ColAvailable] = cellText(offer.value(QLatin1String("avail")));
-            row[ColCost] = cellText(firstOf(offer.value(QLatin1String("prices"))).toArray().at(1));
-            keepIfComplete(rows, row);
-        }
+            imageAddress = answerText(image.value(QLatin1String("url")));
+        ResultRow row(ResultColumnCount);
+        row[ColPartNumber] = answerText(item.value(QLatin1String("mpn")));
+        row[ColDescription] = answerText(item.value(QLatin1String("short_description")));
+        row[ColManufacturer] = answerText(item.value(QLatin1String("manufacturer")).toObject().value(QLatin1String("displayname")));
+        row[ColVendor] = a.vendor;
+        row[ColSku] = a.sku;
+        row[ColAvailable] = answerText(a.stock);
+        row[ColCost] = answerText(firstOf(a.offer.value(QLatin1String("prices"))).toArray().at(1));
+        row[ColImage] = imageAddress;
+        row[ColDataSheet] = answerText(firstOf(item.value(QLatin1String("datasheets"))).toObject().value(QLatin1String("url")));
+        keepIfComplete(rows, row);
     }
     return rows;
 }

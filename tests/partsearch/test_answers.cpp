@@ -58,6 +58,15 @@ TEST(AnswerTest, OctopartOffersBecomeRowsUnderTheirOwnPart)
                                   "71-CRCW060310K0FKEB", "1200", "0.1", "http://stub/img/CRCW0603B.png", ""}));
 }
 
+TEST(AnswerTest, LaterOctopartAnswersBecomeRowsToo)
+{
+    // Items in a result, the seller's name and in_stock_quantity in place of v2's supplier and avail.
+    const auto described = readOctopartAnswer(uR"({"results":[{"items":[{"mpn":"BAT54","short_description":"DIODE",
+        "manufacturer":{"displayname":"onsemi"},"offers":[{"sku":"3143770","in_stock_quantity":717000,"seller":{"name":"Newark"}}]}]}]})"_s);
+    ASSERT_TRUE(described.has_value());
+    EXPECT_EQ(described->value(0), rowOf({"BAT54", "DIODE", "onsemi", "Newark", "3143770", "717000"}));
+}
+
 TEST(AnswerTest, EmptyAndUnreadableAnswers)
 {
     EXPECT_EQ(readElement14Answer(fixtureText("element14_nohits.json"))->size(), 0);

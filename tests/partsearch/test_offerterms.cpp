@@ -119,6 +119,13 @@ TEST_F(OfferTransferTest, TheSelectedOfferBecomesThePartsOfferFromThatVendor)
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('\n').toStdString();
 }
 
+TEST_F(OfferTransferTest, TheTermsOfARowAreFoundWhateverBlanksTheAnswerPutsAroundItsNames)
+{
+    const QByteArray spaced = QByteArray(answer(R"([[10,0.031,"USD"]])", " 59M6948 ")).replace(R"("Newark")", R"(" Newark ")");
+    ASSERT_TRUE(transfer(spaced));
+    EXPECT_EQ(offers(), QStringList{u"Newark|59M6948|USD|10|1|10:0.031|700|-|"_s});
+}
+
 TEST_F(OfferTransferTest, AbsurdBreaksRefuseTheTransfer)
 {
     ASSERT_FALSE(transfer(answer(R"([[10,0.031,"USD"],[10,0.02,"USD"]])")));

@@ -32,6 +32,25 @@ TEST_F(PurchasingTest, OpenOrdersNeedTheirSumAndTheShortfallFallsOnThem)
     EXPECT_EQ(shortageOf(u"BOARD"_s), QString());
 }
 
+TEST_F(PurchasingTest, AnOrdersLinesAddUpWhereverTheyStandAmongOtherOrdersLines)
+{
+    board(u"BOARD"_s, u"P-RES"_s, 20);
+    const QString first = order(u"BOARD"_s, 1);
+    order(u"BOARD"_s, 1);
+    // A line added to the first order later, after the second order's lines.
+    insert(u"POITEMS"_s, {{u"PO #"_s, u"PO000001"_s}, {u"Order #"_s, first}, {u"Item"_s, 2}, {u"Part #"_s, u"p-res"_s},
+                          {u"Quantity"_s, 5}});
+    EXPECT_EQ(shortageOf(u"P-RES"_s), u"45|0|0|0|45|ORD000001:25,ORD000002:20"_s);
+    const ShortageReport report = readShortages();
+    ASSERT_EQ(report.parts.size(), 1);
+    EXPECT_EQ(report.parts[0].demands.size(), 2);
+    // The orders' own lines in need order, the first order's two lines together.
+    QStringList proposals;
+    for (const ProposalLine& p : report.parts[0].proposals)
+        proposals << p.order + u':' + QString::number(p.quantity);
+    EXPECT_EQ(proposals, (QStringList{u"ORD000001:20"_s, u"ORD000001:5"_s, u"ORD000002:20"_s}));
+}
+
 TEST_F(PurchasingTest, StockTakenForAnOrderIsAllocatedToIt)
 {
     board(u"BOARD"_s, u"P-RES"_s, 20, u"25"_s);
