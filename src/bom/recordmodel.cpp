@@ -4,6 +4,7 @@
 #include "bom/linerules.h"
 #include "bom/textformat.h"
 #include "data/appdata.h"
+#include "data/moneytext.h"
 #include "data/records.h"
 #include "data/stamps.h"
 #include "data/usercolumns.h"
@@ -234,6 +235,8 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
     const int row = index.row(), col = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        // Amounts read with two decimals; the editor still gets the stored text.
+        return shownCellText(source_.table, columns_[col].name, text(row, col));
     case Qt::EditRole:
         return text(row, col);
     case RowIdRole:

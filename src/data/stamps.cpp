@@ -1,6 +1,7 @@
 #include "data/stamps.h"
 
 #include "data/appdata.h"
+#include "data/currency.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/settings.h"
@@ -198,8 +199,11 @@ QString createNumberedRecord(const QString& table)
     if (number.isEmpty())
         return {};
     const QString now = nowText();
-    const bool added = insertRecord(t, {{column, number}, {QStringLiteral("Created"), now}, {QStringLiteral("Updated"), now},
-                                        {QStringLiteral("User"), userName()}}) > 0
+    Cells cells{{column, number}, {QStringLiteral("Created"), now}, {QStringLiteral("Updated"), now}, {QStringLiteral("User"), userName()}};
+    // A purchase order is written in the data set's currency, the one its lines are costed in.
+    if (t == QLatin1String("PO"))
+        cells.append({QStringLiteral("Currency"), datasetCurrency()});
+    const bool added = insertRecord(t, cells) > 0
         && insertRecord(QStringLiteral("POITEMS"), {{QStringLiteral("PO #"), number}, {QStringLiteral("Item"), 1}, {QStringLiteral("Quantity"), 1}}) > 0;
     // The record and its first line go together, or neither does.
     if (!added) {

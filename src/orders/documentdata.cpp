@@ -1,5 +1,7 @@
 #include "orders/documentdata.h"
 
+#include "bom/partkey.h"
+#include "bom/partrows.h"
 #include "data/records.h"
 #include "data/settings.h"
 
@@ -24,6 +26,29 @@ double sumOf(const QString& statement, const SqlValues& values)
 {
     return leadingNumber(db().select(statement, values).value(0, 0));
 }
+
+// The vendor's own numbers of the parts, keyed by partKey: the vendor's offer of the part, or
+// else the part's Vendor Part # when the part is bought from that vendor (or names none).
+QHash<QString, QString> vendorPartNumbers(const QString& vendor, const QStringList& parts)
+{
+    QHash<QString, QString> numbers;
+    // The part's own Vendor Part # names the number at the part's vendor; a part bought here
+    // from another vendor (a plan chose its offer) has that vendor's number in the offer.
+    bool read = false;  // unread, the column stays empty: the order still prints
+    const QHash<QString, QStringList> partRows = firstPartRows(parts, {QStringLiteral("Vendor"), QStringLiteral("Vendor Part #")}, &read);
+    for (auto it = partRows.begin(); it != partRows.end(); ++it) {
+        const QString& partVendor = it.value().value(0);
+        if (partVendor.isEmpty() || partKey(partVendor) == partKey(vendor))
+            numbers.insert(it.key(), it.value().value(1));
+    }
+    const QueryRows offers = db().select(QStringLiteral("Select [Part #],[SKU] from OFFER where ") + keyMatches(QStringLiteral("Vendor"))
+                                             + QStringLiteral(" order by id"),
+                                         {vendor});
+    for (const QStringList& offer : offers.rows)
+        if (!offer.value(1).trimmed().isEmpty())
+            numbers.insert(partKey(offer.value(0)), offer.value(1));
+    return numbers;
+}
 } // namespace
 
 QueryRows buildOrderRow(const QString& order, const QStringList& columns)
@@ -35,11 +60,21 @@ PurchaseOrderContents readPurchaseOrderContents(const QString& number)
 {
     PurchaseOrderContents contents;
     contents.number = number;
+    Database::Scope scope;
     contents.order = rowsWithValue(QStringLiteral("PO"), QStringLiteral("PO #"), number, {}, QStringLiteral("id"), true);
     contents.lines = rowsWithValue(QStringLiteral("POITEMS"), QStringLiteral("PO #"), number,
                                    {QStringLiteral("id"), QStringLiteral("Item"), QStringLiteral("Quantity"), QStringLiteral("Part #"),
                                     QStringLiteral("Description"), QStringLiteral("Cost"), QStringLiteral("Extended")},
                                    QStringLiteral("id"), false);
+    if (!contents.lines.ok || contents.lines.columns.size() != 7)
+        return contents;
+    QStringList parts;
+    for (const QStringList& line : std::as_const(contents.lines.rows))
+        parts << line.value(3);
+    const QHash<QString, QString> numbers = vendorPartNumbers(contents.order.value(0, QStringLiteral("Vendor")), parts);
+    contents.lines.columns.insert(4, QStringLiteral("Vendor Part #"));
+    for (QStringList& line : contents.lines.rows)
+        line.insert(4, numbers.value(partKey(line.value(3))));
     return contents;
 }
 

@@ -12,7 +12,9 @@ namespace kestrum {
 QueryRows buildOrderRow(const QString& order, const QStringList& columns);
 
 // The purchase order document: its row (every column; none when there is no such order) and then
-// its lines, `id` first and then Item, Quantity, Part #, Description, Cost and Extended.
+// its lines, `id` first and then Item, Quantity, Part #, Vendor Part # (the vendor's own number
+// of the part, from its offer or the part's record; empty when unknown), Description, Cost and
+// Extended.
 struct PurchaseOrderContents {
     QString number;
     QueryRows order;

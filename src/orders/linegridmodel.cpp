@@ -1,5 +1,6 @@
 #include "orders/linegridmodel.h"
 
+#include "data/moneytext.h"
 #include "data/usercolumns.h"
 #include "platform/language.h"
 #include "platform/prompter.h"
@@ -52,6 +53,8 @@ QVariant LineGridModel::data(const QModelIndex& index, int role) const
     const QString name = lines_.grid.columns.value(c);
     switch (role) {
     case Qt::DisplayRole:
+        // Amounts read with two decimals; the editor still gets the stored text.
+        return shownCellText(lines_.config.table, name, lines_.grid.cell(r, c));
     case Qt::EditRole:
         return lines_.grid.cell(r, c);
     case RowIdRole:

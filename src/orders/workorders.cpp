@@ -2,6 +2,7 @@
 
 #include "bom/partkey.h"
 #include "bom/partrows.h"
+#include "data/currency.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/settings.h"
@@ -85,8 +86,10 @@ QString createPurchaseOrder(const QString& order, const QString& vendor, const Q
     if (!v.ok)
         return {};
     const QString now = nowText();
-    Cells cells{{QStringLiteral("Order #"), order}, {QStringLiteral("PO #"), po},     {QStringLiteral("Vendor"), vendor},
-                {QStringLiteral("Created"), now},  {QStringLiteral("Updated"), now}, {QStringLiteral("User"), userName()}};
+    // Its lines are costed in the data set's currency, so the order is written in it too.
+    Cells cells{{QStringLiteral("Order #"), order},   {QStringLiteral("PO #"), po},     {QStringLiteral("Vendor"), vendor},
+                {QStringLiteral("Currency"), datasetCurrency()},
+                {QStringLiteral("Created"), now},    {QStringLiteral("Updated"), now}, {QStringLiteral("User"), userName()}};
     for (qsizetype i = 0; i < copied.size(); ++i)
         cells.append({copied[i], v.value(0, i)});
     cells.append({QStringLiteral("Status"), vendor == kStockMarker ? QStringLiteral("Stocked") : QStringLiteral("Created")});

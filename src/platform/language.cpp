@@ -18,10 +18,12 @@ struct LanguageName {
     const char* stem;
     const char* display;
 };
+// Each language is offered under the name its own speakers write, so a reader finds it whatever
+// language the program is in.
 constexpr LanguageName kLanguages[kLanguageCount] = {
-    {"english", "English"},      {"french", "Fran\u00e7ais"},   {"spanish", "Espa\u00f1ol"},
-    {"italian", "Italiano"},     {"german", "Deutsch"},         {"portuguese", "Portugu\u00eas"},
-    {"chinese", "\u4e2d\u570b\u7684"}, {"japanese", "\u65e5\u672c\u306e"},
+    {"english", "English"},   {"french", "Fran\u00e7ais"},  {"spanish", "Espa\u00f1ol"},
+    {"italian", "Italiano"},  {"german", "Deutsch"},        {"portuguese", "Portugu\u00eas"},
+    {"chinese", "\u4e2d\u6587"}, {"japanese", "\u65e5\u672c\u8a9e"},
 };
 
 // Compares ignoring the case of A to Z only; every other letter must match exactly.

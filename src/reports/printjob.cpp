@@ -1,5 +1,6 @@
 #include "reports/printjob.h"
 
+#include "data/moneytext.h"
 #include "data/outputfile.h"
 #include "platform/language.h"
 #include "platform/widgets/printing.h"
@@ -138,6 +139,16 @@ double PrintJob::drawDataRow(double top, double height, const QList<int>& widths
         x += widths.value(c);
     }
     return top + height;
+}
+
+QueryRows shownRows(const QString& table, QueryRows rows)
+{
+    for (qsizetype c = 0; c < rows.columns.size(); ++c)
+        if (isMoneyColumn(table, rows.columns[c]))
+            for (QStringList& row : rows.rows)
+                if (c < row.size())
+                    row[c] = moneyText(row[c]);
+    return rows;
 }
 
 bool runPrintout(QWidget* parent, const std::function<void(PrintJob&)>& draw, const QString& documentName, bool landscape)

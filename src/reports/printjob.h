@@ -76,6 +76,10 @@ private:
     int pages_ = 1;
 };
 
+// The rows of that table with their amounts written as the windows show them (two decimals at
+// least); the other cells as stored.
+QueryRows shownRows(const QString& table, QueryRows rows);
+
 // Runs a printout through the print seam: draw gets a fresh PrintJob on the chosen device.
 // False when nothing was printed (cancelled, or the device could not be painted on).
 bool runPrintout(QWidget* parent, const std::function<void(PrintJob&)>& draw, const QString& documentName = QStringLiteral("Document"),

@@ -2,6 +2,7 @@
 
 #include "bom/panellayout.h"
 #include "data/appdata.h"
+#include "data/moneytext.h"
 #include "data/records.h"
 #include "data/tabledef.h"
 #include "orders/documentdata.h"
@@ -61,7 +62,7 @@ void drawTable(PrintJob& job, const QueryRows& rows, const TableDef& def)
     for (const ColumnDef& c : def.columns)
         if (c.visible)
             contentWidth += qMax<int>(c.width, minimumColumnWidth(c.name));
-    job.setRows(rows);
+    job.setRows(shownRows(def.name, rows));
     // Every column prints, however many: a wide table is scaled down to the page's width.
     QList<int> widths;
     int queryWidth = 0;
@@ -151,6 +152,7 @@ void drawRecord(PrintJob& job, const TableDef& def, const RecordContents& conten
         QString value = record.rows.isEmpty() ? QString() : record.value(0, name);
         if (value == QLatin1String("&&&&&&"))
             value.clear();
+        value = shownCellText(def.name, name, value);
         const int x = i % 2 == 0 ? marginX : marginX + 2 * c;
         int& y = i % 2 == 0 ? yA : yB;
         p.setPen(printcolors::blue);

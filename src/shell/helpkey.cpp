@@ -1,9 +1,12 @@
 #include "shell/helpkey.h"
 
+#include "bom/textformat.h"
 #include "platform/desktop.h"
 #include "platform/language.h"
+#include "platform/prompter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QWidget>
@@ -22,8 +25,13 @@ void showHelp(const QString& topic)
 {
     // Only a page of our own help folder is opened; a topic cannot lead out of it.
     const QString path = helpPagePath(QFileInfo(topic).fileName());
-    if (QFileInfo(path).isFile())
-        desktop().openFile(path);
+    if (!QFileInfo(path).isFile())
+        return;
+    // Without a browser or opener the user is told where the page is, so it can still be read.
+    if (!desktop().openFile(path))
+        messageBoxUntranslated(formatText(QStringLiteral("No program could show the help page. The page is %s"),
+                                          {QDir::toNativeSeparators(path)}),
+                               translate("Help"), MsgButtons::Ok, MsgIcon::Information);
 }
 
 QStringList helpTopics()

@@ -12,7 +12,8 @@ class QWidget;
 namespace kestrum {
 
 // Opens a help page beside the program in the browser: the index without a topic, otherwise
-// the topic's page (".html" added when the topic has no dot). Silent when the page is missing.
+// the topic's page (".html" added when the topic has no dot). Silent when the page is missing;
+// when nothing can open it, a message names the page's file.
 void showHelp(const QString& topic = QString());
 // The file showHelp opens for a topic.
 QString helpPagePath(const QString& topic);

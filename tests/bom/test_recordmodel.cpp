@@ -122,6 +122,26 @@ TEST_F(RecordModelTest, BillRowsFollowTheItemOrderAndCarryIdsMarksAndLinkKinds)
     EXPECT_TRUE(ord.flags(ord.index(0, column(ord, u"Status"_s))) & Qt::ItemIsEditable);
 }
 
+TEST_F(RecordModelTest, AmountsShowTwoDecimalsWhileTheEditorGetsTheStoredText)
+{
+    assembly(u"A1"_s);
+    line({.assembly = u"A1"_s, .item = u"1"_s, .part = u"R1"_s, .quantity = u"3"_s, .cost = u"4.6"_s});
+    line({.assembly = u"A1"_s, .item = u"2"_s, .part = u"R2"_s, .quantity = u"2"_s, .cost = u"0.0125"_s});
+    RecordModel m;
+    m.setSource(rows("BOM", "Assembly", u"A1"_s, "Item"));
+    ASSERT_EQ(m.rowCount(), 2);
+    const int cost = column(m, u"Part Cost"_s), qty = column(m, u"Quantity"_s);
+    ASSERT_GE(cost, 0);
+    EXPECT_EQ(m.index(0, cost).data(Qt::DisplayRole).toString(), u"4.60"_s);
+    EXPECT_EQ(m.index(0, cost).data(Qt::EditRole).toString(), u"4.6"_s);
+    EXPECT_EQ(m.index(1, cost).data(Qt::DisplayRole).toString(), u"0.0125"_s);
+    EXPECT_EQ(m.index(0, qty).data(Qt::DisplayRole).toString(), u"3"_s);
+    // Shown with two decimals, stored as typed.
+    EXPECT_TRUE(m.setData(m.index(0, cost), u"5"_s));
+    EXPECT_EQ(m.index(0, cost).data(Qt::DisplayRole).toString(), u"5.00"_s);
+    EXPECT_EQ(field(u"BOM"_s, m.rowId(0), u"Part Cost"_s), u"5"_s);
+}
+
 TEST_F(RecordModelTest, AnEditCommitsThroughTheLineRulesAndANonNumberIsRefused)
 {
     assembly(u"A1"_s);

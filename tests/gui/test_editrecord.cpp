@@ -165,6 +165,9 @@ TEST_F(EditRecordTest, PurchaseOrderLineEditsReachLineAndOrderTotalsAndCancelWri
         ASSERT_EQ(lines->rowCount(), 2);
         editCell(dlg.grid(0), 0, 1, "10");  // R1, cost 0.10
         EXPECT_EQ(lines->data(lines->index(0, 5)).toString(), "1.00");
+        // The cost shows two decimals; its editor starts from the stored value.
+        EXPECT_EQ(lines->data(lines->index(0, 4)).toString(), "0.10");
+        EXPECT_EQ(lines->data(lines->index(0, 4), Qt::EditRole).toString(), "0.1");
         const QString subTotal = dlg.formView()->getFormValue("Sub-Total");
         EXPECT_EQ(subTotal, "2.00");  // 1.00 + 4 x 0.25
         EXPECT_EQ(dlg.formView()->getFormValue("Total"), "2.00");

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -205,6 +206,27 @@ TEST_F(MainWindowTest, HelpOpensTheProgramsOwnPages)
     showHelp(u"nothing-here"_s);      // a missing page: silent
     EXPECT_EQ(test::recordingDesktop().opened.size(), 3);
     EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(MainWindowTest, HelpWithoutABrowserSaysWhereThePageIs)
+{
+    open();
+    test::recordingDesktop().canOpen = false;
+    const auto expectPageNamed = [&](const QString& page) {
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_EQ(prompts.messages()[0].caption, u"Help"_s);
+        EXPECT_TRUE(prompts.messages()[0].text.contains(QDir::toNativeSeparators(programFolder() + u"help/"_s + page)))
+            << prompts.messages()[0].text.toStdString();
+        prompts.clear();
+    };
+    pick(12);
+    expectPageNamed(u"index.html"_s);
+    QApplication::setActiveWindow(dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    QTest::keyClick(dlg, Qt::Key_F1);
+    expectPageNamed(u"index.html"_s);
+    showHelp(u"setup"_s);
+    expectPageNamed(u"setup.html"_s);
 }
 
 TEST_F(MainWindowTest, F1OpensTheHelpAndCtrlFGoesToTheSearchBox)

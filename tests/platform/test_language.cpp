@@ -89,11 +89,16 @@ TEST_F(LanguageTest, FileFormatAndMissingFiles)
     EXPECT_EQ(translate("Open"), u"Open"_s);
 }
 
-TEST(LanguageNames, DisplayNames)
+TEST(LanguageNames, EachLanguageIsNamedAsItsSpeakersWriteIt)
 {
-    EXPECT_EQ(languageDisplayName(0), u"English"_s);
-    EXPECT_EQ(languageDisplayName(1), u"Fran\u00e7ais"_s);
-    EXPECT_EQ(languageDisplayName(6), u"\u4e2d\u570b\u7684"_s);
+    // In the order of the stored setting's index, which must not move.
+    const QStringList names{u"English"_s, u"Fran\u00e7ais"_s, u"Espa\u00f1ol"_s, u"Italiano"_s,
+                            u"Deutsch"_s, u"Portugu\u00eas"_s, u"\u4e2d\u6587"_s, u"\u65e5\u672c\u8a9e"_s};
+    ASSERT_EQ(names.size(), kLanguageCount);
+    for (int i = 0; i < kLanguageCount; ++i)
+        EXPECT_EQ(languageDisplayName(i), names[i]) << i;
+    EXPECT_EQ(languageFileStem(6), u"chinese"_s);
+    EXPECT_EQ(languageFileStem(7), u"japanese"_s);
     EXPECT_EQ(languageDisplayName(8), QString());
 }
 

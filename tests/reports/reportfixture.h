@@ -7,6 +7,8 @@
 #include "platform/widgets/printing.h"
 
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 
 namespace kestrum::test {
 
@@ -28,6 +30,43 @@ struct PdfReading {
             if (line.startsWith(QLatin1String("Pages:")))
                 return line.mid(6).trimmed().toInt();
         return -1;
+    }
+    // The words of the first page with their boxes in points (pdftotext -bbox), and the page size.
+    struct Word {
+        QString text;
+        QRectF box;
+    };
+    struct Words {
+        QSizeF page;
+        QList<Word> words;
+        // The box of the first word with that text; empty when there is none.
+        QRectF of(const QString& text) const
+        {
+            for (const Word& w : words)
+                if (w.text == text)
+                    return w.box;
+            return {};
+        }
+    };
+    static Words words(const QString& pdf)
+    {
+        const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                              QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+        Words out;
+        static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+        static const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        if (const QRegularExpressionMatch m = page.match(html); m.hasMatch())
+            out.page = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble()), to(m.captured(3).toDouble(), m.captured(4).toDouble());
+            QString text = m.captured(5);
+            text.replace(QLatin1String("&amp;"), QLatin1String("&")).replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&quot;"), QLatin1String("\""));
+            out.words << Word{text, QRectF(from, to)};
+        }
+        return out;
     }
     // Renders one page at 150 dpi and returns what zbarimg reads on it ("CODE-39:..." lines).
     static QString barcodes(const QString& pdf, const QString& dir, int page = 1)

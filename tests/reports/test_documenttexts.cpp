@@ -56,7 +56,7 @@ protected:
 TEST_F(DocumentTextsTest, PrintedDocumentsShowTheTextsAsStored)
 {
     const QString po = pdfText(u"po.pdf"_s, [] { return printPurchaseOrder(nullptr, kPo); });
-    for (const QString& expected : {kVendor, u"%10"_s, u"Shipper:"_s + kDrop, u"Part number 2"_s, u"Purchase Order:"_s + kPo + u" Page 1"_s})
+    for (const QString& expected : {kVendor, u"%10"_s, u"Shipper: "_s + kDrop, u"Part number 2"_s, u"Purchase Order: "_s + kPo + u" Page 1"_s})
         EXPECT_TRUE(po.contains(expected)) << expected.toStdString() << "\n" << po.toStdString();
 
     const qint64 id = buildOrderRow(kOrder, {u"id"_s}).value(0, 0).toLongLong();

@@ -112,6 +112,22 @@ TEST_F(ReportTest, OrderWithoutLinesPrintsItsFieldsAndFooterOnly)
     EXPECT_FALSE(text.contains("Description Status"));
 }
 
+TEST_F(ReportTest, TableAndRecordPrintsShowAmountsWithTwoDecimalsAndCountsAsStored)
+{
+    TableDef def = *appData().table("PART");
+    for (ColumnDef& c : def.columns)
+        c.visible = c.name == "Part #" || c.name == "Part Cost" || c.name == "Sales Price" || c.name == "Stock";
+    part("R1", {{"Part Cost", "4.6"}, {"Sales Price", "60"}, {"Stock", "7"}});
+    part("R2", {{"Part Cost", "0.0125"}, {"Sales Price", "1.0"}, {"Stock", "12"}});
+    const QString table = printTableTo(pdfPath("money.pdf"), visibleRowsOf(def), def).simplified();
+    for (const char* expected : {"R1 4.60 7 60.00", "R2 0.0125 12 1.00"})
+        EXPECT_TRUE(table.contains(QString::fromLatin1(expected))) << expected << "\n" << table.toStdString();
+    const qint64 id = sql("Select id from PART where [Part #] = 'R1'").toLongLong();
+    const QString record = printRecordTo(pdfPath("r1.pdf"), *appData().table("PART"), id).simplified();
+    for (const char* expected : {"Part Cost 4.60", "Sales Price 60.00", "Stock 7"})
+        EXPECT_TRUE(record.contains(QString::fromLatin1(expected))) << expected << "\n" << record.toStdString();
+}
+
 TEST_F(ReportTest, CommandLinePrintsTablesAndRecords)
 {
     part("R1", {{"Description", "Resistor 10k"}});

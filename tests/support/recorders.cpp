@@ -23,13 +23,13 @@ QStringList RecordingPrompter::texts() const
 bool RecordingDesktop::openUrl(const QString& url)
 {
     opened << url;
-    return true;
+    return canOpen;
 }
 
 bool RecordingDesktop::openFile(const QString& path)
 {
     opened << path;
-    return true;
+    return canOpen;
 }
 
 QString RecordingDesktop::saveFileName(const FileDialogRequest&)
@@ -57,6 +57,7 @@ QString RecordingDesktop::chooseFolder(const QString&, const QString&)
 void RecordingDesktop::clear()
 {
     opened.clear();
+    canOpen = true;
     clipboard.clear();
     nextChoices.clear();
 }

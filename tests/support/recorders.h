@@ -41,6 +41,7 @@ public:
     void clear();
 
     QStringList opened;       // addresses and files opened, newest last
+    bool canOpen = true;      // false: like a desktop without a browser, every open fails
     QString clipboard;
     QStringList nextChoices;  // answers of the choosers, first first; cancelled when none is left
 };
