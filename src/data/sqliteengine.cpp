@@ -132,6 +132,7 @@ bool SqliteEngine::open(const QString& location, void** handle, int* code, QStri
     // Another process writing: wait for it rather than fail at once.
     if (api_->busyTimeout)
         api_->busyTimeout(*handle, 5000);
+    api_->exec(*handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     caches_.insert(*handle, new Cache);
     return true;
 }
