@@ -6,8 +6,8 @@
 #include "data/settings.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
 #include <QHash>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QSet>
