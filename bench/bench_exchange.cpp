@@ -1,6 +1,7 @@
 // Importing a 10,000-row CAD BOM (2,000 distinct parts, half of them new, designators merged,
-// vendor and manufacturer mapped) and exporting a 50,000-row PART table, each against the same
-// rows on one raw SQLite connection in one transaction; and finding the type, header line and
+// vendor and manufacturer mapped), with and without the history recorded, and exporting a
+// 50,000-row PART table, each against the same rows on one raw SQLite connection in one
+// transaction (for the import, on a data set whose history triggers are dropped); and finding the type, header line and
 // columns of a 50 MB file (with and without its header line) against reading its lines. The
 // import's peak memory on that file is in bench_importdialog.
 #include "support/scenarios.h"
@@ -83,24 +84,45 @@ double importBaseline(const QString& path, const QString& file)
     });
 }
 
-void BM_ImportCadBom(benchmark::State& state)
+// Pairs of the same import into a fresh data set that records no history and into one that
+// does, back to back: the price of the recording is their ratio, its spread that of the pairs.
+constexpr int kImportRounds = 3;
+
+// The import into a fresh data set; its raw baseline, when asked, on another fresh one.
+Timing timeImportInto(bool recording, double* base)
 {
-    for (auto _ : state) {
-        double base = 0;
-        {
-            BenchStore store;
-            makeParts(kDistinctParts / 2);
-            const QString file = store.location() + QStringLiteral("/board.csv");
-            makeCadBomFile(file, kImportRows, kDistinctParts);
-            base = importBaseline(store.path(), file);
-        }
+    if (base) {
         BenchStore store;
+        store.stopRecordingHistory();
         makeParts(kDistinctParts / 2);
         const QString file = store.location() + QStringLiteral("/board.csv");
         makeCadBomFile(file, kImportRows, kDistinctParts);
-        const double ms = timeImport(file, kDistinctParts);
-        report(QStringLiteral("import of a 10,000-row CAD BOM, 2,000 parts"), ms, base);
-        state.SetIterationTime(ms / 1000.0);
+        *base = importBaseline(store.path(), file);
+    }
+    BenchStore store;
+    if (!recording)
+        store.stopRecordingHistory();
+    makeParts(kDistinctParts / 2);
+    const QString file = store.location() + QStringLiteral("/board.csv");
+    makeCadBomFile(file, kImportRows, kDistinctParts);
+    Timing t;
+    t.ms = timeImport(file, kDistinctParts, &t.cpuMs);
+    return t;
+}
+
+void BM_ImportCadBom(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QList<Timing> without, with;
+        for (int round = 0; round < kImportRounds; ++round) {
+            double base = 0;
+            without << timeImportInto(false, &base);
+            with << timeImportInto(true, nullptr);
+            report(QStringLiteral("import of a 10,000-row CAD BOM, 2,000 parts, without history"), without.last().ms, base);
+            report(QStringLiteral("import of a 10,000-row CAD BOM, 2,000 parts, with history"), with.last().ms, base);
+        }
+        reportRecordingCost(QStringLiteral("import"), without, with);
+        state.SetIterationTime(with.last().ms / 1000.0);
     }
 }
 BENCHMARK(BM_ImportCadBom)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

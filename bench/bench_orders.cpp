@@ -1,7 +1,7 @@
 // Creating a build order for an assembly of 5 levels, 30 sub-assemblies, 3,000 bill lines over
-// 1,000 parts and 8 vendors with tasks on every assembly, against a raw SQLite connection that
-// writes the same rows (order, work orders, purchase orders and lines, stock updates) in one
-// transaction.
+// 1,000 parts and 8 vendors with tasks on every assembly, with and without the history recorded,
+// against a raw SQLite connection that writes the same rows (order, work orders, purchase orders
+// and lines, stock updates) in one transaction, its history triggers dropped.
 #include "support/scenarios.h"
 #include "support/synth.h"
 
@@ -58,9 +58,17 @@ QString rowsOfOrder(const QString& table, const QString& order)
     return db().select(QStringLiteral("Select count(*) from ") + sqlName(table) + QStringLiteral(" where [Order #] = ?"), {order}).value(0, 0);
 }
 
-// The machine is shared: the steady figure is the mean of this many orders, each against the
-// baseline of its own rows.
-constexpr int kRuns = 5;
+// The machine is shared: orders are timed in pairs on one data set, one with its history
+// recorded and one without (the triggers dropped and made again in between), back to back and
+// in alternating order, so that both sides see the same rows and the same load.
+constexpr int kPairs = 8;
+
+Timing timedOrder(QString& number)
+{
+    Timing t;
+    t.ms = timeCreateOrder(number, &t.cpuMs);
+    return t;
+}
 
 void BM_CreateOrder(benchmark::State& state)
 {
@@ -68,19 +76,34 @@ void BM_CreateOrder(benchmark::State& state)
     makeAssemblyTree(AssemblyShape{});
     for (auto _ : state) {
         QString number;
-        const double coldMs = timeCreateOrder(number);
-        report(QStringLiteral("first build order of the data set (indexes made)"), coldMs, baseline(store.path(), number));
-        double ms = 0, base = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            ms += timeCreateOrder(number) / kRuns;
-            base += baseline(store.path(), number) / kRuns;
+        const Timing cold = timedOrder(number);
+        store.stopRecordingHistory();
+        const double coldBase = baseline(store.path(), number);
+        report(QStringLiteral("first build order of the data set (indexes made), with history"), cold.ms, coldBase);
+        QList<Timing> without, with;
+        double base = 0;
+        for (int pair = 0; pair < kPairs; ++pair) {
+            for (const bool recording : {pair % 2 == 1, pair % 2 == 0}) {
+                if (recording)
+                    store.resumeRecordingHistory();
+                else
+                    store.stopRecordingHistory();
+                (recording ? with : without) << timedOrder(number);
+            }
+            store.stopRecordingHistory();
+            base += baseline(store.path(), number) / kPairs;
         }
+        store.resumeRecordingHistory();
+        double ms = 0;
+        for (const Timing& t : with)
+            ms += t.ms / kPairs;
         std::printf("  %s: %s purchase orders, %s lines, %s work orders\n", qPrintable(number),
                     qPrintable(rowsOfOrder(QStringLiteral("PO"), number)), qPrintable(rowsOfOrder(QStringLiteral("POITEMS"), number)),
                     qPrintable(rowsOfOrder(QStringLiteral("WORKORDER"), number)));
         report(QStringLiteral("build order: 5 levels, 30 sub-assemblies, 3,000 lines, 1,000 parts, 8 vendors "
-                              "(mean of %1, target 300 ms)").arg(kRuns),
+                              "(mean of %1, target 300 ms), with history").arg(kPairs),
                ms, base);
+        reportRecordingCost(QStringLiteral("build order"), without, with);
         state.SetIterationTime(ms / 1000.0);
     }
 }

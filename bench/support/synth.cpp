@@ -2,6 +2,7 @@
 
 #include "data/appdata.h"
 #include "data/database.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "platform/prompter.h"
 #include "platform/usersettings.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace kestrum::bench {
 
@@ -59,6 +61,34 @@ BenchStore::~BenchStore() { setPrompter(nullptr); }
 
 QString BenchStore::location() const { return dir_->path(); }
 QString BenchStore::path() const { return db().path(); }
+
+void BenchStore::resumeRecordingHistory()
+{
+    if (!ensureHistory()) {
+        std::fprintf(stderr, "the history triggers could not be made again\n");
+        std::exit(1);
+    }
+}
+
+void BenchStore::stopRecordingHistory()
+{
+    db().setRecordedTables({});
+    bool ok = true;
+    if (db().isServer()) {
+        for (const QString& table : recordedTables())
+            ok = ok && db().execNative(QString(), QStringLiteral("DROP TRIGGER IF EXISTS kestrum_history ON \"%1\"").arg(table.toLower()));
+    } else {
+        const QueryRows triggers =
+            db().select(QStringLiteral("Select name from sqlite_master where type = 'trigger' and name like 'kestrum\\_history\\_%' escape '\\'"));
+        ok = triggers.ok;
+        for (const QStringList& t : triggers.rows)
+            ok = ok && db().exec(QStringLiteral("DROP TRIGGER ") + t[0]);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "the history triggers could not be dropped\n");
+        std::exit(1);
+    }
+}
 
 void insertRows(const QString& table, const QStringList& columns, const QList<SqlValues>& rows)
 {
@@ -278,6 +308,38 @@ void report(const QString& name, double ms, double baselineMs)
 {
     std::printf("%s: %.2f ms (raw SQLite baseline %.2f ms, ratio %.1f)\n", qPrintable(name), ms, baselineMs,
                 baselineMs > 0 ? ms / baselineMs : 0.0);
+    std::fflush(stdout);
+}
+
+void reportRecordingCost(const QString& name, const QList<Timing>& without, const QList<Timing>& with)
+{
+    struct Sums {
+        double off = 0, on = 0, low = 0, high = 0;
+        void add(qsizetype round, double without, double with)
+        {
+            const double ratio = without > 0 ? with / without : 0.0;
+            off += without;
+            on += with;
+            low = round == 0 ? ratio : qMin(low, ratio);
+            high = round == 0 ? ratio : qMax(high, ratio);
+        }
+    } wall, cpu;
+    const qsizetype rounds = qMin(without.size(), with.size());
+    for (qsizetype i = 0; i < rounds; ++i) {
+        std::printf("  %s, pair %lld: without history %.2f ms (processor %.2f ms), with history %.2f ms (processor %.2f ms), "
+                    "ratio %.3f (processor %.3f)\n",
+                    qPrintable(name), static_cast<long long>(i + 1), without[i].ms, without[i].cpuMs, with[i].ms, with[i].cpuMs,
+                    without[i].ms > 0 ? with[i].ms / without[i].ms : 0.0,
+                    without[i].cpuMs > 0 ? with[i].cpuMs / without[i].cpuMs : 0.0);
+        wall.add(i, without[i].ms, with[i].ms);
+        cpu.add(i, without[i].cpuMs, with[i].cpuMs);
+    }
+    const double n = double(qMax<qsizetype>(1, rounds));
+    for (const auto& [label, s] : {std::pair{"elapsed", wall}, std::pair{"processor", cpu}})
+        std::printf("%s, price of the history (%s time, bound 1.10): without %.2f ms, with %.2f ms (means of %lld), ratio %.3f "
+                    "(pairs %.3f to %.3f)\n",
+                    qPrintable(name), label, s.off / n, s.on / n, static_cast<long long>(rounds), s.off > 0 ? s.on / s.off : 0.0,
+                    s.low, s.high);
     std::fflush(stdout);
 }
 

@@ -23,6 +23,11 @@ public:
     ~BenchStore();
     QString location() const;
     QString path() const;
+    // Stops recording the history of this data set: its triggers dropped, no operations
+    // written. The "without history" side of the benchmarks that price the recording.
+    void stopRecordingHistory();
+    // Records again: the triggers made anew, as on opening the data set.
+    void resumeRecordingHistory();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -74,6 +79,14 @@ QList<RawStatement> insertStatementsFor(const QString& table, const QString& col
 
 // Prints "name: X ms (baseline Y ms, ratio Z)".
 void report(const QString& name, double ms, double baselineMs);
+// The time of one piece of work: elapsed, and the processor time of the thread doing it (which
+// a machine busy with other work inflates less).
+struct Timing {
+    double ms = 0, cpuMs = 0;
+};
+// Prints the times of the same work without and with the history recorded, pair by pair (each
+// pair run back to back), their means, and the spread of the pairs' ratios.
+void reportRecordingCost(const QString& name, const QList<Timing>& without, const QList<Timing>& with);
 
 } // namespace kestrum::bench
 

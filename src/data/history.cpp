@@ -6,6 +6,7 @@
 #include "data/settings.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -36,15 +37,25 @@ QString triggerName(const QString& table, const char* event)
     return QStringLiteral("kestrum_history_") + table + QLatin1Char('_') + QLatin1String(event);
 }
 
-// The file engine's three triggers of a table, for its stored columns.
-QStringList fileTriggers(const QString& table, const QStringList& columns)
+struct Trigger {
+    QString name, sql;
+};
+
+// The file engine's triggers of a table, for its stored columns: one for added rows, one for
+// deleted rows, and one per recorded column for changed cells. A trigger of one column is only
+// compiled into the statements that set that column and only writes when its value changed, so a
+// statement that sets a few cells pays for those alone.
+QList<Trigger> fileTriggers(const QString& table, const QStringList& columns)
 {
     const QString t = literal(table);
     const QString session = QStringLiteral(" FROM HISTORY_SESSION WHERE id = 1; END");
-    QStringList out;
-    out << QStringLiteral("CREATE TRIGGER ") + triggerName(table, "insert") + QStringLiteral(" AFTER INSERT ON ") + sqlName(table)
+    QList<Trigger> out;
+    auto add = [&](const QString& name, const QString& rest) {
+        out.append({name, QStringLiteral("CREATE TRIGGER ") + name + rest});
+    };
+    add(triggerName(table, "insert"), QStringLiteral(" AFTER INSERT ON ") + sqlName(table)
             + QStringLiteral(" BEGIN INSERT INTO HISTORY ([Op],[Table],[Row],[Column]) SELECT [Op], ") + t
-            + QStringLiteral(", NEW.id, '*'") + session;
+            + QStringLiteral(", NEW.id, '*'") + session);
     // The deleted row as one JSON object; a function takes a bounded number of arguments, so a
     // wide table's object is joined from several.
     QStringList objects, pairs;
@@ -58,30 +69,21 @@ QStringList fileTriggers(const QString& table, const QStringList& columns)
     QString row = objects.isEmpty() ? QStringLiteral("json_object()") : objects.first();
     for (qsizetype i = 1; i < objects.size(); ++i)
         row = QStringLiteral("json_patch(") + row + QStringLiteral(", ") + objects[i] + QLatin1Char(')');
-    out << QStringLiteral("CREATE TRIGGER ") + triggerName(table, "delete") + QStringLiteral(" AFTER DELETE ON ") + sqlName(table)
+    add(triggerName(table, "delete"), QStringLiteral(" AFTER DELETE ON ") + sqlName(table)
             + QStringLiteral(" BEGIN INSERT INTO HISTORY ([Op],[Table],[Row],[Column],[Old]) SELECT [Op], ") + t
-            + QStringLiteral(", OLD.id, '*', ") + row + session;
-    // One row per changed cell; a compound select has a bounded number of terms, so a wide
-    // table takes several inserts.
-    QStringList inserts, terms;
-    QStringList recorded;
-    for (const QString& c : columns)
-        if (!isUnrecorded(table, c))
-            recorded << c;
-    for (qsizetype i = 0; i < recorded.size(); ++i) {
-        const QString c = sqlName(recorded[i]);
-        terms << QStringLiteral("SELECT ") + literal(recorded[i]) + QStringLiteral(" AS n, OLD.") + c + QStringLiteral(" AS o, NEW.") + c
-                + QStringLiteral(" AS v WHERE OLD.") + c + QStringLiteral(" IS NOT NEW.") + c;
-        if (terms.size() == 100 || i + 1 == recorded.size()) {
-            inserts << QStringLiteral("INSERT INTO HISTORY ([Op],[Table],[Row],[Column],[Old],[New]) SELECT s.[Op], ") + t
-                    + QStringLiteral(", NEW.id, c.n, c.o, c.v FROM HISTORY_SESSION s, (") + terms.join(QStringLiteral(" UNION ALL "))
-                    + QStringLiteral(") c WHERE s.id = 1;");
-            terms.clear();
-        }
+            + QStringLiteral(", OLD.id, '*', ") + row + session);
+    // Column names may hold any character: the triggers are numbered in the column order.
+    int n = 0;
+    for (const QString& column : columns) {
+        if (isUnrecorded(table, column))
+            continue;
+        const QString c = sqlName(column);
+        add(triggerName(table, "update") + QLatin1Char('_') + QString::number(++n),
+            QStringLiteral(" AFTER UPDATE OF ") + c + QStringLiteral(" ON ") + sqlName(table) + QStringLiteral(" WHEN OLD.") + c
+                + QStringLiteral(" IS NOT NEW.") + c
+                + QStringLiteral(" BEGIN INSERT INTO HISTORY ([Op],[Table],[Row],[Column],[Old],[New]) SELECT [Op], ") + t
+                + QStringLiteral(", NEW.id, ") + literal(column) + QStringLiteral(", OLD.") + c + QStringLiteral(", NEW.") + c + session);
     }
-    if (!inserts.isEmpty())
-        out << QStringLiteral("CREATE TRIGGER ") + triggerName(table, "update") + QStringLiteral(" AFTER UPDATE ON ") + sqlName(table)
-                + QStringLiteral(" BEGIN ") + inserts.join(QLatin1Char(' ')) + QStringLiteral(" END");
     return out;
 }
 
@@ -228,14 +230,28 @@ bool ensureHistoryTriggers(const QString& table)
     QStringList columns;
     if (tableColumns(table, columns) < 0)
         return false;
-    for (const QString& trigger : fileTriggers(table, columns)) {
-        const QString name = trigger.section(QLatin1Char(' '), 2, 2);
-        const QueryRows stored = db().select(QStringLiteral("Select sql from sqlite_master where type = 'trigger' and name = ?"), {name});
-        if (!stored.ok)
+    // What an earlier version made (one update trigger for all columns) or a column since dropped
+    // left goes; a trigger whose text is already right stays.
+    const QueryRows stored = db().select(QStringLiteral("Select name, sql from sqlite_master where type = 'trigger' and lower(tbl_name) = "
+                                                        "lower(?) and name like 'kestrum\\_history\\_%' escape '\\'"),
+                                         {table});
+    if (!stored.ok)
+        return false;
+    QHash<QString, QString> have;
+    for (const QStringList& r : stored.rows)
+        have.insert(r.value(0), normalized(r.value(1)));
+    const QList<Trigger> wanted = fileTriggers(table, columns);
+    QSet<QString> names;
+    for (const Trigger& trigger : wanted)
+        names.insert(trigger.name);
+    for (auto it = have.cbegin(); it != have.cend(); ++it)
+        if (!names.contains(it.key()) && !db().exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + it.key()))
             return false;
-        if (!stored.isEmpty() && normalized(stored.value(0, 0)) == normalized(trigger))
+    for (const Trigger& trigger : wanted) {
+        const auto found = have.constFind(trigger.name);
+        if (found != have.cend() && *found == normalized(trigger.sql))
             continue;
-        if (!db().exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + name) || !db().exec(trigger))
+        if (!db().exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger.name) || !db().exec(trigger.sql))
             return false;
     }
     return true;

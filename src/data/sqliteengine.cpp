@@ -132,6 +132,9 @@ bool SqliteEngine::open(const QString& location, void** handle, int* code, QStri
     // Another process writing: wait for it rather than fail at once.
     if (api_->busyTimeout)
         api_->busyTimeout(*handle, 5000);
+    // A write that fires the history triggers keeps a statement journal until it ends; in a file
+    // (the engine's default) a large import wrote that journal out again page by page.
+    api_->exec(*handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     caches_.insert(*handle, new Cache);
     return true;
 }

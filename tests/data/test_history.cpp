@@ -141,3 +141,43 @@ TEST_F(HistoryTest, OldOperationsGoAfterTheRetentionTime)
         EXPECT_NE(e.operation.when, u"2001-01-01 00:00:00"_s);
     EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](const HistoryEntry& e) { return e.newValue == u"New"_s; }));
 }
+
+TEST_F(HistoryTest, ADataSetFromBeforeHasItsTriggersReplacedAndItsHistoryStillUndoes)
+{
+    SKIP_ON_SERVER("the file's triggers are checked; the server's function is shared by its tables");
+    db().setUser(u"ann"_s);
+    const qint64 id = addPart(u"LM358"_s, u"Acme"_s);
+    edit(u"ann"_s, id, u"Vendor"_s, u"Bolt"_s);
+    const qint64 before = nextUndo(u"ann"_s);
+    // What an earlier version left: one update trigger for the whole table, and the trigger of a
+    // column that is gone. Either would record a cell twice if it stayed.
+    const QString vendorTrigger =
+        sql(u"Select name from sqlite_master where type = 'trigger' and tbl_name = 'PART' and sql like '%UPDATE OF [Vendor] ON%'"_s);
+    ASSERT_TRUE(vendorTrigger.startsWith(u"kestrum_history_PART_update_"_s)) << vendorTrigger.toStdString();
+    sql(u"DROP TRIGGER "_s + vendorTrigger);
+    sql(u"CREATE TRIGGER kestrum_history_PART_update AFTER UPDATE ON PART BEGIN INSERT INTO HISTORY "
+        "([Op],[Table],[Row],[Column],[Old],[New]) SELECT [Op], 'PART', NEW.id, 'Vendor', OLD.[Vendor], NEW.[Vendor] FROM "
+        "HISTORY_SESSION WHERE id = 1 AND OLD.[Vendor] IS NOT NEW.[Vendor]; END"_s);
+    sql(u"CREATE TRIGGER kestrum_history_PART_update_999 AFTER UPDATE OF [Vendor] ON PART BEGIN INSERT INTO HISTORY "
+        "([Op],[Table],[Row],[Column]) SELECT [Op], 'PART', NEW.id, 'Gone' FROM HISTORY_SESSION WHERE id = 1; END"_s);
+    restart();
+
+    // A cell set to what it held and an unrecorded cell leave nothing; the changed one, one entry.
+    const qsizetype recorded = historyEntries(u"PART"_s, id).size();
+    {
+        db().setUser(u"ann"_s);
+        Database::Scope scope(u"Edit"_s);
+        ASSERT_TRUE(updateById(u"PART"_s, id, {{u"Vendor"_s, u"Cobalt"_s}, {u"Stock"_s, 5}, {u"Used On"_s, u"X;"_s}}));
+    }
+    const QList<HistoryEntry> after = historyEntries(u"PART"_s, id);
+    ASSERT_EQ(after.size(), recorded + 1);
+    EXPECT_EQ(after.last().column, u"Vendor"_s);
+    EXPECT_EQ(after.last().oldValue, u"Bolt"_s);
+    EXPECT_EQ(after.last().newValue, u"Cobalt"_s);
+
+    // The new edit and the one recorded before the change both come back.
+    ASSERT_EQ(undo(nextUndo(u"ann"_s)).status, UndoResult::Status::Done);
+    ASSERT_EQ(nextUndo(u"ann"_s), before);
+    ASSERT_EQ(undo(before).status, UndoResult::Status::Done);
+    EXPECT_EQ(cell(id, u"Vendor"_s), u"Acme"_s);
+}
