@@ -67,9 +67,12 @@ int runEdit(Context& ctx, Args& args)
     loadAssemblies(assemblyList());
     const QString assembly = bill ? row.value(0, 1) : QString();
     GridState grid = headlessGrid(def->name, assembly);
-    grid.hooks.reloadGrid = [&grid] { reloadPanels(grid); };
     reloadPanels(grid);
-    return commitCell(grid, EditContext{def->name, column, id, assembly, row.value(0, 0), pos[3]}) ? 0 : 1;
+    const RuleResult result = commitCell(grid, EditContext{def->name, column, id, assembly, row.value(0, 0), pos[3]});
+    // The tree's check of bills that contain each other speaks as it does in the program.
+    if (result.assembliesChanged)
+        fillAssemblyTree(grid.currentAssembly);
+    return result.accepted ? 0 : 1;
 }
 
 int runRollup(Context& ctx, Args& args)

@@ -1,6 +1,8 @@
 #pragma once
 // What the bill rules need of the grid that shows records: its table, its current assembly,
-// its panels as plain records, and the three things a rule may ask of the view.
+// its panels as plain records, and the hooks through which the record commands (add, delete,
+// copy) still reach the view. A committed cell does not call back: commitCell returns what
+// changed and the view decides.
 #include <QList>
 #include <QString>
 

@@ -220,16 +220,17 @@ bool stillAsShown(const EditContext& e)
 
 } // namespace
 
-bool commitCell(GridState& grid, const EditContext& typed)
+RuleResult commitCell(GridState& grid, const EditContext& typed)
 {
     const EditContext& e = typed;
+    RuleResult result;
     // Every way into a cell (grid, record editor, command line) meets the same value rules.
     if (const TableDef* def = appData().table(e.table))
         if (const ColumnDef* column = def->column(e.column); column && !acceptsNumber(*column, e.newText))
-            return false;
+            return result;
     if (!stillAsShown(e)) {
-        grid.reload();
-        return false;
+        result.changedMeanwhile = true;
+        return result;
     }
     const Database::FailureWatch watch;
     bool accepted = true;
@@ -250,17 +251,16 @@ bool commitCell(GridState& grid, const EditContext& typed)
     }
     // A statement that failed (or a commit that did not hold) makes the edit a failure, even
     // though its rules ran to the end.
-    accepted = accepted && written && !watch.failed();
+    result.accepted = accepted && written && !watch.failed();
     if (isAssembly(e.newText) || isAssembly(e.oldText)) {
         loadAssemblies(assemblyList());
-        grid.refillTree(grid.currentAssembly);
-        grid.reload();
-    } else if (e.table == QLatin1String("BOM") && accepted) {
-        grid.reload();  // the roll-up changed costs across the panels
+        result.assembliesChanged = true;
+    } else if (e.table == QLatin1String("BOM") && result.accepted) {
+        result.costsChanged = true;  // the roll-up changed costs across the panels
     } else {
-        grid.repaint();
+        result.valuesChanged = true;
     }
-    return accepted;
+    return result;
 }
 
 bool insertRecord(GridState& grid)

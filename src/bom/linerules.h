@@ -17,10 +17,20 @@ struct EditContext {
     QString newText;        // the text the editor delivered
 };
 
-// Writes the value through the rules of its table, restamps the row, and then refills the tree
-// and reloads the grid when an assembly is involved, or repaints. False when the edit was
-// refused (a bill line's `Part #` that would make an assembly contain itself).
-[[nodiscard]] bool commitCell(GridState& grid, const EditContext& edit);
+// What a committed cell changed beyond itself; the view decides from it what to show again.
+struct RuleResult {
+    bool accepted = false;           // the value was written
+    bool assembliesChanged = false;  // an assembly was involved: the tree is refilled, the grid reloaded
+    bool costsChanged = false;       // costs rolled up across the panels: the grid is reloaded
+    bool changedMeanwhile = false;   // the row was changed or deleted by someone else: reloaded
+    bool valuesChanged = false;      // only values of the rows shown: they are read and drawn again
+    bool reloadNeeded() const { return assembliesChanged || costsChanged || changedMeanwhile; }
+    explicit operator bool() const { return accepted; }
+};
+
+// Writes the value through the rules of its table and restamps the row. Not accepted when the
+// edit was refused (a bill line's `Part #` that would make an assembly contain itself).
+[[nodiscard]] RuleResult commitCell(GridState& grid, const EditContext& edit);
 
 // Adds a record to the grid's table (a line of the first active bill panel, a task of the first
 // panel's assembly, a numbered order or purchase order, a part ...). For "ORD" it runs the

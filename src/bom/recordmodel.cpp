@@ -309,9 +309,10 @@ bool RecordModel::commitText(const QModelIndex& index, const QString& value, con
         panel.assembly = edit.panelAssembly;
         own.panels << panel;
     }
-    const bool accepted = commitCell(grid_ ? *grid_ : own, edit);
+    const RuleResult result = commitCell(grid_ ? *grid_ : own, edit);
     refresh();
-    return accepted;
+    emit committed(result);
+    return result.accepted;
 }
 
 } // namespace kestrum

@@ -4,6 +4,7 @@
 // never holds a whole table. Its flags come from the table's definition; an edit goes through
 // the line rules (commitCell). Used by the grid's panels and by the record editor's line grids.
 #include "bom/bomgrid.h"
+#include "bom/linerules.h"
 #include "bom/rowfilter.h"
 #include "data/tabledef.h"
 
@@ -88,6 +89,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Writes a cell through the rules as setData does; shown is the text the cell showed when
     // its editing began, so that a change someone else made since is not overwritten unasked.
+    // committed tells the view what the rules changed.
     bool commitText(const QModelIndex& index, const QString& value, const QString& shown);
 
     qint64 rowId(int row) const;
@@ -97,6 +99,10 @@ public:
     bool readFailed() const { return failed_; }
     // The condition of the source's rows with its values (for summary figures); empty when none.
     RowFilter whereClause() const;
+
+signals:
+    // A commit went through the rules (accepted or not); the view follows what they changed.
+    void committed(const kestrum::RuleResult& result);
 
 private:
     void readRows(int first, int count) const;

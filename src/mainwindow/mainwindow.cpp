@@ -69,15 +69,18 @@ MainWindow::MainWindow(const QString& overrideLocation, QWidget* parent)
     mini_ = new CommandStrip(this);
     keys_ = new KeyForwarder(this);  // a child: lives and dies with the window
     setGrid(new BomView(this));
-    connect(menu_, &PictureMenu::command, this, &MainWindow::command);
-    connect(mini_, &CommandStrip::command, this, &MainWindow::command);
+    connect(menu_, &PictureMenu::command, this, [this] { pictureCommand(menu_->chosenItem()); });
+    connect(mini_, &CommandStrip::command, this, [this] {
+        if (mini_->chosenItem() >= 0)
+            miniCommand(mini_->slot(mini_->chosenItem()).command);
+    });
     connect(tree_, &AssemblyTreeView::assemblySelected, this, &MainWindow::onAssemblySelected);
     // F1 opens the help page of the window it is pressed in (the index here); Ctrl+F goes to
     // the grid's search box when it shows one.
     new HelpKey(this);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
-        auto* search = grid_ ? grid_->findChild<QLineEdit*>(QStringLiteral("1010")) : nullptr;
+        QLineEdit* search = grid_ ? grid_->searchBox() : nullptr;
         if (search && search->isVisible()) {
             search->setFocus(Qt::ShortcutFocusReason);
             search->selectAll();
@@ -92,8 +95,8 @@ MainWindow::MainWindow(const QString& overrideLocation, QWidget* parent)
 
     tree_->fill(QString());
     grid_->setCurrentAssembly(tree_->firstVisibleText());
-    menu_->markOnly(0);
-    pictureCommand(0);
+    menu_->markOnly(BomItem);
+    pictureCommand(BomItem);
 }
 
 MainWindow::~MainWindow() = default;
@@ -131,14 +134,6 @@ void MainWindow::layoutChildren()
 
 void MainWindow::resizeEvent(QResizeEvent*) { layoutChildren(); }
 
-void MainWindow::command(int id)
-{
-    if (id == PictureMenu::kCommand)
-        pictureCommand(menu_->chosenItem());
-    else if (id == CommandStrip::kCommand && mini_->chosenItem() >= 0)
-        miniCommand(mini_->slot(mini_->chosenItem()).command);
-}
-
 void MainWindow::pictureCommand(int item)
 {
     if (item >= 0 && item < tableItems().size()) {
@@ -146,16 +141,16 @@ void MainWindow::pictureCommand(int item)
         return;
     }
     switch (item) {
-    case 7:
+    case ShortagesItem:
         // Purchase orders made there show in the grid at once.
         if (runShortagesWindow(this))
             grid_->reload();
         break;
-    case 8: runImport(); break;
-    case 9: runExport(); break;
-    case 10: PartSearchWindow::of(grid_)->showWindow(); break;
-    case 11: runSetup(); break;
-    case 12: showHelp(); break;
+    case ImportItem: runImport(); break;
+    case ExportItem: runExport(); break;
+    case SearchItem: PartSearchWindow::of(grid_)->showWindow(); break;
+    case SetupItem: runSetup(); break;
+    case HelpItem: showHelp(); break;
     default: break;
     }
 }
@@ -213,16 +208,16 @@ void MainWindow::openDataStore()
     }
 }
 
-void MainWindow::miniCommand(int index)
+void MainWindow::miniCommand(int command)
 {
-    switch (index) {
-    case 0: grid_->addRecord(); break;
-    case 1: grid_->deleteRecords(); break;
-    case 2: grid_->pickColumns(); break;
-    case 3: grid_->printTable(); break;
-    case 4: grid_->copyRecord(); break;
-    case 5: addAssembly(); break;
-    case 6: grid_->deleteAssembly(); break;
+    switch (command) {
+    case CommandStrip::AddRecord: grid_->addRecord(); break;
+    case CommandStrip::DeleteRecords: grid_->deleteRecords(); break;
+    case CommandStrip::PickColumns: grid_->pickColumns(); break;
+    case CommandStrip::PrintTable: grid_->printTable(); break;
+    case CommandStrip::CopyRecord: grid_->copyRecord(); break;
+    case CommandStrip::AddAssembly: addAssembly(); break;
+    case CommandStrip::DeleteAssembly: grid_->deleteAssembly(); break;
     default: break;
     }
     updateMiniMenu();
@@ -261,7 +256,7 @@ void MainWindow::updateMiniMenu()
         count = 7;
         if (assemblyList().isEmpty())
             for (int i = 0; i < CommandStrip::kSlots; ++i)
-                mini_->setEnabledItem(i, i == 5);
+                mini_->setEnabledItem(i, i == CommandStrip::AddAssembly);
     } else if (table == QLatin1String("PART")) {
         count = 5;
     }

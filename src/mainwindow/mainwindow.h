@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the picture menu along the top, the assembly tree on the left, the grid in
-// the middle and the mini menu along the bottom. It routes the two menus' commands (4000 and
-// 4001), keeps the layout and forwards Delete and Insert to the grid.
+// the middle and the mini menu along the bottom. It runs the two menus' commands, keeps the
+// layout and forwards Delete and Insert to the grid.
 #include <QWidget>
 
 namespace kestrum {
@@ -15,7 +15,10 @@ class KeyForwarder;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    static const QStringList& tableItems();  // the tables of picture-menu items 0 to 6
+    // The picture menu's items in the order shown; the first seven show a table.
+    enum MenuItem { BomItem, AssembleItem, PartsItem, OrderItem, VendorItem, BuyItem, CustomerItem,
+                    ShortagesItem, ImportItem, ExportItem, SearchItem, SetupItem, HelpItem };
+    static const QStringList& tableItems();  // the tables of items BomItem to CustomerItem
 
     // overrideLocation: a data location for this run only (empty: the per-user setting).
     explicit MainWindow(const QString& overrideLocation = QString(), QWidget* parent = nullptr);
@@ -28,8 +31,6 @@ public:
     // Puts another grid in the middle (the main window owns it).
     void setGrid(GridPane* grid);
 
-    // Runs a command of one of the menus, as their clicks do.
-    void command(int id);
     void updateMiniMenu();
     // Places the children for the current size and table.
     void layoutChildren();
@@ -48,7 +49,7 @@ protected:
 
 private:
     void pictureCommand(int item);
-    void miniCommand(int index);
+    void miniCommand(int command);
     void showTable(int item);
     void runImport();
     void runExport();

@@ -181,7 +181,7 @@ ProductDashboard::ProductDashboard(const QString& assembly, double labor, QWidge
     view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     view->setFrameShape(QFrame::NoFrame);
     auto* ok = new QPushButton(translate("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    ok->setObjectName(QStringLiteral("okButton"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view, 1);

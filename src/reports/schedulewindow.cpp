@@ -59,9 +59,9 @@ Schedule::Schedule(const QString& order, EditRecord editRecord, QWidget* parent)
     setHelpTopic(this, "schedule");
     setWindowTitle(translate("Schedule"));
     auto* print = new QPushButton(translate("Print"), this);
-    print->setObjectName(QStringLiteral("9667"));
+    print->setObjectName(QStringLiteral("printButton"));
     auto* ok = new QPushButton(translate("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    ok->setObjectName(QStringLiteral("okButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(print);

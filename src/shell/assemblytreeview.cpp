@@ -36,7 +36,7 @@ void addItems(QTreeWidgetItem* parent, QTreeWidget* tree, const QList<TreeItem>&
 
 AssemblyTreeView::AssemblyTreeView(QWidget* parent) : QTreeWidget(parent)
 {
-    setObjectName(QStringLiteral("1001"));
+    setObjectName(QStringLiteral("assemblyTree"));
     setHeaderHidden(true);
     setColumnCount(1);
     setIconSize(QSize(24, 24));

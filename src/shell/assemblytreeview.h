@@ -1,5 +1,5 @@
 #pragma once
-// The assembly tree of the main window (control 1001): every assembly with its sub-assemblies,
+// The assembly tree of the main window: every assembly with its sub-assemblies,
 // coloured and drawn as the main window's left pane. Each item carries the index of its
 // assembly in assemblyList().
 #include <QTreeWidget>

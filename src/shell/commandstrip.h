@@ -15,6 +15,9 @@ public:
     static constexpr int kItemWidth = 126;
     static constexpr int kSlots = 7;
 
+    // The commands of the slots, in the order of their labels.
+    enum Command { AddRecord, DeleteRecords, PickColumns, PrintTable, CopyRecord, AddAssembly, DeleteAssembly };
+
     struct Slot {
         QString label;
         int command = 0;

@@ -2,12 +2,8 @@
 
 #include "platform/language.h"
 
-#include <QAbstractButton>
 #include <QFontDatabase>
-#include <QGroupBox>
 #include <QHash>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainterPath>
 #include <QWidget>
 
@@ -129,22 +125,6 @@ void roundedRectPath(QPainterPath& path, qreal r, qreal x, qreal y, qreal width,
     path.lineTo(x + r, y + height);
     path.arcTo(x, y + height - d, d, d, 270, -90);
     path.closeSubpath();
-}
-
-void translateDialog(QWidget* dialog, const QList<int>& ids)
-{
-    dialog->setWindowTitle(translate(dialog->windowTitle()));
-    for (int id : ids) {
-        QWidget* w = dialog->findChild<QWidget*>(QString::number(id));
-        if (auto* l = qobject_cast<QLabel*>(w))
-            l->setText(translate(l->text()));
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            b->setText(translate(b->text()));
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            g->setTitle(translate(g->title()));
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setText(translate(e->text()));
-    }
 }
 
 } // namespace kestrum

@@ -25,9 +25,6 @@ inline constexpr QColor kEditColour{32, 32, 32};
 // (read-only ones too) dark grey.
 void dialogColours(QWidget* dialog);
 
-// Translates a dialog's caption and the texts of its controls named by id (objectName).
-void translateDialog(QWidget* dialog, const QList<int>& ids);
-
 // Fits a picture of w x h into box (less 2 pixels on every side) keeping its proportions,
 // centred along the side it leaves free. A picture without height leaves the box shrunk only.
 void fitImageRect(qreal w, qreal h, QRectF& box);

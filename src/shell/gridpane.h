@@ -3,6 +3,8 @@
 // search box, reloading, and the Delete and Insert keys forwarded to it. BomView implements it.
 #include <QWidget>
 
+class QLineEdit;
+
 namespace kestrum {
 
 class GridPane : public QWidget {
@@ -17,6 +19,8 @@ public:
     // Makes the first panel (the current assembly's own bill) the active one.
     virtual void activateFirstPanel() = 0;
     virtual void clearSearch() = 0;
+    // The search box over the grid's rows; none when the grid has no search.
+    virtual QLineEdit* searchBox() const { return nullptr; }
     virtual void reload() = 0;
 
     // The record commands of the mini menu, on the grid's table and selection.

@@ -5,10 +5,8 @@
 #include "shell/drawing.h"
 
 #include <QAbstractButton>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -43,32 +41,6 @@ PictureButton::PictureButton(Picture picture, const QString& label, QWidget* par
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label_);
     setToolTip(isPictureButton() ? label_ : QString());
-}
-
-PictureButton::PictureButton(int id, const QString& label, QWidget* parent) : PictureButton(pictureFor(id), label, parent)
-{
-    id_ = id;
-    setObjectName(QString::number(id));
-    connect(this, &QAbstractButton::clicked, this, [this] { emit command(id_); });
-}
-
-PictureButton::Picture PictureButton::pictureFor(int id)
-{
-    switch (id) {
-    case 1: return Ok;
-    case 2: return Cancel;
-    case 9: return Help;
-    case 5: return Add;
-    case 4: return Delete;
-    case 6: return OpenFile;
-    case 7: return Export;
-    case 1094: return Search;
-    case 8118: return Buy;
-    case 8120: return Favourite;
-    case 9666: return Schedule;
-    case 9667: return Print;
-    default: return Text;
-    }
 }
 
 QSize PictureButton::sizeHint() const { return isPictureButton() ? QSize(48, 48) : QSize(120, 40); }
@@ -164,26 +136,6 @@ void PictureButton::changeEvent(QEvent* e)
         update();
     }
     QAbstractButton::changeEvent(e);
-}
-
-PictureButton* attachButton(QWidget* dialog, int id, const QString& label)
-{
-    QWidget* placeholder = dialog->findChild<QWidget*>(QString::number(id));
-    QString text = label;
-    if (placeholder) {
-        if (auto* l = qobject_cast<QLabel*>(placeholder))
-            text = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(placeholder))
-            text = b->text();
-    }
-    auto* button = new PictureButton(id, text, dialog);
-    if (placeholder) {
-        button->setGeometry(placeholder->geometry());
-        placeholder->hide();
-        placeholder->setObjectName(QString());
-    }
-    button->show();
-    return button;
 }
 
 QHBoxLayout* buttonRow(const QList<PictureButton*>& buttons)

@@ -1,8 +1,7 @@
 #pragma once
 // The drawn push button of the dialogs: a picture for the common commands (OK, Cancel, Help,
 // Add, Delete ...), a glossy plate with a text for the others. QAbstractButton does the
-// pressing and clicking; this class paints. A click sends clicked (and command(id) for a button
-// made from a command number).
+// pressing and clicking; this class paints. The window connects clicked to the button's slot.
 #include <QAbstractButton>
 #include <QList>
 
@@ -24,10 +23,7 @@ public:
 
     // label is shown translated (as the tool tip of a picture).
     PictureButton(Picture picture, const QString& label, QWidget* parent = nullptr);
-    // A button of a dialog that still names its commands by number: the number picks the picture.
-    PictureButton(int id, const QString& label, QWidget* parent = nullptr);
 
-    int id() const { return id_; }
     QString label() const { return label_; }
     State state() const;
     // The button went down on it and is not yet released (the pointer may have left it).
@@ -35,14 +31,9 @@ public:
     bool latched() const { return latched_; }
     void setLatched(bool on);
     Picture picture() const { return picture_; }
-    // The picture a command number draws; Text for a text button.
-    static Picture pictureFor(int id);
     bool isPictureButton() const { return picture_ != Text; }
 
     QSize sizeHint() const override;
-
-signals:
-    void command(int id);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -54,17 +45,12 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    int id_ = 0;
     Picture picture_;
     QString label_;
     bool hover_ = false;
     bool tracking_ = false;
     bool latched_ = false;
 };
-
-// Places a drawn button with that id on the dialog, in place of its placeholder when there is
-// a child whose objectName is the id (the placeholder is hidden and its text is the label).
-PictureButton* attachButton(QWidget* dialog, int id, const QString& label = QString());
 
 // A row of drawn buttons pushed to the right.
 QHBoxLayout* buttonRow(const QList<PictureButton*>& buttons);

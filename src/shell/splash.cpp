@@ -17,11 +17,12 @@ Splash::Splash(bool withTimer, QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(522, 352);
-    ok_ = new PictureButton(1, QStringLiteral("OK"), this);
-    connect(ok_, &PictureButton::command, this, [this] { accept(); });
+    ok_ = new PictureButton(PictureButton::Ok, QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("okButton"));
+    connect(ok_, &QAbstractButton::clicked, this, &QDialog::accept);
     if (withTimer) {
         timer_ = new QTimer(this);
-        timer_->setObjectName(QStringLiteral("110"));
+        timer_->setObjectName(QStringLiteral("closeTimer"));
         timer_->setSingleShot(true);
         connect(timer_, &QTimer::timeout, this, &QDialog::accept);
         timer_->start(kTimeoutMs);

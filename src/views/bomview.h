@@ -1,9 +1,12 @@
 #pragma once
 // BomView: the grid in the main window's middle. A bill and its sub-assemblies as panels joined
 // by connectors; every other table as one panel with a search box and sortable columns. Cells
-// are edited in place through the shared cell delegate; rows are read per paint, in a window.
+// are edited in place through the shared cell delegate. The rows in view, the panel headers and
+// their figures are read when the data or the rows in view change; painting only draws them.
+#include "bom/assemblytree.h"
 #include "bom/bomgrid.h"
 #include "bom/gridsummary.h"
+#include "bom/linerules.h"
 #include "bom/panellayout.h"
 #include "data/tabledef.h"
 #include "shell/gridpane.h"
@@ -12,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QPointer>
 
 class QAbstractScrollArea;
@@ -48,7 +52,7 @@ public:
     void focusSearch();
 
     QAbstractScrollArea* canvas() const { return canvas_; }
-    QLineEdit* searchBox() const { return search_; }
+    QLineEdit* searchBox() const override { return search_; }
     const PanelLayout& panelLayout() const { return layout_; }
     const GridState& state() const { return state_; }
     RecordModel* panelModel(int panel) const;
@@ -77,6 +81,14 @@ private:
     void relayout();
     void setScrollRanges();
     RecordModel* modelFor(int panel);
+    // Shows again what a committed cell changed: the tree and the panels, or just its values.
+    void followRules(const RuleResult& result);
+    // The rows a panel draws, from rowOffset() on.
+    int shownRows(int panel) const;
+    // Reads what painting shows: the rows in view, the headers and the summary figures.
+    void readShown();
+    // Reads the rows in view again (a flat table scrolled or resized).
+    void readRows();
 
     void paintCanvas(QPainter& p);
     void paintPanel(QPainter& p, int panel);
@@ -106,6 +118,13 @@ private:
     PanelLayout layout_;
     QList<RecordModel*> models_;
     QList<QRectF> titleLinks_;
+    // What a panel's header shows from the data, read by readShown().
+    struct PanelLook {
+        PanelHeader header;
+        StatusColours colours{{0, 0, 255}, {211, 211, 211}};
+        QPixmap picture;
+    };
+    QList<PanelLook> looks_;
     QHash<qint64, int> flatMarks_;
     // Summary figures by panel, read again after a reload or a commit (not at every scroll).
     QHash<int, QList<SummaryFigure>> summaries_;

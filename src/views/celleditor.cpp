@@ -45,14 +45,14 @@ QWidget* CellEditor::createControl(QWidget* parent, const QString& table, const 
     switch (choice.kind) {
     case EditorKind::Text: {
         auto* edit = new QLineEdit(parent);
-        edit->setObjectName(QStringLiteral("1000"));
+        edit->setObjectName(QStringLiteral("textEditor"));
         edit->setFrame(false);
         control = edit;
         break;
     }
     case EditorKind::TypingList: {
         auto* box = new QComboBox(parent);
-        box->setObjectName(QStringLiteral("1001"));
+        box->setObjectName(QStringLiteral("typingListEditor"));
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->addItems(typingListItems(choice));
@@ -61,14 +61,14 @@ QWidget* CellEditor::createControl(QWidget* parent, const QString& table, const 
     }
     case EditorKind::FixedList: {
         auto* box = new QComboBox(parent);
-        box->setObjectName(QStringLiteral("1002"));
+        box->setObjectName(QStringLiteral("fixedListEditor"));
         box->addItems(choice.fixedValues);
         control = box;
         break;
     }
     case EditorKind::Date: {
         auto* date = new QDateTimeEdit(parent);
-        date->setObjectName(QStringLiteral("1034"));
+        date->setObjectName(QStringLiteral("dateEditor"));
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         control = date;

@@ -17,8 +17,8 @@ namespace kestrum {
 
 class CellEditor {
 public:
-    // The control over a cell, filled with its text and ready for the focus. Its objectName is
-    // the control id: "1000" text box, "1001" typing list, "1002" fixed list, "1034" date.
+    // The control over a cell, filled with its text and ready for the focus. Its objectName
+    // names its kind: "textEditor", "typingListEditor", "fixedListEditor" or "dateEditor".
     static QWidget* createControl(QWidget* parent, const QString& table, const QString& column, const QString& text);
     static void setValue(QWidget* control, const QString& text);
     // The text the control delivers: typed text, the list's text, or the date as a stamp.

@@ -54,27 +54,37 @@ EditRecord::EditRecord(const QString& table, qint64 id, QWidget* parent) : QDial
     form_ = loadRecordById(def_, shownId);
     form_.table = form_.table.isEmpty() ? QString() : def_.name;
     header_ = recordHeader(RecordForm{def_.name, form_.id, form_.names, form_.values});
+    readHeaderLook();
     formView_ = new FormView(def_, form_, this);
     setUpLines();
     setUpOffers();
 
-    addButton(1, "OK", {40, 40});
-    addButton(2, "CANCEL", {40, 40});
-    addButton(9667, "PRINT", {40, 40});
+    using P = PictureButton;
+    const QSize square(40, 40);
+    auto add = [this](P::Picture picture, const char* name, const char* text, QSize size, auto slot) {
+        auto* b = new PictureButton(picture, QString::fromLatin1(text), this);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(size);
+        connect(b, &QAbstractButton::clicked, this, slot);
+        return b;
+    };
+    ok_ = add(P::Ok, "okButton", "OK", square, &EditRecord::okClicked);
+    cancel_ = add(P::Cancel, "cancelButton", "CANCEL", square, &EditRecord::reject);
+    print_ = add(P::Print, "printButton", "PRINT", square, &EditRecord::printRecord);
     if (is(def_.name, "PO")) {
-        addButton(7, "EXPORT", {40, 40});
-        addButton(8118, "buy", {40, 40});
+        export_ = add(P::Export, "exportButton", "EXPORT", square, &EditRecord::exportLines);
+        buy_ = add(P::Buy, "buyButton", "buy", square, &EditRecord::buy);
     }
     if (is(def_.name, "PO") || is(def_.name, "CUSTOMER") || offersGrid_) {
-        addButton(5, "ADD", {40, 40});
-        addButton(4, "DELETE", {40, 40});
+        add_ = add(P::Add, "addButton", "ADD", square, &EditRecord::addLine);
+        delete_ = add(P::Delete, "deleteButton", "DELETE", square, &EditRecord::deleteLines);
     }
     if (is(def_.name, "ORD")) {
-        addButton(7000, "Stock", {80, 40});
-        addButton(7001, "Labor", {80, 40});
-        addButton(7002, "Move to Stock", {160, 40});
-        addButton(9666, "GANNT", {40, 40});
-        button(7000)->setLatched(true);
+        stock_ = add(P::Text, "stockButton", "Stock", {80, 40}, [this] { showGrid(0); });
+        labor_ = add(P::Text, "laborButton", "Labor", {80, 40}, [this] { showGrid(1); });
+        moveToStock_ = add(P::Text, "moveToStockButton", "Move to Stock", {160, 40}, &EditRecord::moveToStock);
+        schedule_ = add(P::Schedule, "scheduleButton", "GANNT", square, &EditRecord::openSchedule);
+        stock_->setLatched(true);
         updateMoveToStock();
     }
     connect(formView_, &FormView::statusChanged, this, [this](const QString& status) {
@@ -103,6 +113,17 @@ EditRecord::~EditRecord()
     }
     delete offersModel_;
     offersModel_ = nullptr;
+}
+
+void EditRecord::readHeaderLook()
+{
+    // A part's band takes the colours of its status, as its bill's header does.
+    bandColours_ = StatusColours{Rgb{0, 0, 255}, Rgb{0xA4, 0xA4, 0xBE}};
+    if (is(def_.name, "PART") && !form_.table.isEmpty())
+        bandColours_ = applyStatusColours(header_.title, bandColours_);
+    picture_ = header_.picture.isEmpty()
+                   ? QPixmap()
+                   : QPixmap(appData().picturesFolder() + QLatin1Char('/') + QFileInfo(header_.picture).fileName());
 }
 
 void EditRecord::setUpOffers()
@@ -148,29 +169,22 @@ void EditRecord::setUpLines()
         formView_->recalcFormTotals();
 }
 
-void EditRecord::addButton(int id, const char* text, QSize size)
-{
-    auto* b = new PictureButton(id, QString::fromLatin1(text), this);
-    b->setFixedSize(size);
-    connect(b, &PictureButton::command, this, &EditRecord::onCommand);
-}
-
-PictureButton* EditRecord::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
+PictureButton* EditRecord::button(const QString& name) const { return findChild<PictureButton*>(name); }
 
 void EditRecord::layoutChildren()
 {
     const int w = width();
     const int h = height();
-    auto place = [this](int id, int x, int y) {
-        if (PictureButton* b = button(id))
+    auto place = [](PictureButton* b, int x, int y) {
+        if (b)
             b->move(x, y);
     };
-    place(2, w - 60, 10);
-    place(1, w - 120, 10);
-    place(9667, w - 180, 10);
-    place(8118, w - 240, 10);
-    place(9666, w - 240, 10);
-    place(7, w - 300, 10);
+    place(cancel_, w - 60, 10);
+    place(ok_, w - 120, 10);
+    place(print_, w - 180, 10);
+    place(buy_, w - 240, 10);
+    place(schedule_, w - 240, 10);
+    place(export_, w - 300, 10);
     if (!hasGrid()) {
         formView_->setGeometry(0, kHeaderHeight, w, h - kHeaderHeight);
         return;
@@ -178,11 +192,11 @@ void EditRecord::layoutChildren()
     const int g = (h - kHeaderHeight) / 2;
     formView_->setGeometry(0, kHeaderHeight, w, g);
     const int y = kHeaderHeight + g + 5;
-    place(5, 10, y);
-    place(4, 90, y);
-    place(7000, 10, y);
-    place(7001, 125, y);
-    place(7002, 240, y);
+    place(add_, 10, y);
+    place(delete_, 90, y);
+    place(stock_, 10, y);
+    place(labor_, 125, y);
+    place(moveToStock_, 240, y);
     for (LineGridView* grid : {grids_[0], grids_[1], offersGrid_})
         if (grid)
             grid->setGeometry(0, kHeaderHeight + g + kLineBand, w, g - kLineBand);
@@ -195,17 +209,12 @@ void EditRecord::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::black);
-    // A part's band takes the colours of its status, as its bill's header does.
-    StatusColours colours{Rgb{0, 0, 255}, Rgb{0xA4, 0xA4, 0xBE}};
-    if (is(def_.name, "PART") && !form_.table.isEmpty())
-        colours = applyStatusColours(header_.title, colours);
     QLinearGradient band(0, 0, 0, kHeaderHeight);
-    band.setColorAt(0, colour(colours.text));
-    band.setColorAt(1, colour(colours.background));
+    band.setColorAt(0, colour(bandColours_.text));
+    band.setColorAt(1, colour(bandColours_.background));
     p.fillRect(QRect(0, 0, width(), kHeaderHeight), band);
     const QRectF square(5, 5, 70, 70);
-    const QString picture = header_.picture.isEmpty() ? QString() : appData().picturesFolder() + QLatin1Char('/') + QFileInfo(header_.picture).fileName();
-    const QPixmap image = picture.isEmpty() ? QPixmap() : QPixmap(picture);
+    const QPixmap& image = picture_;
     if (!image.isNull()) {
         QRectF box = square;
         fitImageRect(image.width(), image.height(), box);
@@ -244,15 +253,15 @@ void EditRecord::showGrid(int i)
     for (int k = 0; k < 2; ++k)
         if (grids_[size_t(k)])
             grids_[size_t(k)]->setVisible(k == i);
-    button(7000)->setLatched(i == 0);
-    button(7001)->setLatched(i == 1);
+    stock_->setLatched(i == 0);
+    labor_->setLatched(i == 1);
     update();
 }
 
 void EditRecord::updateMoveToStock()
 {
-    if (PictureButton* b = button(7002))
-        b->setEnabled(!form_.table.isEmpty() && canMoveToStock(form_));
+    if (moveToStock_)
+        moveToStock_->setEnabled(!form_.table.isEmpty() && canMoveToStock(form_));
 }
 
 bool EditRecord::saveRecord()
@@ -273,7 +282,9 @@ bool EditRecord::saveRecord()
         for (LineGridModel* model : {models_[0], models_[1], offersModel_})
             if (model)
                 model->load();
+        readHeaderLook();
         formView_->update();
+        update();
     }
     return lastSave_ == SaveOutcome::Saved;
 }
@@ -292,57 +303,50 @@ void EditRecord::exportLines()
     (void)exportLinesCsv(lines, file);
 }
 
-void EditRecord::onCommand(int id)
+void EditRecord::okClicked()
 {
-    switch (id) {
-    case 1:
-        if (saveRecord())
-            accept();
-        else if (lastSave_ == SaveOutcome::Dropped)
-            reject();
-        break;
-    case 2:
+    if (saveRecord())
+        accept();
+    else if (lastSave_ == SaveOutcome::Dropped)
         reject();
-        break;
-    case 9667:
-        if (!saveRecord())
-            break;
-        if (is(def_.name, "PO") || is(def_.name, "CUSTOMER"))
-            printOrderDocument(this, header_.title);
-        else
-            printRecordOf(this, def_.name, form_.id);
-        break;
-    case 7:
-        exportLines();
-        break;
-    case 8118:
-        buyFromVendor(header_.title, lineSets_[0].grid);
-        break;
-    case 5:
-        if (LineGridModel* edited = editedLines())
-            edited->addLine();
-        break;
-    case 4:
-        if (LineGridModel* edited = editedLines())
-            edited->deleteMarkedLines();
-        break;
-    case 7000:
-    case 7001:
-        showGrid(id - 7000);
-        break;
-    case 7002:
-        if (moveFinishedToStock(form_) == MoveResult::Moved)
-            formView_->update();
-        updateMoveToStock();
-        break;
-    case 9666:
-        showSchedule(this, header_.title);
-        if (models_[0])
-            models_[0]->load();
-        break;
-    default:
-        break;
-    }
+}
+
+void EditRecord::printRecord()
+{
+    if (!saveRecord())
+        return;
+    if (is(def_.name, "PO") || is(def_.name, "CUSTOMER"))
+        printOrderDocument(this, header_.title);
+    else
+        printRecordOf(this, def_.name, form_.id);
+}
+
+void EditRecord::buy() { buyFromVendor(header_.title, lineSets_[0].grid); }
+
+void EditRecord::addLine()
+{
+    if (LineGridModel* edited = editedLines())
+        edited->addLine();
+}
+
+void EditRecord::deleteLines()
+{
+    if (LineGridModel* edited = editedLines())
+        edited->deleteMarkedLines();
+}
+
+void EditRecord::moveToStock()
+{
+    if (moveFinishedToStock(form_) == MoveResult::Moved)
+        formView_->update();
+    updateMoveToStock();
+}
+
+void EditRecord::openSchedule()
+{
+    showSchedule(this, header_.title);
+    if (models_[0])
+        models_[0]->load();
 }
 
 void EditRecord::openPurchaseOrder(const QString& poNumber)

@@ -10,7 +10,6 @@
 #include "shell/drawing.h"
 #include "shell/helpkey.h"
 #include "shell/picturebutton.h"
-#include "bom/assemblytree.h"
 #include "views/comparewindow.h"
 #include "views/importview.h"
 
@@ -31,15 +30,23 @@
 namespace kestrum {
 
 namespace {
-QLabel* addLabel(QWidget* parent, int id, const QString& text)
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::number(id));
+    l->setObjectName(QLatin1String(name));
     return l;
 }
 
+PictureButton* stepButton(QWidget* parent, const char* name, const char* label)
+{
+    auto* b = new PictureButton(PictureButton::Text, QString::fromLatin1(label), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(110, 36);
+    return b;
+}
+
 // The arrow that marks the step in force.
-QLabel* arrow(QWidget* parent, int id)
+QLabel* arrow(QWidget* parent, int step)
 {
     QPixmap pm(28, 20);
     pm.fill(Qt::transparent);
@@ -57,7 +64,7 @@ QLabel* arrow(QWidget* parent, int id)
     p.fillPath(path, QColor(0xb0, 0x1e, 0x23));
     p.end();
     auto* l = new QLabel(parent);
-    l->setObjectName(QString::number(id));
+    l->setObjectName(QStringLiteral("stepArrow%1").arg(step));
     l->setPixmap(pm);
     l->setFixedSize(pm.size());
     return l;
@@ -82,46 +89,46 @@ Import::Import(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("importDialog"));
     setHelpTopic(this, "import");
-    setWindowTitle(QStringLiteral("Import BOM File"));
+    setWindowTitle(translate("Import BOM File"));
     dialogColours(this);
     setFont(segoeFont(10, false));
     resize(1000, 640);
 
     auto* steps = new QGridLayout;
     steps->setHorizontalSpacing(10);
-    steps->addWidget(arrow(this, 3300), 0, 0);
-    steps->addWidget(addLabel(this, 1025, QStringLiteral("Select File")), 0, 1);
-    auto* file = new PictureButton(10, QStringLiteral("File"), this);
-    file->setFixedSize(110, 36);
-    steps->addWidget(file, 0, 2);
-    steps->addWidget(addLabel(this, 1018, QStringLiteral("File Type")), 0, 3);
+    for (int step = 0; step < 3; ++step)
+        arrows_[size_t(step)] = arrow(this, step);
+    steps->addWidget(arrows_[0], 0, 0);
+    steps->addWidget(addLabel(this, "selectFileLabel", translate("Select File")), 0, 1);
+    file_ = stepButton(this, "fileButton", "File");
+    steps->addWidget(file_, 0, 2);
+    steps->addWidget(addLabel(this, "fileTypeLabel", translate("File Type")), 0, 3);
     fileTypes_ = new QComboBox(this);
-    fileTypes_->setObjectName(QStringLiteral("1016"));
+    fileTypes_->setObjectName(QStringLiteral("fileTypeCombo"));
     fileTypes_->addItems(importFileTypeNames());
     fileTypes_->setCurrentIndex(-1);
     steps->addWidget(fileTypes_, 0, 4);
-    steps->addWidget(addLabel(this, 1019, QString()), 0, 5);
+    fileName_ = addLabel(this, "fileNameLabel", QString());
+    steps->addWidget(fileName_, 0, 5);
 
-    steps->addWidget(arrow(this, 3301), 1, 0);
-    steps->addWidget(addLabel(this, 1027, QStringLiteral("Select Header")), 1, 1);
-    auto* header = new PictureButton(12, QStringLiteral("Select Header"), this);
-    header->setFixedSize(110, 36);
-    steps->addWidget(header, 1, 2);
+    steps->addWidget(arrows_[1], 1, 0);
+    steps->addWidget(addLabel(this, "selectHeaderLabel", translate("Select Header")), 1, 1);
+    header_ = stepButton(this, "headerButton", "Select Header");
+    steps->addWidget(header_, 1, 2);
 
-    steps->addWidget(arrow(this, 3302), 2, 0);
-    steps->addWidget(addLabel(this, 1026, QStringLiteral("Import File to Database")), 2, 1);
-    auto* import = new PictureButton(11, QStringLiteral("Import"), this);
-    import->setFixedSize(110, 36);
-    steps->addWidget(import, 2, 2);
-    steps->addWidget(addLabel(this, 1023, QStringLiteral("Assembly Name:")), 2, 3);
+    steps->addWidget(arrows_[2], 2, 0);
+    steps->addWidget(addLabel(this, "importStepLabel", translate("Import File to Database")), 2, 1);
+    import_ = stepButton(this, "importButton", "Import");
+    steps->addWidget(import_, 2, 2);
+    steps->addWidget(addLabel(this, "assemblyNameLabel", translate("Assembly Name:")), 2, 3);
     name_ = new QLineEdit(this);
-    name_->setObjectName(QStringLiteral("1024"));
+    name_->setObjectName(QStringLiteral("assemblyNameEdit"));
     name_->setMinimumWidth(220);
     steps->addWidget(name_, 2, 4);
     steps->setColumnStretch(5, 1);
 
-    auto* instruction = addLabel(this, 1029, QString());
-    instruction->setWordWrap(true);
+    instruction_ = addLabel(this, "instructionLabel", QString());
+    instruction_->setWordWrap(true);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("mappingNote"));
     note_->setStyleSheet(QStringLiteral("color: #b01e23;"));
@@ -129,13 +136,14 @@ Import::Import(QWidget* parent) : QDialog(parent)
     view_->setMinimumHeight(280);
 
     auto* bottom = new QHBoxLayout;
-    auto* help = new PictureButton(9, QStringLiteral("Help"), this);
+    auto* help = new PictureButton(PictureButton::Help, QStringLiteral("Help"), this);
+    help->setObjectName(QStringLiteral("helpButton"));
     help->setFixedSize(48, 48);
     bottom->addWidget(help);
-    auto* status = addLabel(this, 1021, QString());
-    bottom->addWidget(status, 1);
+    status_ = addLabel(this, "statusLabel", QString());
+    bottom->addWidget(status_, 1);
     bar_ = new QProgressBar(this);
-    bar_->setObjectName(QStringLiteral("1022"));
+    bar_->setObjectName(QStringLiteral("progressBar"));
     bar_->setRange(0, 1);
     bar_->setValue(0);
     bottom->addWidget(bar_, 1);
@@ -151,14 +159,15 @@ Import::Import(QWidget* parent) : QDialog(parent)
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(16, 14, 16, 12);
     lay->addLayout(steps);
-    lay->addWidget(instruction);
+    lay->addWidget(instruction_);
     lay->addWidget(note_);
     lay->addWidget(view_, 1);
     lay->addLayout(bottom);
 
-    translateDialog(this, {1025, 1027, 1018, 1026, 1023});
-    for (auto* b : findChildren<PictureButton*>())
-        connect(b, &PictureButton::command, this, &Import::onCommand);
+    connect(file_, &QAbstractButton::clicked, this, &Import::chooseFile);
+    connect(header_, &QAbstractButton::clicked, this, &Import::backToHeader);
+    connect(import_, &QAbstractButton::clicked, this, &Import::runImport);
+    connect(help, &QAbstractButton::clicked, this, [] { showHelp(QStringLiteral("import")); });
     connect(fileTypes_, &QComboBox::activated, this, [this](int type) {
         preview_.setFileType(type);
         showHeader(preview_.suggestedHeaderRow);
@@ -168,20 +177,17 @@ Import::Import(QWidget* parent) : QDialog(parent)
     setStep(0);
 }
 
-PictureButton* Import::button(int id) const { return findChild<PictureButton*>(QString::number(id)); }
-QLabel* Import::label(int id) const { return findChild<QLabel*>(QString::number(id)); }
-
 void Import::setStep(int step)
 {
     step_ = step;
     const ImportStepState st = importStepState(step);
-    button(10)->setEnabled(st.fileEnabled);
+    file_->setEnabled(st.fileEnabled);
     // Another header line can be chosen while the mapping is shown: the found one may be wrong.
-    button(12)->setEnabled(st.selectHeaderEnabled || step == 2);
-    button(11)->setEnabled(st.importEnabled);
-    for (int id : {3300, 3301, 3302})
-        label(id)->setVisible(id == st.arrow);
-    label(1029)->setText(translate(st.instruction));
+    header_->setEnabled(st.selectHeaderEnabled || step == 2);
+    import_->setEnabled(st.importEnabled);
+    for (int k = 0; k < 3; ++k)
+        arrows_[size_t(k)]->setVisible(k == step);
+    instruction_->setText(translate(st.instruction));
     updateNote();
 }
 
@@ -190,23 +196,15 @@ void Import::updateNote()
     note_->setText(translate(preview_.mappingNote()));
 }
 
-void Import::onCommand(int id)
+// Back to the lines of the file, the current header line marked, to click another.
+void Import::backToHeader()
 {
-    switch (id) {
-    case 10: chooseFile(); break;
-    case 11: runImport(); break;
-    case 12:
-        // Back to the lines of the file, the current header line marked, to click another.
-        if (step_ == 2) {
-            preview_.columnCount = 0;
-            preview_.rowCount = 0;
-            view_->refresh();
-            setStep(1);
-        }
-        break;
-    case 9: showHelp(QStringLiteral("import")); break;
-    default: break;
-    }
+    if (step_ != 2)
+        return;
+    preview_.columnCount = 0;
+    preview_.rowCount = 0;
+    view_->refresh();
+    setStep(1);
 }
 
 void Import::keyPressEvent(QKeyEvent* e)
@@ -233,7 +231,7 @@ void Import::openFile(const QString& path)
         return;
     const int type = preview_.chooseFile(path);
     fileTypes_->setCurrentIndex(type);
-    label(1019)->setText(QFileInfo(path).completeBaseName());
+    fileName_->setText(QFileInfo(path).completeBaseName());
     name_->setText(ImportPreview::proposedAssemblyName(path));
     const QString problem = preview_.fileProblem();
     if (!problem.isEmpty()) {
@@ -267,7 +265,7 @@ void Import::runImport()
     if (step_ != 2 || importRunning())
         return;
     view_->closeChoices();
-    DialogProgress shown(label(1021), bar_);
+    DialogProgress shown(status_, bar_);
     Progress& previous = progress();
     setProgress(&shown);
     loadAssemblies(assemblyList());

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,8 +28,13 @@ public:
     int step() const { return step_; }
     ImportPreview& preview() { return preview_; }
     ImportView* view() const { return view_; }
-    PictureButton* button(int id) const;
-    QLabel* label(int id) const;
+    PictureButton* fileButton() const { return file_; }
+    PictureButton* headerButton() const { return header_; }
+    PictureButton* importButton() const { return import_; }
+    // The file's name as chosen, the instruction of the step, and the arrow of a step (0 to 2).
+    QLabel* fileNameLabel() const { return fileName_; }
+    QLabel* instructionLabel() const { return instruction_; }
+    QLabel* stepArrow(int step) const { return arrows_[size_t(step)]; }
     QComboBox* fileTypes() const { return fileTypes_; }
     QLineEdit* assemblyName() const { return name_; }
     QProgressBar* progressBar() const { return bar_; }
@@ -39,8 +46,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void onCommand(int id);
     void chooseFile();
+    void backToHeader();
     void setStep(int step);
     void showHeader(int line);
     void updateNote();
@@ -48,9 +55,16 @@ private:
 
     ImportPreview preview_;
     ImportView* view_;
+    PictureButton* file_;
+    PictureButton* header_;
+    PictureButton* import_;
+    std::array<QLabel*, 3> arrows_{};
     QComboBox* fileTypes_;
+    QLabel* fileName_;
     QLineEdit* name_;
+    QLabel* instruction_;
     QLabel* note_;
+    QLabel* status_;
     QProgressBar* bar_;
     int step_ = 0;
     QString resultName_;

@@ -28,7 +28,7 @@ ImportView::ImportView(ImportPreview& preview, QWidget* parent) : QAbstractScrol
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(20);
     choices_ = new QComboBox(viewport());
-    choices_->setObjectName(QStringLiteral("1017"));
+    choices_->setObjectName(QStringLiteral("columnChoices"));
     choices_->hide();
     connect(choices_, &QComboBox::activated, this, [this](int index) {
         const int column = preview_.currentColumn;

@@ -74,14 +74,15 @@ PartSearchWindow::PartSearchWindow(GridPane* grid) : QDialog(grid, Qt::Window), 
     resize(940, 560);
 
     box_ = new QLineEdit(this);
-    box_->setObjectName(QStringLiteral("1132"));
-    auto* searchButton = new PictureButton(1094, QStringLiteral("Search"), this);
+    box_->setObjectName(QStringLiteral("searchEdit"));
+    auto* searchButton = new PictureButton(PictureButton::Search, QStringLiteral("Search"), this);
+    searchButton->setObjectName(QStringLiteral("searchButton"));
     stores_ = new QComboBox(this);
-    stores_->setObjectName(QStringLiteral("1065"));
+    stores_->setObjectName(QStringLiteral("storeCombo"));
     stores_->addItems(element14Stores());
 
     list_ = new QTableView(this);
-    list_->setObjectName(QStringLiteral("1028"));
+    list_->setObjectName(QStringLiteral("resultList"));
     list_->setModel(&search_.results());
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -95,21 +96,22 @@ PartSearchWindow::PartSearchWindow(GridPane* grid) : QDialog(grid, Qt::Window), 
                                         "gridline-color: rgb(70,70,70); selection-background-color: rgb(60,80,160); "
                                         "selection-color: white; }"));
     picture_ = new PictureFrame(this);
-    picture_->setObjectName(QStringLiteral("1057"));
+    picture_->setObjectName(QStringLiteral("pictureFrame"));
     picture_->setFixedSize(220, 220);
 
     bar_ = new QProgressBar(this);
-    bar_->setObjectName(QStringLiteral("1058"));
+    bar_->setObjectName(QStringLiteral("progressBar"));
     bar_->setRange(0, 16);
     bar_->setValue(0);
     bar_->setTextVisible(false);
     status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("1019"));
-    transfer_ = new PictureButton(1095, QStringLiteral("Transfer"), this);
+    status_->setObjectName(QStringLiteral("statusLabel"));
+    transfer_ = new PictureButton(PictureButton::Text, QStringLiteral("Transfer"), this);
+    transfer_->setObjectName(QStringLiteral("transferButton"));
     rename_ = new QCheckBox(translate("Rename Part"), this);
-    rename_->setObjectName(QStringLiteral("1062"));
+    rename_->setObjectName(QStringLiteral("renameBox"));
     pdf_ = new QCheckBox(translate("Transfer PDF"), this);
-    pdf_->setObjectName(QStringLiteral("1059"));
+    pdf_->setObjectName(QStringLiteral("pdfBox"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(box_, 1);
@@ -136,8 +138,8 @@ PartSearchWindow::PartSearchWindow(GridPane* grid) : QDialog(grid, Qt::Window), 
     for (int c = 0; c < ResultColumnCount; ++c)
         list_->setColumnWidth(c, 12 * int(translate(resultColumnTitles().at(c)).size()));
 
-    connect(searchButton, &PictureButton::command, this, [this] { searchParts(); });
-    connect(transfer_, &PictureButton::command, this, [this] { transferResult(); });
+    connect(searchButton, &QAbstractButton::clicked, this, &PartSearchWindow::searchParts);
+    connect(transfer_, &QAbstractButton::clicked, this, &PartSearchWindow::transferResult);
     connect(stores_, &QComboBox::currentIndexChanged, this, [this](int i) { search_.storeIndex = i; });
     connect(list_, &QTableView::clicked, this, [this](const QModelIndex& i) { selectResult(i.row()); });
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortResults(c); });

@@ -106,11 +106,22 @@ protected:
             g.panels = {BomPanel{}};
         return g;
     }
-    // A cell edit committed through the line rules, as the grid commits it.
+    // A cell edit committed through the line rules, the grid then following what they changed
+    // as the view does.
+    bool commit(GridState& g, const EditContext& edit)
+    {
+        const RuleResult result = commitCell(g, edit);
+        if (result.assembliesChanged)
+            refills << g.currentAssembly;
+        if (result.reloadNeeded())
+            reloadPanels(g);
+        else if (result.valuesChanged)
+            ++repaints;
+        return result.accepted;
+    }
     bool commit(GridState& g, const QString& column, qint64 id, const QString& text, const QString& old = QString())
     {
-        g.hooks.reloadGrid = [&g] { reloadPanels(g); };
-        return commitCell(g, EditContext{g.table, column, id, g.currentAssembly, old, text});
+        return commit(g, EditContext{g.table, column, id, g.currentAssembly, old, text});
     }
     QStringList refills;
     int repaints = 0;

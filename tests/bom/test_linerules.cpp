@@ -74,8 +74,8 @@ TEST_F(LineRulesTest, PartNumberThatClosesACircleIsRefusedButStamped)
         EXPECT_EQ(prompts.messages()[0].icon, MsgIcon::Warning);
     }
     // A sibling assembly is fine, and a change involving an assembly refills the tree.
-    EXPECT_TRUE(commitCell(g, EditContext{u"BOM"_s, u"Part #"_s, l, u"LOW"_s, u"R1"_s,
-                                          u"ELSE"_s}));
+    EXPECT_TRUE(commit(g, EditContext{u"BOM"_s, u"Part #"_s, l, u"LOW"_s, u"R1"_s,
+                                      u"ELSE"_s}));
     EXPECT_EQ(field(u"BOM"_s, l, u"Part #"_s), u"ELSE"_s);
     EXPECT_EQ(refills.last(), u"LOW"_s);
 }

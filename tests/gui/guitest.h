@@ -17,12 +17,15 @@ inline void click(QWidget* w, QPoint at = QPoint(10, 10))
     QTest::mouseClick(w, Qt::LeftButton, {}, at);
 }
 
+// The folder named by KESTRUM_SCREENSHOTS; empty when no pictures are wanted.
+inline QString screenshotFolder() { return QString::fromLocal8Bit(qgetenv("KESTRUM_SCREENSHOTS")); }
+
 // With KESTRUM_SCREENSHOTS=DIR set, the window's picture goes to DIR/name.
 inline void shoot(QWidget* w, const char* name)
 {
-    const QByteArray dir = qgetenv("KESTRUM_SCREENSHOTS");
+    const QString dir = screenshotFolder();
     if (!dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name));
+        w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
 }
 
 // The PNG bytes of a drawn picture: what the stub distributor serves as a catalogue picture.

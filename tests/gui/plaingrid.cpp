@@ -78,7 +78,7 @@ PlainGrid::PlainGrid(QWidget* parent) : GridPane(parent)
     title_->setObjectName(QStringLiteral("gridTitle"));
     title_->setFont(segoeFont(12, true));
     search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("1010"));
+    search_->setObjectName(QStringLiteral("gridSearchEdit"));
     search_->setPlaceholderText(translate("Search"));
     search_->setClearButtonEnabled(true);
     search_->setMaximumWidth(280);

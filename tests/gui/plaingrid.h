@@ -29,6 +29,7 @@ public:
     void copyRecord() override;
     void deleteAssembly() override;
     QString selectedPart() const override;
+    QLineEdit* searchBox() const override { return search_; }
 
     QTableView* view() const { return view_; }
     int rowCount() const;

@@ -39,16 +39,18 @@ TEST(Artwork, EveryCellTheWindowsDrawHasAPicture)
             EXPECT_EQ(pm.devicePixelRatio(), 2.0);
             EXPECT_GT(coverage(pm), 0.05) << r.resource << "/" << c;
         }
-    for (int id : {1, 2, 9, 5, 4, 6, 7, 1094, 8118, 8120, 9666, 9667})
+    using P = PictureButton;
+    for (P::Picture id : {P::Ok, P::Cancel, P::Help, P::Add, P::Delete, P::OpenFile, P::Export, P::Search, P::Buy,
+                          P::Favourite, P::Schedule, P::Print})
         for (int state = 0; state < 4; ++state)
-            EXPECT_TRUE(art::hasCell(art::ButtonPictures, 4 * PictureButton::pictureFor(id) + state)) << id;
+            EXPECT_TRUE(art::hasCell(art::ButtonPictures, 4 * id + state)) << id;
     EXPECT_FALSE(art::hasCell(art::TreeImages, 17));
     EXPECT_TRUE(art::cellPixmap(art::MenuPictures, 13, {48, 48}).isNull());
 }
 
 TEST(Artwork, StateCellsAreDarkerBrighterAndGrey)
 {
-    const int ok = 4 * PictureButton::pictureFor(1);
+    const int ok = 4 * PictureButton::Ok;
     auto mean = [](const QPixmap& pm) {
         const QImage img = pm.toImage();
         double light = 0, sat = 0;

@@ -6,6 +6,7 @@
 #include "data/appdata.h"
 #include "data/schema.h"
 #include "data/settings.h"
+#include "gui/guitest.h"
 #include "platform/language.h"
 #include "shellfixture.h"
 #include "views/bomview.h"
@@ -76,9 +77,7 @@ protected:
     void saveShot(const char* name)
     {
         paint();
-        const QByteArray dir = qgetenv("KESTRUM_SCREENSHOTS");
-        if (!dir.isEmpty())
-            view->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+        shoot(view, name);
     }
 
     BomView* view = nullptr;
@@ -122,7 +121,7 @@ TEST_F(BomViewTest, TypingAQuantityIntoABillLineCommitsThroughTheLineRules)
     click(0, 0, column(u"Quantity"_s));
     auto* edit = qobject_cast<QLineEdit*>(view->cellEditor());
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->objectName(), u"1000"_s);
+    EXPECT_EQ(edit->objectName(), u"textEditor"_s);
     QTest::keyClicks(edit, u"8"_s);
     saveShot("editing.png");
     QTest::keyClick(edit, Qt::Key_Return);
@@ -146,7 +145,7 @@ TEST_F(BomViewTest, TypingAQuantityIntoABillLineCommitsThroughTheLineRules)
     click(0, 0, column(u"Part #"_s), {}, QPointF(-30, 0));
     auto* box = qobject_cast<QComboBox*>(view->cellEditor());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->objectName(), u"1001"_s);
+    EXPECT_EQ(box->objectName(), u"typingListEditor"_s);
     box->setEditText(u"C7"_s);
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -362,6 +361,21 @@ TEST_F(BomViewTest, AFlatTableReadsOnlyTheRowsInViewAndScrollsUnderAFixedHeader)
     EXPECT_EQ(view->panelLayout().panels[0].top(), top);
     EXPECT_EQ(cell(5000, u"Part #"_s), u"P05000"_s);
     saveShot("parts.png");
+}
+
+// Painting draws what the last reload read: a change made behind the grid shows only once the
+// grid reads again.
+TEST_F(BomViewTest, PaintingReadsNothingAReloadShowsTheChangesMadeBehindTheGrid)
+{
+    loadDemoData();
+    show(u"PART"_s);
+    const QString before = cell(0, u"Description"_s);
+    sql(u"Update PART set [Description] = 'Changed behind the grid' where id = "_s + QString::number(view->panelModel(0)->rowId(0)));
+    paint();
+    view->canvas()->viewport()->repaint();
+    EXPECT_EQ(cell(0, u"Description"_s), before);
+    view->reload();
+    EXPECT_EQ(cell(0, u"Description"_s), u"Changed behind the grid"_s);
 }
 
 TEST_F(BomViewTest, AnotherLanguageRetranslatesTheSearchBoxWithoutARestart)

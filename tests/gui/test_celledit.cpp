@@ -64,7 +64,7 @@ TEST_F(CellEditTest, TypingAndEnterCommitsEscapeLeavesTheCellUnchanged)
     show(u"VENDOR"_s);
     auto* edit = qobject_cast<QLineEdit*>(openEditor(0, u"Contact"_s));
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->objectName(), u"1000"_s);
+    EXPECT_EQ(edit->objectName(), u"textEditor"_s);
     EXPECT_EQ(edit->selectedText(), u"Ann"_s);  // all selected: typing replaces it
     QTest::keyClicks(edit, u"O'Brien"_s);
     QTest::keyClick(edit, Qt::Key_Return);
@@ -85,7 +85,7 @@ TEST_F(CellEditTest, StatusOfAPurchaseOrderOffersItsTenStatusesAndCommitsTheChoi
     show(u"PO"_s);
     auto* box = qobject_cast<QComboBox*>(openEditor(0, u"Status"_s));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->objectName(), u"1002"_s);
+    EXPECT_EQ(box->objectName(), u"fixedListEditor"_s);
     EXPECT_EQ(box->count(), 10);
     EXPECT_EQ(box->currentText(), u"Placed"_s);
     box->setCurrentIndex(4);

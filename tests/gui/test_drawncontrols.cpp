@@ -2,7 +2,6 @@
 #include "shell/drawing.h"
 #include "shell/picturebutton.h"
 
-#include <QLabel>
 #include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,9 +17,9 @@ QColor centre(QWidget& w, QPoint at) { return w.grab().toImage().pixelColor(at);
 struct ButtonFixture : ::testing::Test {
     QWidget host;
     PictureButton* button = nullptr;
-    void make(int id, const QString& label, QSize size)
+    void make(PictureButton::Picture picture, const QString& label, QSize size)
     {
-        button = new PictureButton(id, label, &host);
+        button = new PictureButton(picture, label, &host);
         button->setGeometry(QRect(QPoint(20, 20), size));
         host.resize(300, 200);
         host.show();
@@ -30,8 +29,8 @@ struct ButtonFixture : ::testing::Test {
 
 TEST_F(ButtonFixture, PressMoveOffAndBackFollowsTheStateTable)
 {
-    make(1, QStringLiteral("OK"), QSize(48, 48));
-    QSignalSpy clicks(button, &PictureButton::command);
+    make(PictureButton::Ok, QStringLiteral("OK"), QSize(48, 48));
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
     QTest::mouseMove(button, QPoint(10, 10));
     EXPECT_EQ(button->state(), PictureButton::Hover);
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
@@ -46,13 +45,12 @@ TEST_F(ButtonFixture, PressMoveOffAndBackFollowsTheStateTable)
     EXPECT_EQ(button->state(), PictureButton::Normal);
     EXPECT_FALSE(button->tracking());
     ASSERT_EQ(clicks.count(), 1);
-    EXPECT_EQ(clicks.at(0).at(0).toInt(), 1);
 }
 
 TEST_F(ButtonFixture, ReleasingOutsideSendsNothing)
 {
-    make(7000, QStringLiteral("Stock"), QSize(120, 40));
-    QSignalSpy clicks(button, &PictureButton::command);
+    make(PictureButton::Text, QStringLiteral("Stock"), QSize(120, 40));
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(button, QPoint(120, 5));  // x == width is outside
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(120, 5));
@@ -62,9 +60,9 @@ TEST_F(ButtonFixture, ReleasingOutsideSendsNothing)
 
 TEST_F(ButtonFixture, DisabledButtonIgnoresTheMouseAndLooksGrey)
 {
-    make(7000, QStringLiteral("Stock"), QSize(120, 40));
+    make(PictureButton::Text, QStringLiteral("Stock"), QSize(120, 40));
     const QColor enabledPlate = centre(*button, QPoint(60, 8));
-    QSignalSpy clicks(button, &PictureButton::command);
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
     button->setEnabled(false);
     const QColor disabledPlate = centre(*button, QPoint(60, 8));
     EXPECT_EQ(button->state(), PictureButton::Disabled);
@@ -80,7 +78,7 @@ TEST_F(ButtonFixture, DisabledButtonIgnoresTheMouseAndLooksGrey)
 
 TEST_F(ButtonFixture, LatchedPictureButtonShowsItsPressedCell)
 {
-    make(2, QStringLiteral("Cancel"), QSize(48, 48));
+    make(PictureButton::Cancel, QStringLiteral("Cancel"), QSize(48, 48));
     const QImage normal = button->grab().toImage();
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(24, 24));
     const QImage pressed = button->grab().toImage();
@@ -93,7 +91,7 @@ TEST_F(ButtonFixture, LatchedPictureButtonShowsItsPressedCell)
 
 TEST_F(ButtonFixture, LatchedTextButtonShowsTheTickInItsRightHalf)
 {
-    make(7001, QStringLiteral("Labor"), QSize(120, 40));
+    make(PictureButton::Text, QStringLiteral("Labor"), QSize(120, 40));
     auto greenIn = [&](int x0, int x1) {
         const QImage img = button->grab().toImage();
         int green = 0;
@@ -108,22 +106,6 @@ TEST_F(ButtonFixture, LatchedTextButtonShowsTheTickInItsRightHalf)
     button->setLatched(true);
     EXPECT_GT(greenIn(60, 120), 30);
     EXPECT_EQ(greenIn(0, 60), 0);
-}
-
-TEST(AttachButton, TakesThePlaceAndTextOfItsPlaceholder)
-{
-    QWidget dialog;
-    auto* placeholder = new QLabel(QStringLiteral("Database"), &dialog);
-    placeholder->setObjectName(QStringLiteral("7891"));
-    placeholder->setGeometry(30, 40, 120, 40);
-    PictureButton* b = attachButton(&dialog, 7891);
-    EXPECT_EQ(b->geometry(), QRect(30, 40, 120, 40));
-    EXPECT_EQ(b->label(), QStringLiteral("Database"));
-    EXPECT_EQ(b->objectName(), QStringLiteral("7891"));
-    EXPECT_TRUE(placeholder->isHidden());
-    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("7891")), b);
-    EXPECT_FALSE(b->isPictureButton());
-    EXPECT_TRUE(attachButton(&dialog, 1, QStringLiteral("OK"))->isPictureButton());
 }
 
 TEST(FitImageRect, KeepsProportionsInsideTheShrunkBox)

@@ -119,10 +119,10 @@ TEST_F(EditRecordTest, BuildOrderShowsItsPurchaseLinesAndBooksActualHours)
     dlg.show();
     EXPECT_EQ(dlg.header().title, "ORD000001");
     EXPECT_EQ(dlg.header().subtitle, "Part:AMP Build of 4");
-    for (int id : {7000, 7001, 7002, 9666, 1, 2, 9667})
-        EXPECT_NE(dlg.button(id), nullptr) << id;
-    for (int id : {5, 4, 7, 8118})
-        EXPECT_EQ(dlg.button(id), nullptr) << id;
+    for (const char* id : {"stockButton", "laborButton", "moveToStockButton", "scheduleButton", "okButton", "cancelButton", "printButton"})
+        EXPECT_NE(dlg.button(QLatin1String(id)), nullptr) << id;
+    for (const char* id : {"addButton", "deleteButton", "exportButton", "buyButton"})
+        EXPECT_EQ(dlg.button(QLatin1String(id)), nullptr) << id;
 
     // The purchase lines: read-only, one per part, linked to their purchase order.
     LineGridModel* purchases = dlg.lines(0);
@@ -132,7 +132,7 @@ TEST_F(EditRecordTest, BuildOrderShowsItsPurchaseLinesAndBooksActualHours)
     EXPECT_FALSE(purchases->flags(purchases->index(0, 1)) & Qt::ItemIsEditable);
     shoot(&dlg, "edit-build-order.png");
 
-    click(dlg.button(7001));
+    click(dlg.button(u"laborButton"_s));
     EXPECT_EQ(dlg.shownGrid(), 1);
     EXPECT_TRUE(dlg.grid(1)->isVisible());
     EXPECT_FALSE(dlg.grid(0)->isVisible());
@@ -146,7 +146,7 @@ TEST_F(EditRecordTest, BuildOrderShowsItsPurchaseLinesAndBooksActualHours)
     EXPECT_DOUBLE_EQ(leadingNumber(dlg.formView()->getFormValue("Actual Total")), 140.0 + parts);
     // Nothing is written before OK.
     EXPECT_EQ(leadingNumber(sql("Select [Actual Hours] from WORKORDER")), 0.0);
-    click(dlg.button(1));
+    click(dlg.button(u"okButton"_s));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(leadingNumber(sql("Select [Actual Hours] from WORKORDER")), 7.0);
     EXPECT_EQ(leadingNumber(sql("Select [Actual Labor] from ORD")), 140.0);
@@ -159,8 +159,8 @@ TEST_F(EditRecordTest, PurchaseOrderLineEditsReachLineAndOrderTotalsAndCancelWri
     {
         EditRecord dlg("PO", poId);
         dlg.show();
-        for (int id : {5, 4, 7, 8118, 9667})
-            EXPECT_NE(dlg.button(id), nullptr) << id;
+        for (const char* id : {"addButton", "deleteButton", "exportButton", "buyButton", "printButton"})
+            EXPECT_NE(dlg.button(QLatin1String(id)), nullptr) << id;
         LineGridModel* lines = dlg.lines(0);
         ASSERT_EQ(lines->rowCount(), 2);
         editCell(dlg.grid(0), 0, 1, "10");  // R1, cost 0.10
@@ -174,7 +174,7 @@ TEST_F(EditRecordTest, PurchaseOrderLineEditsReachLineAndOrderTotalsAndCancelWri
         editField(dlg.formView(), "Tax", "10");
         EXPECT_EQ(dlg.formView()->getFormValue("Total"), "2.20");
         shoot(&dlg, "edit-purchase-order.png");
-        click(dlg.button(2));
+        click(dlg.button(u"cancelButton"_s));
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }
     EXPECT_EQ(rows("Select * from POITEMS order by id"), before);
@@ -183,9 +183,9 @@ TEST_F(EditRecordTest, PurchaseOrderLineEditsReachLineAndOrderTotalsAndCancelWri
     EditRecord dlg("PO", poId);
     dlg.show();
     editCell(dlg.grid(0), 0, 1, "10");
-    click(dlg.button(5));
+    click(dlg.button(u"addButton"_s));
     EXPECT_EQ(dlg.lines(0)->data(dlg.lines(0)->index(2, 0)).toString(), "3");
-    click(dlg.button(1));
+    click(dlg.button(u"okButton"_s));
     EXPECT_EQ(rows("Select [Item],[Quantity],[Part #] from POITEMS where [PO #] = 'PO000001' order by [Item]"),
               (QStringList{"1|10|R1", "2|4|C1", "3|1|"}));
     EXPECT_EQ(sql("Select [Sub-Total] from PO"), "2.00");
@@ -202,7 +202,7 @@ TEST_F(EditRecordTest, AStatusChangeReachesTheLinesAndNumbersAreRefused)
     ASSERT_FALSE(prompts.messages().isEmpty());
     EXPECT_TRUE(prompts.messages().last().text.contains("must be a number"));
     EXPECT_EQ(dlg.lines(0)->data(dlg.lines(0)->index(1, 1)).toString(), "4");
-    click(dlg.button(1));
+    click(dlg.button(u"okButton"_s));
     EXPECT_EQ(rows("Select distinct [Status] from POITEMS"), QStringList{"Received"});
 }
 
@@ -210,29 +210,29 @@ TEST_F(EditRecordTest, MoveToStockOnceThenDisabled)
 {
     EditRecord dlg("ORD", orderId);
     dlg.show();
-    ASSERT_TRUE(dlg.button(7002)->isEnabled());
+    ASSERT_TRUE(dlg.button(u"moveToStockButton"_s)->isEnabled());
     prompts.script({MsgAnswer::Yes});
-    click(dlg.button(7002));
+    click(dlg.button(u"moveToStockButton"_s));
     EXPECT_EQ(stock("AMP"), 4);
-    EXPECT_FALSE(dlg.button(7002)->isEnabled());
-    click(dlg.button(2));
+    EXPECT_FALSE(dlg.button(u"moveToStockButton"_s)->isEnabled());
+    click(dlg.button(u"cancelButton"_s));
     EXPECT_EQ(stock("AMP"), 4);  // stock moves stay after Cancel
     EditRecord again("ORD", orderId);
-    EXPECT_FALSE(again.button(7002)->isEnabled());
+    EXPECT_FALSE(again.button(u"moveToStockButton"_s)->isEnabled());
 }
 
 TEST_F(EditRecordTest, BuyPutsTheLinesOnTheClipboardAndOpensOnlyAWebPage)
 {
     EditRecord dlg("PO", poId);
     dlg.show();
-    click(dlg.button(8118));
+    click(dlg.button(u"buyButton"_s));
     EXPECT_EQ(test::recordingDesktop().clipboard, "ACME-R1,8\nC1,4\n");
     EXPECT_EQ(test::recordingDesktop().opened, QStringList{"https://shop.example/order"});
 
     sql("Update PO set [Vendor] = 'Oddball'");
     test::recordingDesktop().opened.clear();
     EditRecord odd("PO", poId);
-    click(odd.button(8118));
+    click(odd.button(u"buyButton"_s));
     EXPECT_TRUE(test::recordingDesktop().opened.isEmpty());
 }
 
@@ -248,7 +248,7 @@ TEST_F(EditRecordTest, ABillLineOpensItsPartAndAPartsFieldsReachItsLines)
     EXPECT_TRUE(prompts.messages().last().text.contains("must be a number"));
     EXPECT_TRUE(dlg.formView()->getFormValue("Stock").isEmpty() || dlg.formView()->getFormValue("Stock") == "0");
     editField(dlg.formView(), "Description", "Capacitor");
-    click(dlg.button(1));
+    click(dlg.button(u"okButton"_s));
     EXPECT_EQ(sql("Select [Description] from BOM where [Part #] = 'C1'"), "Capacitor");
 }
 
@@ -269,7 +269,7 @@ TEST_F(EditRecordTest, APurchaseOrderNumberInTheLinesOpensThatOrder)
         opened = po->header().title;
         // A line received there shows in the build order's lines when it closes.
         editCell(po->grid(0), 0, 6, "Received");
-        click(po->button(1));
+        click(po->button(u"okButton"_s));
     });
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, icon.center());
     EXPECT_EQ(opened, "PO000001");
@@ -297,7 +297,7 @@ TEST_F(EditRecordTest, AFailedSaveKeepsTheEditorOpenAndTheDatabaseAsItWas)
     dlg.show();
     editCell(dlg.grid(0), 0, 1, "10");
     sql("Create Trigger refuse before insert on POITEMS begin select raise(abort, 'refused'); end");
-    click(dlg.button(1));
+    click(dlg.button(u"okButton"_s));
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(prompts.messages().last().text.contains("not saved"));
     EXPECT_EQ(rows("Select * from POITEMS order by id"), before);
@@ -310,7 +310,7 @@ TEST_F(EditRecordTest, ExportWritesThePartsAndQuantitiesOfTheLines)
     dlg.show();
     const QString file = tmp.path() + "/lines.csv";
     test::recordingDesktop().nextChoices << file;
-    click(dlg.button(7));
+    click(dlg.button(u"exportButton"_s));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Part,Quantity\r\n R1,8\r\nC1,4\r\n"));
@@ -333,12 +333,12 @@ TEST_F(EditRecordTest, MarkedLinesAreDeletedAfterTheQuestionAndOnlyTheRestIsSave
     EXPECT_EQ(dlg.lines(0)->mark(0), 0);
 
     prompts.script({MsgAnswer::No, MsgAnswer::Yes});
-    click(dlg.button(4));
+    click(dlg.button(u"deleteButton"_s));
     EXPECT_EQ(dlg.lines(0)->rowCount(), 5);
-    click(dlg.button(4));
+    click(dlg.button(u"deleteButton"_s));
     EXPECT_EQ(prompts.messages().last().text, "Delete Item?");
     ASSERT_EQ(dlg.lines(0)->rowCount(), 3);
-    click(dlg.button(1));
+    click(dlg.button(u"okButton"_s));
     EXPECT_EQ(rows("Select [Item],[Part #] from POITEMS where [PO #] = 'PO000001' order by [Item]"),
               (QStringList{"1|R1", "3|X3", "5|X5"}));
 }
@@ -362,7 +362,7 @@ TEST_F(EditRecordTest, AChangeMadeElsewhereWhileTheEditorIsOpenEndsWithAQuestion
         shoot(question, "record-changed-meanwhile.png");
         QTest::keyClick(question, Qt::Key_Escape);
     });
-    click(dlg.button(1));
+    click(dlg.button(u"okButton"_s));
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(shownFields.contains("Vendor=Oddball")) << shownFields.join(",").toStdString();
     EXPECT_EQ(sql("Select [Description] from PART where [Part #] = 'R1'"), "");
@@ -372,7 +372,7 @@ TEST_F(EditRecordTest, AChangeMadeElsewhereWhileTheEditorIsOpenEndsWithAQuestion
         ASSERT_NE(question, nullptr);
         click(question->findChild<QPushButton*>("keepTheirsButton"));
     });
-    click(dlg.button(1));
+    click(dlg.button(u"okButton"_s));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(sql("Select [Vendor] || '|' || [Description] from PART where [Part #] = 'R1'"), "Oddball|Metal film");
 }

@@ -331,9 +331,9 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     test::recordingDesktop().nextChoices = {testDataPath(u"endtoend/sensor-board.csv"_s)};
     seen = false;
     whenModal<Import>([&](Import* d) {
-        click(d->button(10));
+        click(d->fileButton());
         EXPECT_EQ(d->step(), 2) << "the header line is found at once";
-        EXPECT_EQ(d->label(1019)->text(), u"sensor-board"_s);
+        EXPECT_EQ(d->fileNameLabel()->text(), u"sensor-board"_s);
         EXPECT_EQ(d->fileTypes()->currentText(), u"Comma (CSV)"_s);
         // The blue row under the file's column names: what each column goes to.
         const ImportPreview& preview = d->preview();
@@ -343,7 +343,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         EXPECT_EQ(preview.mapping.value(preview.columnOfHeader(u"Reference"_s)), u"Reference Designator"_s);
         typeInto(d->assemblyName(), u"SENSOR-1"_s);
         guideShot(d, "03-import");
-        click(d->button(11));
+        click(d->importButton());
     }, &seen);
     clickMenu(8);
     ASSERT_TRUE(seen);
@@ -406,8 +406,8 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     auto* search = grid()->findChild<PartSearchWindow*>();
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
-    auto* box = search->findChild<QLineEdit*>(u"1132"_s);
-    auto* results = search->findChild<QTableView*>(u"1028"_s);
+    auto* box = search->findChild<QLineEdit*>(u"searchEdit"_s);
+    auto* results = search->findChild<QTableView*>(u"resultList"_s);
     ASSERT_TRUE(box && results);
     EXPECT_EQ(box->text(), u"CRCW060310K0FKEA"_s);
     QTest::keyClick(box, Qt::Key_Return);
@@ -422,9 +422,9 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     }();
     ASSERT_GE(newark, 0);
     click(results->viewport(), results->visualRect(results->model()->index(newark, 0)).center());
-    EXPECT_FALSE(search->findChild<PictureFrame*>(u"1057"_s)->picture().isNull()) << "the offer's picture";
+    EXPECT_FALSE(search->findChild<PictureFrame*>(u"pictureFrame"_s)->picture().isNull()) << "the offer's picture";
     guideShot(search, "06-part-search");
-    click(search->findChild<PictureButton*>(u"1095"_s));
+    click(search->findChild<PictureButton*>(u"transferButton"_s));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(u"Select [Vendor],[Vendor Part #],[Part Cost] from PART where [Part #] = 'CRCW060310K0FKEA'"_s),
               u"Newark|59M6948|0.031|"_s);
@@ -475,7 +475,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         // F1 here brings the record editor's help page.
         QTest::keyClick(order, Qt::Key_F1);
         EXPECT_TRUE(test::recordingDesktop().opened.value(test::recordingDesktop().opened.size() - 1).endsWith(u"help/record.html"_s));
-        click(order->button(7001));
+        click(order->button(u"laborButton"_s));
         ASSERT_EQ(order->shownGrid(), 1);
         LineGridView* work = order->grid(1);
         ASSERT_EQ(work->model()->rowCount(), 1);
@@ -486,7 +486,7 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
         guideShot(order, "09-work-orders");
 
         // ---- One of its purchase orders: Placed, printed, Received.
-        click(order->button(7000));
+        click(order->button(u"stockButton"_s));
         LineGridView* purchases = order->grid(0);
         const QModelIndex first = purchases->model()->index(0, lineColumn(purchases->model(), u"PO #"_s));
         poNumber = first.data().toString();
@@ -499,21 +499,21 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
             EXPECT_EQ(po->lines(0)->index(0, lineColumn(po->lines(0), u"Status"_s)).data().toString(),
                       u"Placed"_s);
             guideShot(po, "10-purchase-order");
-            click(po->button(9667));
+            click(po->button(u"printButton"_s));
             EXPECT_TRUE(QFile::exists(pdf));
             typeField(po->formView(), u"Status"_s, u"Received"_s);
-            click(po->button(1));
+            click(po->button(u"okButton"_s));
         });
         click(purchases->viewport(), CellEditor::iconSquare(purchases->visualRect(first)).center());
         EXPECT_TRUE(poSeen);
 
         // ---- The boards are built: Move to Stock.
         prompts.script({MsgAnswer::Yes});
-        ASSERT_TRUE(order->button(7002)->isEnabled());
-        click(order->button(7002));
-        EXPECT_FALSE(order->button(7002)->isEnabled());
+        ASSERT_TRUE(order->button(u"moveToStockButton"_s)->isEnabled());
+        click(order->button(u"moveToStockButton"_s));
+        EXPECT_FALSE(order->button(u"moveToStockButton"_s)->isEnabled());
         guideShot(order, "12-move-to-stock");
-        click(order->button(1));
+        click(order->button(u"okButton"_s));
     }, &seen);
     clickRecordArrow(0, u"Order #"_s);
     ASSERT_TRUE(seen);

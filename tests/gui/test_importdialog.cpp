@@ -65,17 +65,17 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
         ASSERT_NE(d, nullptr);
         seen = true;
         EXPECT_EQ(d->step(), 0);
-        EXPECT_FALSE(d->button(11)->isEnabled());
-        click(d->button(10));
+        EXPECT_FALSE(d->importButton()->isEnabled());
+        click(d->fileButton());
         // The title block is passed over: the header line is found and the mapping shown.
         EXPECT_EQ(d->step(), 2);
         EXPECT_EQ(d->preview().headerRow, 6);
         EXPECT_EQ(d->fileTypes()->currentText(), u"Tab"_s);
         EXPECT_EQ(d->assemblyName()->text(), u"orcad"_s);
-        EXPECT_EQ(d->label(1019)->text(), u"orcad"_s);
-        EXPECT_TRUE(d->button(11)->isEnabled());
-        EXPECT_TRUE(d->label(3302)->isVisibleTo(d));
-        EXPECT_FALSE(d->label(3300)->isVisibleTo(d));
+        EXPECT_EQ(d->fileNameLabel()->text(), u"orcad"_s);
+        EXPECT_TRUE(d->importButton()->isEnabled());
+        EXPECT_TRUE(d->stepArrow(2)->isVisibleTo(d));
+        EXPECT_FALSE(d->stepArrow(0)->isVisibleTo(d));
         EXPECT_EQ(d->findChild<QLabel*>(u"mappingNote"_s)->text(),
                   u"No column names a part number: \"Part\" stands in for it."_s);
 
@@ -90,7 +90,7 @@ TEST_F(ImportDialogTest, ChooseMapImportAndTheTreeSelectsTheNewAssembly)
         EXPECT_EQ(d->preview().mapping[2], u"Comments"_s);
 
         d->assemblyName()->setText(u"PREAMP"_s);
-        click(d->button(11));
+        click(d->importButton());
     });
     // The Import picture of the menu, clicked as the user does.
     PictureMenu* m = main.imageMenu();
@@ -116,9 +116,9 @@ TEST_F(ImportDialogTest, HeaderChosenByClickAndSkippedRowsMarked)
     d.openFile(write("Board 7; rev B\r\nPos;Code;Count\r\n1;AB-1;2\r\n2;;1\r\n3;AB-2;4\r\n", "plain.csv"));
     EXPECT_EQ(d.step(), 1);
     EXPECT_EQ(d.fileTypes()->currentText(), u"Semi-colon"_s);
-    EXPECT_TRUE(d.button(12)->isEnabled());
-    EXPECT_FALSE(d.button(11)->isEnabled());
-    EXPECT_TRUE(d.label(1029)->text().startsWith(QLatin1String("Using left mouse button")));
+    EXPECT_TRUE(d.headerButton()->isEnabled());
+    EXPECT_FALSE(d.importButton()->isEnabled());
+    EXPECT_TRUE(d.instructionLabel()->text().startsWith(QLatin1String("Using left mouse button")));
     ImportView* view = d.view();
     click(view->viewport(), view->rawLineRect(1).center());
     ASSERT_EQ(d.step(), 2);
@@ -135,7 +135,7 @@ TEST_F(ImportDialogTest, HeaderChosenByClickAndSkippedRowsMarked)
     EXPECT_NE(shot.pixelColor(x, view->dataCellRect(0, 0).center().y()), ImportView::skippedRowColour());
 
     // Select Header goes back to the lines, the chosen one marked, to click another.
-    click(d.button(12));
+    click(d.headerButton());
     EXPECT_EQ(d.step(), 1);
     EXPECT_TRUE(d.preview().isRawMode());
 }
@@ -146,7 +146,7 @@ TEST_F(ImportDialogTest, FileThatIsNoTextIsRefusedAtOnce)
     d.openFile(write(QByteArrayLiteral("\x7f" "ELF\x02\x01\x01\0\0\0\0"), "tool.csv"));
     EXPECT_EQ(prompts.texts(), QStringList{u"The file is not a text file."_s});
     EXPECT_EQ(d.step(), 0);
-    EXPECT_FALSE(d.button(11)->isEnabled());
+    EXPECT_FALSE(d.importButton()->isEnabled());
 }
 
 } // namespace

@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, DeleteAndInsertReachTheGridButNotATextField)
     EXPECT_EQ(deletes.count(), 1);
     EXPECT_EQ(inserts.count(), 1);
 
-    auto* search = dlg->findChild<QLineEdit*>(u"1010"_s);
+    auto* search = dlg->findChild<QLineEdit*>(u"gridSearchEdit"_s);
     ASSERT_NE(search, nullptr);
     search->setFocus();
     search->setText(u"PSU"_s);
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, F1OpensTheHelpAndCtrlFGoesToTheSearchBox)
     ASSERT_EQ(test::recordingDesktop().opened.size(), 1);
     EXPECT_EQ(test::recordingDesktop().opened.last(), programFolder() + u"help/index.html"_s);
     pick(2);  // Parts
-    auto* search = dlg->findChild<QLineEdit*>(u"1010"_s);
+    auto* search = dlg->findChild<QLineEdit*>(u"gridSearchEdit"_s);
     ASSERT_NE(search, nullptr);
     dlg->tree()->setFocus();
     QTest::keyClick(dlg, Qt::Key_F, Qt::ControlModifier);

@@ -119,10 +119,10 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->windowTitle(), u"Electronic Part Search"_s);
-    auto* box = window->findChild<QLineEdit*>(u"1132"_s);
-    auto* list = window->findChild<QTableView*>(u"1028"_s);
-    auto* frame = window->findChild<PictureFrame*>(u"1057"_s);
-    auto* stores = window->findChild<QComboBox*>(u"1065"_s);
+    auto* box = window->findChild<QLineEdit*>(u"searchEdit"_s);
+    auto* list = window->findChild<QTableView*>(u"resultList"_s);
+    auto* frame = window->findChild<PictureFrame*>(u"pictureFrame"_s);
+    auto* stores = window->findChild<QComboBox*>(u"storeCombo"_s);
     ASSERT_TRUE(box && list && frame && stores);
     EXPECT_EQ(box->text(), u"10K-0603"_s);
     EXPECT_TRUE(stores->isHidden()) << "no store list for Octopart";
@@ -150,7 +150,7 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     EXPECT_EQ(window->search().selectedVendor(), u"Digi-Key"_s);
     EXPECT_FALSE(frame->picture().isNull());
 
-    auto* transfer = window->findChild<PictureButton*>(u"1095"_s);
+    auto* transfer = window->findChild<PictureButton*>(u"transferButton"_s);
     ASSERT_NE(transfer, nullptr);
     QTest::mouseClick(transfer, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
@@ -163,8 +163,8 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     EXPECT_FALSE(window->search().transferFlag()) << "the flag was taken";
 
     // With "Rename Part" and "Transfer PDF".
-    window->findChild<QCheckBox*>(u"1062"_s)->click();
-    window->findChild<QCheckBox*>(u"1059"_s)->click();
+    window->findChild<QCheckBox*>(u"renameBox"_s)->click();
+    window->findChild<QCheckBox*>(u"pdfBox"_s)->click();
     prompts.script({MsgAnswer::Yes});
     QTest::mouseClick(transfer, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(prompts.texts(), QStringList{u"Change all BOM entries from 10K-0603 to CRCW060310K0FKEA?"_s});
@@ -183,11 +183,11 @@ TEST_F(PartSearchWindowTest, SearchSortPickAndTransfer)
     EXPECT_GT(stub.requests().size(), before);
     EXPECT_TRUE(stub.requests().at(before).contains(QLatin1String("q=CAP-1&")));
 
-    if (const QByteArray dir = qgetenv("KESTRUM_SCREENSHOTS"); !dir.isEmpty()) {
+    if (!screenshotFolder().isEmpty()) {
         stub.route(u"/img/CRCW0603-90.jpg"_s, {200, resistorPicture(), "image/png"});
         box->setText(u"CRCW060310K0FKEA"_s);
         QTest::keyClick(box, Qt::Key_Return);
-        window->grab().save(QString::fromLocal8Bit(dir) + u"/part-search.png"_s);
+        shoot(window, "part-search.png");
     }
 }
 
@@ -197,8 +197,8 @@ TEST_F(PartSearchWindowTest, Element14ShowsTheStoreListAndAsksTheChosenStore)
     stub.routeFixture(u"/catalog/products"_s, u"element14_smaj18a.json"_s);
     PartSearchWindow* window = openSearch();
     ASSERT_NE(window, nullptr);
-    auto* stores = window->findChild<QComboBox*>(u"1065"_s);
-    auto* box = window->findChild<QLineEdit*>(u"1132"_s);
+    auto* stores = window->findChild<QComboBox*>(u"storeCombo"_s);
+    auto* box = window->findChild<QLineEdit*>(u"searchEdit"_s);
     ASSERT_TRUE(stores && box);
     EXPECT_FALSE(stores->isHidden());
     ASSERT_EQ(stores->count(), 8);
@@ -209,5 +209,5 @@ TEST_F(PartSearchWindowTest, Element14ShowsTheStoreListAndAsksTheChosenStore)
     ASSERT_FALSE(stub.requests().isEmpty());
     EXPECT_TRUE(stub.requests().at(0).contains(QLatin1String("storeInfo.id=uk.farnell.com&"))) << stub.requests().at(0).toStdString();
     EXPECT_FALSE(stores->isHidden());
-    EXPECT_GT(window->findChild<QTableView*>(u"1028"_s)->model()->rowCount(), 0);
+    EXPECT_GT(window->findChild<QTableView*>(u"resultList"_s)->model()->rowCount(), 0);
 }

@@ -153,13 +153,13 @@ TEST_F(ShortagesWindowTest, APartsRecordEditorKeepsItsOffersInAGrid)
     EXPECT_EQ(offers->index(0, 5).data().toString(), u"100:0.05 500:0.03"_s);
     shoot(&dlg, "edit-part-offers.png");
 
-    click(dlg.button(5));
+    click(dlg.button(u"addButton"_s));
     ASSERT_EQ(offers->rowCount(), 2);
     EXPECT_FALSE(offers->setData(offers->index(1, 5), u"500:0.03 100:0.05"_s));
     EXPECT_TRUE(prompts.texts().last().contains(u"out of order"_s)) << prompts.texts().last().toStdString();
     EXPECT_TRUE(offers->setData(offers->index(1, 0), u"V2"_s));
     EXPECT_TRUE(offers->setData(offers->index(1, 5), u"1:0.06"_s));
-    click(dlg.button(1));
+    click(dlg.button(u"okButton"_s));
     const std::optional<QList<Offer>> stored = offersOfPart(u"P-RES"_s);
     ASSERT_TRUE(stored && stored->size() == 2);
     EXPECT_EQ(stored->at(1).vendor, u"V2"_s);

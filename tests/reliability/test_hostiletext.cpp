@@ -82,7 +82,6 @@ TEST_F(HostileBillTest, LineRulesKeepTypedTexts)
     part(u"R1"_s);
     reload();
     GridState g{u"BOM"_s, u"TOP"_s, {}, {}};
-    g.hooks.reloadGrid = [&g] { reloadPanels(g); };
     reloadPanels(g);
     for (const auto& h : hostileTexts()) {
         SCOPED_TRACE(h.label);
