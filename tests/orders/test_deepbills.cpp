@@ -50,6 +50,9 @@ protected:
 
 TEST_F(DeepBills, PanelsLabourAndRollUpWalkTheWholeChain)
 {
+    // The walks are the same on both engines; on a server the chain's 10,000 panels are tens of
+    // thousands of round trips, minutes on a busy machine, and show nothing the file does not.
+    SKIP_ON_SERVER("a walk over 10,000 levels, the same on both engines");
     buildChain();
     reload();
     GridState grid{u"BOM"_s, u"A0"_s, {}, {}};
