@@ -1,6 +1,7 @@
 // The printed documents and charts: a purchase order of 300 lines written as PDF, the schedule of
 // an order with 50 purchase orders built and drawn, the dashboard of an assembly with 2,000 bill
-// lines over 6 levels built; each against a raw SQLite connection reading the same rows.
+// lines over 6 levels built, and of chains of bills 2,000 and 20,000 levels deep; each against a
+// raw SQLite connection reading the same rows.
 #include "support/synth.h"
 
 #include "bom/assemblytree.h"
@@ -160,5 +161,46 @@ void BM_DashboardBuilt(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DashboardBuilt)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A chain of single-line bills, 2,000 and 20,000 levels deep: the walk grows with the chain's
+// length, so ten times the levels take about ten times as long (and never the stack).
+void BM_DashboardDeepChain(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double perLevel[2] = {0, 0};
+        int at = 0;
+        for (const int levels : {2000, 20000}) {
+            BenchStore store;
+            QList<SqlValues> parts, lines;
+            for (int i = 0; i < levels; ++i) {
+                const QString name = QStringLiteral("L%1").arg(i);
+                parts.append({name, QStringLiteral("Assembly")});
+                lines.append({name, i + 1 < levels ? QStringLiteral("L%1").arg(i + 1) : QStringLiteral("R1"), 1, 1.0});
+            }
+            parts.append({QStringLiteral("R1"), QStringLiteral("Part")});
+            {
+                Database::Scope scope;
+                insertRows(QStringLiteral("PART"), {QStringLiteral("Part #"), QStringLiteral("Type")}, parts);
+                insertRows(QStringLiteral("BOM"), {QStringLiteral("Assembly"), QStringLiteral("Part #"), QStringLiteral("Quantity"), QStringLiteral("Extended")},
+                           lines);
+            }
+            loadAssemblies(assemblyList());
+            QList<RawStatement> reads;
+            for (int i = 0; i < levels; ++i)
+                reads.append({QStringLiteral("Select BOM.id,BOM.[Part #],BOM.[Extended],PART.[Category],PART.[Vendor] from BOM left join PART "
+                                             "on PART.[Part #] = BOM.[Part #] where BOM.[Assembly] = ?"),
+                              {QStringLiteral("L%1").arg(i)}});
+            DashboardData data;
+            const double ms = timed([&] { data = buildDashboard(QStringLiteral("L0"), 0); });
+            const double base = rawRead(store.path(), reads);
+            report(QStringLiteral("dashboard of a chain of %1 levels built (one run)").arg(levels), ms, base);
+            perLevel[at++] = ms / levels;
+            state.SetIterationTime(ms / 1000.0);
+        }
+        std::printf("  time per level: %.4f ms at 2,000 levels, %.4f ms at 20,000 levels (ratio %.2f; 1 is linear)\n", perLevel[0],
+                    perLevel[1], perLevel[0] > 0 ? perLevel[1] / perLevel[0] : 0.0);
+    }
+}
+BENCHMARK(BM_DashboardDeepChain)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "bom/linerules.h"
 #include "bom/textformat.h"
 #include "data/appdata.h"
+#include "data/database.h"
 #include "data/moneytext.h"
 #include "data/records.h"
 #include "data/stamps.h"
@@ -248,7 +249,7 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
     case ColumnNameRole:
         return columns_[col].name;
     case ReadOnlyRole:
-        return columns_[col].readOnly != 0;
+        return columns_[col].readOnly != 0 || db().isReadOnly();
     default:
         return {};
     }
@@ -270,7 +271,7 @@ Qt::ItemFlags RecordModel::flags(const QModelIndex& index) const
     if (!index.isValid() || index.column() >= columns_.size())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!columns_[index.column()].readOnly)
+    if (!columns_[index.column()].readOnly && !db().isReadOnly())
         f |= Qt::ItemIsEditable;
     return f;
 }

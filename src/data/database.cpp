@@ -1,17 +1,24 @@
 #include "data/database.h"
 
+#include "data/migration.h"
 #include "data/pgengine.h"
 #include "data/sqliteengine.h"
+#include "platform/language.h"
 #include "platform/prompter.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTimer>
 
 namespace kestrum {
 
 namespace {
+constexpr int kSqliteReadOnly = 8;  // SQLITE_READONLY: a write refused by a file opened for reading
+
 // Decodes "&#NNN;" for code points above 255, the NUL character and the '&' that narrow()
 // wrote for an "&#" of the text itself. One pass: long texts full of references stay linear.
 QString decodeReferences(const QString& s)
@@ -90,7 +97,6 @@ Database::Usability Database::checkUsable()
     int code = 0;
     if (!openConnection(&handle, &code, &u.reason))
         return u;
-    constexpr int kReadOnly = 8;  // SQLITE_READONLY
     QString error;
     if (engine()->exec(handle, "Select count(*) from sqlite_master", {}, nullptr, nullptr, &error) != 0) {
         u.reason = error;
@@ -99,10 +105,21 @@ Database::Usability Database::checkUsable()
         const int rc = engine()->exec(handle, "BEGIN IMMEDIATE", {}, nullptr, nullptr, &error);
         if (rc == 0)
             (void)engine()->exec(handle, "ROLLBACK", {}, nullptr, nullptr, &error);
-        // Any other refusal (another program writing) passes: reads work and writes wait.
-        u.readOnly = readOnly_ = (rc & 0xFF) == kReadOnly;
+        // Any other refusal (another program writing) passes: reads work and writes wait. A folder
+        // that takes no new files takes no journal either, so nothing could be written.
+        const QFileInfo folder(file.absolutePath());
+        u.readOnly = readOnly_ = (!onServer() && readOnlyAccess_) || (rc & 0xFF) == kSqliteReadOnly
+            || (!onServer() && folder.exists() && !folder.isWritable());
     }
     closeConnection(handle);
+    if (u.usable) {
+        // A copy stopped half-way holds part of a data set: working on it would lose the rest.
+        const QString copiedFrom = unfinishedCopySource(*this);
+        if (!copiedFrom.isNull()) {
+            u.usable = false;
+            u.reason = QStringLiteral("it holds an unfinished copy of %1; run kestrum migrate again to copy it whole").arg(copiedFrom);
+        }
+    }
     return u;
 }
 
@@ -149,7 +166,24 @@ SqlEngine* Database::engine()
 
 bool Database::openConnection(void** handle, int* code, QString* error)
 {
+    // A file found read-only is opened for reading from then on: every write is then refused
+    // alike, by the engine, before it begins.
+    file_->setOpenReadOnly(readOnlyAccess_ || readOnly_);
     return engine()->open(path_, handle, code, error);
+}
+
+bool Database::tellReadOnly()
+{
+    if (!readOnly_)
+        return false;
+    if (*readOnlyTold_)
+        return true;
+    *readOnlyTold_ = true;
+    messageBoxUntranslated(translate("The database %1 is read-only: changes cannot be saved.").arg(QDir::toNativeSeparators(displayLocation(path_))),
+                           translate("Data Base"), MsgButtons::Ok, MsgIcon::Warning);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [told = readOnlyTold_] { *told = false; });
+    return true;
 }
 
 void Database::closeConnection(void* handle)
@@ -307,6 +341,9 @@ void Database::reportExecFailure(const QString& statement, const Run& r)
 {
     ++failures_;
     if (unusable_)
+        return;
+    // The statement and the engine's words would say the same thing many times over.
+    if (readOnly_ && r.opened && (r.code & 0xFF) == kSqliteReadOnly && tellReadOnly())
         return;
     messageBox(statement, QStringLiteral("Data Base"));
     messageBox(QStringLiteral("SQL Error #%1").arg(r.code) + r.error, QStringLiteral("Data Base"));

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace kestrum {
 
@@ -89,6 +90,15 @@ public:
     [[nodiscard]] Usability checkUsable();
     bool isReadOnly() const { return readOnly_; }
     bool isUnusable() const { return unusable_; }
+    // Opens the file for reading only, whatever its permissions would allow: nothing can create,
+    // change or lock it for writing (a data set being copied elsewhere, a data set only looked
+    // at). Kept when the path changes; a server address is not affected.
+    void setReadOnlyAccess(bool readOnly) { readOnlyAccess_ = readOnly; }
+    bool readOnlyAccess() const { return readOnlyAccess_; }
+    // When the database is read-only, tells the user so and returns true. Told once for all that
+    // one command tries (a refused write tells it too, instead of its statement and error): the
+    // next command, after the event loop has run, is told again.
+    bool tellReadOnly();
 
     // History. Once the schema has made the history tables, every write to one of the recorded
     // tables belongs to an operation: the first such write inside the outermost scope adds the
@@ -167,6 +177,8 @@ private:
     void* scopeHandle_ = nullptr;
     int scopeDepth_ = 0;
     bool readOnly_ = false;
+    bool readOnlyAccess_ = false;
+    std::shared_ptr<bool> readOnlyTold_ = std::make_shared<bool>(false);
     bool unusable_ = false;
     int failures_ = 0;
     QStringList recorded_;      // lower-case names of the recorded tables

@@ -118,6 +118,38 @@ TableDef standardTableDef(const QString& table)
     return def;
 }
 
+namespace {
+// A chosen folder in the form kept: '/' separators, no trailing '/'.
+QString normalizedFolder(const QString& location)
+{
+    QString folder = QDir::fromNativeSeparators(location);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+} // namespace
+
+QString databaseOfLocation(const QString& location)
+{
+    if (isServerLocation(location))
+        return location;
+    return normalizedFolder(location) + QStringLiteral("/Kestrum/BOM.db");
+}
+
+const QList<QPair<QString, QString>>& defaultSettings()
+{
+    // Built-in keys are empty unless given at build time: an empty one is not written.
+    static const QList<QPair<QString, QString>> settings = {
+        {QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD")},
+        {QStringLiteral("POPREFIX"), QStringLiteral("PO")},
+        {QStringLiteral("COPREFIX"), QStringLiteral("CO")},
+        {QStringLiteral("NewarkAPIKey"), QStringLiteral(KESTRUM_DEFAULT_NEWARK_KEY)},
+        {QStringLiteral("OctapartAPIKey"), QStringLiteral(KESTRUM_DEFAULT_OCTOPART_KEY)},
+        {QStringLiteral("Currency"), QStringLiteral("USD")},
+    };
+    return settings;
+}
+
 void resolveDataLocation(AppData& app, const QString& overrideLocation)
 {
     QString location = overrideLocation;
@@ -141,9 +173,7 @@ void resolveDataLocation(AppData& app, const QString& overrideLocation)
         if (location.isEmpty())
             location = QDir::homePath();
     }
-    location = QDir::fromNativeSeparators(location);
-    while (location.size() > 1 && location.endsWith(QLatin1Char('/')))
-        location.chop(1);
+    location = normalizedFolder(location);
     const QString folder = location + QStringLiteral("/Kestrum");
     if (folder != app.dataFolder)
         app.userColumns = UserColumnList{};  // the new data set's own list is read by initSchema
@@ -300,13 +330,11 @@ bool initSchema(AppData& app, QString* failure)
             (void)db().exec(QStringLiteral("Create Index if not exists ") + QLatin1String(index));
         (void)ensurePurchasingTables();
     }
-    getGlobalParam(QStringLiteral("ORDERPREFIX"), QStringLiteral("ORD"));
-    getGlobalParam(QStringLiteral("POPREFIX"), QStringLiteral("PO"));
-    getGlobalParam(QStringLiteral("COPREFIX"), QStringLiteral("CO"));
-    // Built-in keys are empty unless given at build time: an empty one is not written.
-    getGlobalParam(QStringLiteral("NewarkAPIKey"), QStringLiteral(KESTRUM_DEFAULT_NEWARK_KEY));
-    getGlobalParam(QStringLiteral("OctapartAPIKey"), QStringLiteral(KESTRUM_DEFAULT_OCTOPART_KEY));
-    app.currencyCode = getGlobalParam(QStringLiteral("Currency"), QStringLiteral("USD"));
+    for (const auto& [field, value] : defaultSettings()) {
+        const QString read = getGlobalParam(field, value);
+        if (field == QLatin1String("Currency"))
+            app.currencyCode = read;
+    }
     // From here on every change is recorded (a read-only file records nothing: it takes none).
     if (writable && ensureHistory())
         purgeHistory();

@@ -13,6 +13,12 @@ namespace kestrum {
 // creates <location>/Kestrum and points Database at its BOM.db. A non-empty override is used
 // for this run only and is not stored.
 void resolveDataLocation(AppData& app, const QString& overrideLocation = QString());
+// The database of a data location, without creating anything: the server's address, or the
+// BOM.db file in the location's Kestrum folder.
+QString databaseOfLocation(const QString& location);
+// The settings that opening a data set writes when they are missing, with their values.
+const QList<QPair<QString, QString>>& defaultSettings();
+
 // Creates the folders and tables, fills the table definitions and ensures the default settings.
 // False, after one message naming the file and the reason, when the database cannot be used
 // (with `failure` given, that text is stored there instead of shown); a read-only database is

@@ -10,11 +10,13 @@
 namespace kestrum {
 
 namespace {
-constexpr int kOk = 0, kRange = 25, kRow = 100, kDone = 101;
+constexpr int kOk = 0, kCantOpen = 14, kRange = 25, kRow = 100, kDone = 101;
+constexpr int kOpenReadOnly = 0x1;  // SQLITE_OPEN_READONLY
 } // namespace
 
 struct SqliteEngine::Api {
     int (*open)(const char*, void**) = nullptr;
+    int (*openV2)(const char*, void**, int, const char*) = nullptr;
     int (*exec)(void*, const char*, int (*)(void*, int, char**, char**), void*, char**) = nullptr;
     int (*close)(void*) = nullptr;
     int (*prepare)(void*, const char*, int, void**, const char**) = nullptr;
@@ -72,6 +74,7 @@ SqliteEngine::SqliteEngine(const QString& libraryName) : api_(new Api)
         messageBoxUntranslated(QStringLiteral("Missing sqlite3_open PROCESS"), caption);
     if (!resolve(api_->close, "sqlite3_close"))
         messageBoxUntranslated(QStringLiteral("Missing sqlite3_close PROCESS"), caption);
+    resolve(api_->openV2, "sqlite3_open_v2");
     resolve(api_->prepare, "sqlite3_prepare_v2");
     resolve(api_->step, "sqlite3_step");
     resolve(api_->reset, "sqlite3_reset");
@@ -120,7 +123,12 @@ bool SqliteEngine::open(const QString& location, void** handle, int* code, QStri
     }
     // The path is a file-system name: it goes to the engine in the system's file name encoding.
     const QByteArray name = QFile::encodeName(location);
-    const int rc = api_->open(name.constData(), handle);
+    if (openReadOnly_ && !api_->openV2) {
+        *code = kCantOpen;
+        *error = QStringLiteral("the database engine cannot open a file for reading only");
+        return false;
+    }
+    const int rc = openReadOnly_ ? api_->openV2(name.constData(), handle, kOpenReadOnly, nullptr) : api_->open(name.constData(), handle);
     if (rc != kOk) {
         *code = rc;
         *error = *handle ? Database::widen(api_->errmsg(*handle)) : QStringLiteral("unable to open database file");

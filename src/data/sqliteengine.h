@@ -19,6 +19,9 @@ public:
     static QString defaultLibraryName();
     bool isBound() const;
 
+    // Connections opened from now on are for reading only: a file that is not there is not
+    // created, and every write is refused (SQLITE_READONLY).
+    void setOpenReadOnly(bool readOnly) { openReadOnly_ = readOnly; }
     bool open(const QString& location, void** handle, int* code, QString* error) override;
     void close(void* handle) override;
     int exec(void* handle, const QByteArray& sql, const BoundValues& values, RowFn fn, void* ctx,
@@ -39,6 +42,7 @@ private:
     QLibrary library_;
     Api* api_;
     QHash<void*, Cache*> caches_;  // per open connection
+    bool openReadOnly_ = false;
 };
 
 } // namespace kestrum

@@ -167,6 +167,8 @@ void MainWindow::showTable(int item)
 
 void MainWindow::runImport()
 {
+    if (db().tellReadOnly())
+        return;
     Import dlg(this);
     dlg.exec();
     if (!dlg.resultName().isEmpty())
@@ -206,6 +208,8 @@ void MainWindow::openDataStore()
             return;
         resolveDataLocation(appData());
     }
+    // Said once here; the windows then offer no edits, and a command that would write says it again.
+    (void)db().tellReadOnly();
 }
 
 void MainWindow::miniCommand(int command)
@@ -260,6 +264,10 @@ void MainWindow::updateMiniMenu()
     } else if (table == QLatin1String("PART")) {
         count = 5;
     }
+    // Add, Delete, Columns, Copy, New and Delete Assembly all write; Print stays.
+    if (db().isReadOnly())
+        for (int i : {0, 1, 2, 4, 5, 6})
+            mini_->setEnabledItem(i, false);
     mini_->setItemCount(count);
     update();
 }
@@ -276,6 +284,8 @@ void MainWindow::onAssemblySelected(int k)
 
 void MainWindow::undo(bool redo)
 {
+    if (db().tellReadOnly())
+        return;
     const UndoOutcome out = redo ? redoLast(userName()) : undoLast(userName());
     if (!out.done) {
         messageBoxUntranslated(out.message, translate(redo ? "Redo" : "Undo"), MsgButtons::Ok, MsgIcon::Information);
@@ -322,7 +332,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* e)
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
-    if (!saved_) {
+    // A read-only database keeps the display settings it has.
+    if (!saved_ && !db().isReadOnly()) {
         Database::Scope scope;
         for (const QString& t : displaySaveOrder())
             if (const TableDef* def = appData().table(t))

@@ -1,5 +1,6 @@
 #include "orders/linegridmodel.h"
 
+#include "data/database.h"
 #include "data/moneytext.h"
 #include "data/usercolumns.h"
 #include "platform/language.h"
@@ -41,7 +42,7 @@ bool LineGridModel::isReadOnly(int column) const
 {
     // A line grid's column i takes the read-only flag of the definition's column i + 1: the
     // definition starts with the record's number, which the grid does not show.
-    return lines_.config.readOnly || def_.columns.value(column + 1).readOnly != 0;
+    return lines_.config.readOnly || def_.columns.value(column + 1).readOnly != 0 || db().isReadOnly();
 }
 
 QVariant LineGridModel::data(const QModelIndex& index, int role) const

@@ -10,7 +10,9 @@
 
 #include <QHash>
 
+#include <functional>
 #include <numeric>
+#include <vector>
 
 namespace kestrum {
 
@@ -78,41 +80,65 @@ QList<DashboardChart> DashboardData::charts() const
 
 namespace {
 // Walks the bills below the assembly; each assembly's rows are read once however often it is used.
+// The walk keeps its own stack: a chain of bills thousands of levels deep must not exhaust the
+// thread's stack.
 class BillWalker {
 public:
     explicit BillWalker(DashboardData& data) : data_(data) {}
 
     void prices(const QString& assembly)
     {
-        if (!enter(assembly))
-            return;
-        // A copy (shared, cheap): the recursion adds to the cache, which may move its entries.
-        const QList<CostedLine> bill = lines(assembly);
-        for (const CostedLine& line : bill) {
-            if (isAssembly(line.part))
-                prices(line.part);
-            else {
-                data_.categories.add(line.category, line.extended);
-                data_.vendors.add(line.vendor, line.extended);
-            }
-        }
-        leave();
+        walk(assembly, [](const QString&) {},
+             [this](const CostedLine& line) {
+                 data_.categories.add(line.category, line.extended);
+                 data_.vendors.add(line.vendor, line.extended);
+             });
     }
 
     void labour(const QString& assembly)
     {
-        if (!enter(assembly))
-            return;
-        for (const ResourceCost& task : assemblyTaskCosts(assembly))
-            data_.laborByResource.add(task.resource, task.total);
-        const QList<CostedLine> bill = lines(assembly);
-        for (const CostedLine& line : bill)
-            if (isAssembly(line.part))
-                labour(line.part);
-        leave();
+        walk(
+            assembly,
+            [this](const QString& entered) {
+                for (const ResourceCost& task : assemblyTaskCosts(entered))
+                    data_.laborByResource.add(task.resource, task.total);
+            },
+            [](const CostedLine&) {});
     }
 
 private:
+    // Depth first, in bill order: onAssembly when an assembly is entered, before its lines;
+    // onPart for each line that is not an assembly.
+    void walk(const QString& top, const std::function<void(const QString&)>& onAssembly,
+              const std::function<void(const CostedLine&)>& onPart)
+    {
+        struct Frame {
+            QList<CostedLine> bill;  // a copy (shared, cheap): reading more bills may move the cache's entries
+            qsizetype next = 0;
+        };
+        std::vector<Frame> stack;
+        const auto descend = [&](const QString& assembly) {
+            if (!enter(assembly))
+                return;
+            onAssembly(assembly);
+            stack.push_back({lines(assembly), 0});
+        };
+        descend(top);
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == frame.bill.size()) {
+                stack.pop_back();
+                leave();
+                continue;
+            }
+            const CostedLine line = frame.bill[frame.next++];  // descend() may move the frame
+            if (isAssembly(line.part))
+                descend(line.part);
+            else
+                onPart(line);
+        }
+    }
+
     // False when the assembly is already on the path: a bill that contains itself. The path
     // is looked up by key, so a chain of n levels costs n steps, not n squared.
     bool enter(const QString& assembly)

@@ -1,5 +1,6 @@
 #include "shell/keyforwarder.h"
 
+#include "data/database.h"
 #include "shell/gridpane.h"
 
 #include <QAbstractSpinBox>
@@ -48,6 +49,8 @@ bool KeyForwarder::eventFilter(QObject* watched, QEvent* event)
     GridPane* grid = grid_;
     if (!grid || QApplication::activeWindow() != main_ || target->window() != main_ || isTextInput(target))
         return false;
+    if (db().tellReadOnly())
+        return false;  // Delete and Insert would write
     if (key->key() == Qt::Key_Delete)
         grid->deleteRequest();
     else

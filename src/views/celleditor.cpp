@@ -2,6 +2,7 @@
 
 #include "bom/textformat.h"
 #include "data/appdata.h"
+#include "data/database.h"
 #include "data/outputfile.h"
 #include "data/stamps.h"
 #include "data/usercolumns.h"
@@ -134,8 +135,11 @@ QRect CellEditor::iconSquare(const QRect& cell)
     return QRect(cell.right() + 1 - side, cell.top(), side, side);
 }
 
-CellEditor::Click CellEditor::onCellClick(QWidget* host, const CellAt& at)
+CellEditor::Click CellEditor::onCellClick(QWidget* host, const CellAt& clicked)
 {
+    // A database that cannot be written is shown as it is: no cell starts an edit there.
+    CellAt at = clicked;
+    at.readOnly = at.readOnly || db().isReadOnly();
     Click click;
     if (at.column == QLatin1String("Document")) {
         // The list comes back however the dialog closed: files copied in stay listed.

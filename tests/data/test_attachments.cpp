@@ -65,19 +65,23 @@ TEST_F(AttachmentsTest, ACounterThatCannotAdvanceCopiesNothing)
 }
 
 // A name holding the list separator is stored without it, so the list reads back the one name;
-// the copy is a new file under the umask, also when the chosen file is a link.
+// one holding double quotes keeps them. The copy is a new file under the umask, also when the
+// chosen file is a link.
 TEST_F(AttachmentsTest, CopiesAreListedWholeAndTakeANewFilesMode)
 {
     const QString chosen = write(tmp.path() + u"/spec;rev B.pdf"_s, "spec");
+    const QString quoted = write(tmp.path() + u"/spec \"rev B\".pdf"_s, "spec");
     const QString link = tmp.path() + u"/link.pdf"_s;
     ASSERT_TRUE(QFile::link(chosen, link));
     const mode_t previous = ::umask(022);
     const QString name = addAttachment(chosen);
+    const QString withQuotes = addAttachment(quoted);
     const QString linked = addAttachment(link);
     ::umask(previous);
     EXPECT_EQ(name, u"spec_rev B&&000000.pdf"_s);
-    EXPECT_EQ(splitAttachments(joinAttachments({name, linked})), (QStringList{name, linked}));
-    for (const QString& stored : {name, linked}) {
+    EXPECT_EQ(withQuotes, u"spec \"rev B\"&&000001.pdf"_s);
+    EXPECT_EQ(splitAttachments(joinAttachments({name, withQuotes, linked})), (QStringList{name, withQuotes, linked}));
+    for (const QString& stored : {name, withQuotes, linked}) {
         EXPECT_EQ(read(attachmentPath(stored)), "spec");
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(attachmentPath(stored)).constData(), &st), 0);

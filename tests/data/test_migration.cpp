@@ -104,3 +104,67 @@ TEST_F(MigrationTest, ACopyThatCannotBeMadeLeavesTheTargetAsItWas)
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept.rows[0], QStringList({u"150"_s, u"Kept"_s}));
 }
+
+// What opening a new data set writes is no data of its own; anything else is.
+TEST_F(MigrationTest, ATargetIsInUseOnlyWithDataOfItsOwn)
+{
+    EXPECT_EQ(inspectCopyTarget(target).state, CopyTarget::Empty);
+    EXPECT_EQ(inspectCopyTarget(db()).state, CopyTarget::DefaultsOnly);
+    const struct {
+        const char* statement;
+        const char* table;
+    } cases[] = {
+        {"Insert into PART ([Part #]) values ('R1')", "PART"},
+        {"Insert into POITEMS ([PO #],[Quantity]) values ('PO1', 2)", "POITEMS"},
+        {"Update GlobalParam set [value] = 'EUR' where [field] = 'Currency'", "GlobalParam"},
+        {"Insert into GlobalParam ([field],[value]) values ('USERCOLUMNS','PART,Shelf,TEXT')", "GlobalParam"},
+        {"Insert into TableParam ([Table],[Item],[Data]) values ('PART','OTHER','x')", "TableParam"},
+        {"Insert into HISTORY_OP ([Operation]) values ('Import')", "HISTORY_OP"},
+    };
+    for (const auto& c : cases) {
+        Database::Scope scope;
+        ASSERT_TRUE(db().exec(QString::fromLatin1(c.statement))) << c.statement;
+        const CopyTarget t = inspectCopyTarget(db());
+        EXPECT_EQ(t.state, CopyTarget::InUse) << c.statement;
+        EXPECT_EQ(t.detail.toLower(), QString::fromLatin1(c.table).toLower()) << c.statement;
+        scope.rollback();
+    }
+    // Display settings are written whenever the desktop closes: they are no data of its own.
+    ASSERT_TRUE(db().exec(u"Insert into TableParam ([Table],[Item],[Data]) values ('PART','WIDTH','80,90')"_s));
+    EXPECT_EQ(inspectCopyTarget(db()).state, CopyTarget::DefaultsOnly);
+}
+
+// A copy marks its target before anything else and unmarks it last: a marked database is
+// refused when opened, and a copy begun again removes what the stopped one wrote.
+TEST_F(MigrationTest, AnUnfinishedCopyIsRefusedOnOpeningAndStartedAgain)
+{
+    const auto names = [this] {
+        QStringList lower;
+        for (const QString& n : storedTableNames(target))
+            lower << n.toLower();
+        return lower;
+    };
+    const QString mark = unfinishedCopyTable().toLower();
+    ASSERT_TRUE(beginDataSetCopy(target, u"the old place"_s));
+    ASSERT_TRUE(copyTable(db(), target, u"PART"_s));
+    const CopyTarget stopped = inspectCopyTarget(target);
+    EXPECT_EQ(stopped.state, CopyTarget::UnfinishedCopy);
+    EXPECT_EQ(stopped.detail, u"the old place"_s);
+    {
+        Database opening;
+        opening.setPath(target.path());
+        const Database::Usability u = opening.checkUsable();
+        EXPECT_FALSE(u.usable);
+        EXPECT_EQ(u.reason, u"it holds an unfinished copy of the old place; run kestrum migrate again to copy it whole"_s);
+    }
+
+    ASSERT_TRUE(beginDataSetCopy(target, u"the old place"_s));
+    EXPECT_EQ(names(), QStringList{mark});
+    ASSERT_TRUE(copyTable(db(), target, u"VENDOR"_s));
+    ASSERT_TRUE(finishDataSetCopy(target));
+    EXPECT_EQ(names(), QStringList{u"vendor"_s});
+    Database opening;
+    opening.setPath(target.path());
+    EXPECT_TRUE(opening.checkUsable().usable);
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+}

@@ -6,8 +6,8 @@
 #include "reports/dashboardview.h"
 
 #include <QChart>
-#include <QElapsedTimer>
 #include <QImage>
+#include <QThread>
 
 using namespace kestrum;
 using kestrum::test::PdfReading;
@@ -158,9 +158,9 @@ TEST_F(DashboardTest, EmptyAssemblyDrawsSixChartsAndTheCommandLineWritesThem)
     EXPECT_EQ(test::runTool({"--data", location, "dashboard", "R99", png}).exitCode, 2);
 }
 
-// A chain of 20,000 sub-assemblies is walked in time proportional to its length: each level
-// looks the path up once instead of comparing it with every level above.
-TEST_F(DashboardTest, DeepChainIsWalkedInLinearTime)
+// A chain of 20,000 sub-assemblies is walked to its end on a thread whose stack is far too small
+// for one call per level; how long it takes is measured in bench/bench_reports.
+TEST_F(DashboardTest, DeepChainIsWalkedToItsEndOnASmallStack)
 {
     constexpr int kLevels = 20000;
     {
@@ -173,12 +173,37 @@ TEST_F(DashboardTest, DeepChainIsWalkedInLinearTime)
                                                            {QStringLiteral("Quantity"), 1}, {QStringLiteral("Extended"), 1}}),
                       0);
         }
+        // Labour on the top and the bottom level: the labour walk reaches the end too.
+        for (const QString& level : {QStringLiteral("L0"), QStringLiteral("L%1").arg(kLevels - 1)})
+            ASSERT_GT(insertRecord(QStringLiteral("TASK"), {{QStringLiteral("Assembly"), level}, {QStringLiteral("Resource"), QStringLiteral("Line")},
+                                                            {QStringLiteral("Total"), 2}}),
+                      0);
     }
-    part("R1", {{"Category", "Resistor"}});
-    QElapsedTimer clock;
-    clock.start();
-    const DashboardData d = build("L0");
-    EXPECT_LT(clock.elapsed(), 20000);
+    part("R1", {{"Category", "Resistor"}, {"Vendor", "Acme"}});
+    loadAssemblies(assemblyList());
+    DashboardData d;
+    QThread* thread = QThread::create([&] { d = buildDashboard(QStringLiteral("L0"), 0); });
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(240000)));
+    delete thread;
     EXPECT_TRUE(d.cycles.isEmpty());
+    EXPECT_EQ(chartPairs(d, 1), QStringList({"Resistor 1.00"}));
+    EXPECT_EQ(chartPairs(d, 2), QStringList({"Acme 1.00"}));
+    EXPECT_EQ(chartPairs(d, 5), QStringList({"Line 4.00"}));
+
+    // A cycle closed at the bottom is named with the whole path, and the walk still ends.
+    ASSERT_GT(insertRecord(QStringLiteral("BOM"), {{QStringLiteral("Assembly"), QStringLiteral("L%1").arg(kLevels - 1)},
+                                                   {QStringLiteral("Part #"), QStringLiteral("L%1").arg(kLevels / 2)},
+                                                   {QStringLiteral("Quantity"), 1}}),
+              0);
+    thread = QThread::create([&] { d = buildDashboard(QStringLiteral("L0"), 0); });
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(240000)));
+    delete thread;
+    ASSERT_EQ(d.cycles.size(), 1);
+    EXPECT_TRUE(d.cycles[0].startsWith(QStringLiteral("L%1 > L%2 > ").arg(kLevels / 2).arg(kLevels / 2 + 1)));
+    EXPECT_TRUE(d.cycles[0].endsWith(QStringLiteral("L%1 > L%2").arg(kLevels - 1).arg(kLevels / 2)));
     EXPECT_EQ(chartPairs(d, 1), QStringList({"Resistor 1.00"}));
 }

@@ -4,10 +4,44 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace kestrum {
+
+namespace {
+// Qt's own file dialog reads a typed name holding '"' as a list of quoted names ("a" "b"): a file
+// whose name holds one could not be chosen by typing its name. A typed text that names an
+// existing file as it stands is taken as that file.
+class OpenFileDialog : public QFileDialog {
+public:
+    OpenFileDialog(const FileDialogRequest& r, bool many) : QFileDialog(QApplication::activeWindow(), r.caption, r.initialName, r.filter)
+    {
+        setFileMode(many ? ExistingFiles : ExistingFile);
+    }
+    QStringList chosen() const { return literal_.isEmpty() ? selectedFiles() : QStringList{literal_}; }
+
+protected:
+    void accept() override
+    {
+        const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name && name->isVisible() && name->text().contains(QLatin1Char('"'))) {
+            const QFileInfo typed(directory().filePath(name->text()));
+            if (typed.isFile()) {
+                literal_ = typed.absoluteFilePath();
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString literal_;
+};
+} // namespace
 
 MsgAnswer QtPrompter::show(const Message& message)
 {
@@ -72,12 +106,14 @@ QString QtDesktop::saveFileName(const FileDialogRequest& r)
 
 QString QtDesktop::openFileName(const FileDialogRequest& r)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.caption, r.initialName, r.filter);
+    OpenFileDialog dlg(r, false);
+    return dlg.exec() == QDialog::Accepted ? dlg.chosen().value(0) : QString();
 }
 
 QStringList QtDesktop::openFileNames(const FileDialogRequest& r)
 {
-    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), r.caption, r.initialName, r.filter);
+    OpenFileDialog dlg(r, true);
+    return dlg.exec() == QDialog::Accepted ? dlg.chosen() : QStringList();
 }
 
 QString QtDesktop::chooseFolder(const QString& caption, const QString& start)
