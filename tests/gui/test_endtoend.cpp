@@ -9,6 +9,7 @@
 
 #include "bom/gridsummary.h"
 #include "bom/recordmodel.h"
+#include "data/currency.h"
 #include "data/appdata.h"
 #include "exchange/importpreview.h"
 #include "mainwindow/mainwindow.h"
@@ -402,6 +403,10 @@ TEST_F(EndToEndTest, AShopsDayFromAnEmptyFolderToAPrintedPurchaseOrder)
     ASSERT_GE(resistor, 0);
     clickRowSelector(resistor);
     EXPECT_EQ(grid()->selectedPart(), u"CRCW060310K0FKEA"_s);
+    // The distributor answers in dollars and the shop keeps euros: a rate must be set before a
+    // price is taken over (this day keeps them at par, so its figures stay simple).
+    QString rateError;
+    ASSERT_TRUE(setCurrencyRate(u"USD"_s, 1.0, &rateError)) << rateError.toStdString();
     clickMenu(10);
     auto* search = grid()->findChild<PartSearchWindow*>();
     ASSERT_NE(search, nullptr);
