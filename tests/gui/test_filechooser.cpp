@@ -35,15 +35,16 @@ void typeIntoChooser(const QString& text)
             poll->stop();
             name->setFocus();
             name->setText(text);
-            QTest::keyClick(name, Qt::Key_Return);
-            QTimer::singleShot(1000, [] {
+            // Tied to this chooser: it goes with the chooser, and never closes a later one.
+            QTimer::singleShot(1000, chooser, [chooser] {
                 for (QWidget* left : QApplication::topLevelWidgets())
                     if (auto* box = qobject_cast<QMessageBox*>(left); box && box->isVisible())
                         box->reject();
-                for (QWidget* left : QApplication::topLevelWidgets())
-                    if (auto* open = qobject_cast<QFileDialog*>(left); open && open->isVisible())
-                        open->reject();
+                if (chooser->isVisible())
+                    chooser->reject();
             });
+            // Set before Enter: a name the chooser refuses opens a box inside this key press.
+            QTest::keyClick(name, Qt::Key_Return);
             return;
         }
     });
