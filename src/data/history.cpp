@@ -245,13 +245,13 @@ bool ensureHistoryTriggers(const QString& table)
     for (const Trigger& trigger : wanted)
         names.insert(trigger.name);
     for (auto it = have.cbegin(); it != have.cend(); ++it)
-        if (!names.contains(it.key()) && !db().exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + it.key()))
+        if (!names.contains(it.key()) && !db().exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + sqlName(it.key())))
             return false;
     for (const Trigger& trigger : wanted) {
         const auto found = have.constFind(trigger.name);
         if (found != have.cend() && *found == normalized(trigger.sql))
             continue;
-        if (!db().exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger.name) || !db().exec(trigger.sql))
+        if (!db().exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + sqlName(trigger.name)) || !db().exec(trigger.sql))
             return false;
     }
     return true;
